@@ -1,0 +1,168 @@
+#include "host/case_file.h"
+
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+#include "host/float_bits.h"
+
+namespace swingkit::host {
+namespace {
+
+bool ParseValue(const std::string& token, float& value) {
+    if (token.size() == 10 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
+        uint32_t bits = 0;
+        const auto result = std::from_chars(token.data() + 2, token.data() + token.size(), bits, 16);
+        if (result.ec != std::errc() || result.ptr != token.data() + token.size()) {
+            return false;
+        }
+        value = FloatOf(bits);
+        return true;
+    }
+    const auto result = std::from_chars(token.data(), token.data() + token.size(), value);
+    return result.ec == std::errc() && result.ptr == token.data() + token.size();
+}
+
+// Parses "value" or "value*k" and appends the value(s) to `series`.
+bool ParseToken(const std::string& token, std::vector<float>& series, std::string& error) {
+    const std::size_t star = token.find('*');
+    const std::string valueText = token.substr(0, star);
+    float value = 0.0f;
+    if (!ParseValue(valueText, value)) {
+        error = "'" + valueText + "' is not a number or 0x-bits value";
+        return false;
+    }
+    long repeat = 1;
+    if (star != std::string::npos) {
+        const std::string countText = token.substr(star + 1);
+        const auto result =
+            std::from_chars(countText.data(), countText.data() + countText.size(), repeat);
+        if (result.ec != std::errc() || result.ptr != countText.data() + countText.size() ||
+            repeat < 1 || repeat > 1000000) {
+            error = "'" + token + "' has a bad repeat count";
+            return false;
+        }
+    }
+    series.insert(series.end(), static_cast<std::size_t>(repeat), value);
+    return true;
+}
+
+bool FinishCase(FormulaCase& c, std::string& error) {
+    if (c.formula < 1 || c.formula > 3) {
+        error = "case '" + c.name + "' needs 'formula 1', 'formula 2' or 'formula 3'";
+        return false;
+    }
+    if (c.inA.empty()) {
+        error = "case '" + c.name + "' has no inA values";
+        return false;
+    }
+    const std::size_t count = c.inA.size();
+    if (c.outBefore.empty()) {
+        c.outBefore.assign(count, 0.0f);
+    }
+    const struct {
+        const char* name;
+        const std::vector<float>& series;
+        bool present;
+    } sized[] = {
+        {"inB", c.inB, c.hasB},
+        {"inC", c.inC, c.hasC},
+        {"out", c.outBefore, true},
+        {"expect", c.expected, true},
+    };
+    for (const auto& s : sized) {
+        if (s.present && s.series.size() != count) {
+            error = "case '" + c.name + "': " + s.name + " has " + std::to_string(s.series.size()) +
+                    " values, inA has " + std::to_string(count);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadCaseFile(const std::string& path, std::vector<FormulaCase>& cases, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = path + ": cannot open the case file";
+        return false;
+    }
+    std::vector<FormulaCase> read;
+    std::string line;
+    int lineNumber = 0;
+    std::string problem;
+    auto fail = [&](const std::string& what) {
+        error = path + ":" + std::to_string(lineNumber) + ": " + what;
+        return false;
+    };
+    while (std::getline(file, line)) {
+        ++lineNumber;
+        const std::size_t hash = line.find('#');
+        if (hash != std::string::npos) {
+            line.erase(hash);
+        }
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key)) {
+            continue;
+        }
+        if (key == "case") {
+            if (!read.empty() && !FinishCase(read.back(), problem)) {
+                return fail(problem);
+            }
+            read.emplace_back();
+            if (!(words >> read.back().name)) {
+                return fail("'case' needs a name");
+            }
+            read.back().where = path + ":" + std::to_string(lineNumber);
+            continue;
+        }
+        if (read.empty()) {
+            return fail("'" + key + "' before the first 'case' line");
+        }
+        FormulaCase& c = read.back();
+        std::vector<float>* series = nullptr;
+        if (key == "formula") {
+            if (!(words >> c.formula)) {
+                return fail("'formula' needs a number");
+            }
+            continue;
+        } else if (key == "inA") {
+            series = &c.inA;
+        } else if (key == "inB") {
+            series = &c.inB;
+            c.hasB = true;
+        } else if (key == "inC") {
+            series = &c.inC;
+            c.hasC = true;
+        } else if (key == "out") {
+            series = &c.outBefore;
+        } else if (key == "expect") {
+            series = &c.expected;
+        } else {
+            return fail("unknown key '" + key + "'");
+        }
+        if (!series->empty()) {
+            return fail("'" + key + "' given twice in case '" + c.name + "'");
+        }
+        std::string token;
+        while (words >> token) {
+            if (!ParseToken(token, *series, problem)) {
+                return fail(problem);
+            }
+        }
+    }
+    if (read.empty()) {
+        error = path + ": no cases in the file";
+        return false;
+    }
+    if (!FinishCase(read.back(), problem)) {
+        return fail(problem);
+    }
+    cases = std::move(read);
+    return true;
+}
+
+}  // namespace swingkit::host
