@@ -209,15 +209,13 @@ int RunChart(const std::string& modulePath, const std::string& chartPath) {
     s.formulas[0](count, strokes.data(), chart.high.data(), chart.low.data(), chart.close.data());
     s.formulas[2](count, segments.data(), strokes.data(), nullptr, nullptr);
     PrintVertices("stroke vertices (formula 1)", strokes, dates, 1);
-    // Formula 3's line runs straight between its vertices; the vertices are
-    // the bars where it changes direction, and its two ends.
+    // Formula 3 keeps each segment vertex's price exactly as the stroke vertex
+    // at that bar; between them its line is interpolated.
     std::vector<float> segmentVertices(segments.size(), 0.0f);
     for (std::size_t i = 0; i < segments.size(); ++i) {
-        if (!(segments[i] > 0.0f)) continue;
-        const bool start = i == 0 || !(segments[i - 1] > 0.0f);
-        const bool end = i + 1 == segments.size() || !(segments[i + 1] > 0.0f);
-        const bool turn = !start && !end && ((segments[i] > segments[i - 1]) != (segments[i + 1] > segments[i]));
-        if (start || end || turn) segmentVertices[i] = segments[i];
+        if (segments[i] > 0.0f && BitsOf(segments[i]) == BitsOf(strokes[i])) {
+            segmentVertices[i] = segments[i];
+        }
     }
     PrintVertices("segment vertices (formula 3)", segmentVertices, dates, 0);
     return s.failures == 0 ? 0 : 1;

@@ -25,8 +25,11 @@ TEST(FormulaTable, RegisterFillsANullVariableWithTheTable) {
         FormulaFunc func;
     } rows[] = {{1, &StrokeVertices}, {2, &VertexLine}, {3, &SegmentLine}, {0, nullptr}};
     for (std::size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(table[k].number, rows[k].number) << "row " << k;
-        EXPECT_EQ(table[k].func, rows[k].func) << "row " << k;
+        // Copies: a reference to a packed field would be misaligned.
+        const int number = table[k].number;
+        const FormulaFunc func = table[k].func;
+        EXPECT_EQ(number, rows[k].number) << "row " << k;
+        EXPECT_EQ(func, rows[k].func) << "row " << k;
     }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(table);
     const unsigned char zeros[2 + sizeof(void*)] = {};

@@ -1,5 +1,6 @@
 # Fails unless the shared module exports RegisterTdxFunc and nothing else.
 # Usage: cmake -DNM=nm -DMODULE=libswingkit.so -P check_so_exports.cmake
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${NM}" -D --defined-only "${MODULE}"
     OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)

@@ -1,10 +1,17 @@
 # Compares two random-chart output files line by line and names the first
 # series that differs. Usage: cmake -DEXPECTED=a -DACTUAL=b -P compare_outputs.cmake
+cmake_minimum_required(VERSION 3.25)
 foreach(path IN ITEMS "${EXPECTED}" "${ACTUAL}")
     if(NOT EXISTS "${path}")
         message(FATAL_ERROR "${path} does not exist; the linux build's tests write the reference, run them first")
     endif()
 endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${EXPECTED}" "${ACTUAL}" RESULT_VARIABLE differ)
+if(differ EQUAL 0)
+    message(STATUS "${ACTUAL} matches ${EXPECTED} bit for bit")
+    return()
+endif()
+# They differ: name the first series that does.
 file(STRINGS "${EXPECTED}" expected_lines)
 file(STRINGS "${ACTUAL}" actual_lines)
 list(LENGTH expected_lines expected_count)
@@ -22,4 +29,4 @@ foreach(i RANGE ${last})
         message(FATAL_ERROR "line ${line} (${series}) differs:\n  ${EXPECTED}\n  ${ACTUAL}")
     endif()
 endforeach()
-message(STATUS "${ACTUAL} matches ${EXPECTED} bit for bit (${expected_count} lines)")
+message(FATAL_ERROR "${ACTUAL} differs from ${EXPECTED}")

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The main job: installs what is missing, builds the module for Linux and for
+# 32-bit and 64-bit Windows into dist/, and runs the stand-in host on the
+# sample chart.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+tools/install-deps.sh
+for preset in linux x86 x64; do
+    echo "== building ${preset}"
+    cmake --preset "${preset}" >/dev/null
+    cmake --build --preset "${preset}"
+done
+
+echo
+echo "== artifacts"
+ls -l dist/linux/libswingkit.so dist/x86/swingkit.dll dist/x64/swingkit.dll
+echo
+echo "== stand-in host on data/sample_chart.csv"
+build/linux/host/swingkit_host chart dist/linux/libswingkit.so data/sample_chart.csv

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Every test: installs what is missing, then builds and tests natively, under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the 32-bit and 64-bit
+# DLLs under Wine. The linux build runs first: the Windows builds compare
+# their outputs with its own.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+tools/install-deps.sh
+for preset in linux sanitize x86 x64; do
+    echo "== ${preset}: configure, build, test"
+    cmake --workflow --preset "${preset}"
+done
+echo "== all builds passed"
