@@ -1,1 +1,117 @@
-// placeholder: filled in by its own change
+// The stroke list built from a vertex series.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <vector>
+
+#include "host/float_bits.h"
+#include "segments/stroke_list.h"
+
+namespace swingkit::test {
+namespace {
+
+using host::BitsOf;
+using host::FloatOf;
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
+const float kTiny = FloatOf(0x00000001u);  // smallest positive float
+
+// Every record starts as this, so a field the build leaves alone shows.
+constexpr uint32_t kUnsetBits = 0x7FA5A5A5u;
+constexpr int32_t kUnsetInt = 0x5A5A5A5A;
+const Stroke kUnset{FloatOf(kUnsetBits), FloatOf(kUnsetBits), kUnsetInt, kUnsetInt, kUnsetInt};
+
+constexpr int32_t kUp = kStrokeRising;
+constexpr int32_t kDown = kStrokeFallingOrFlat;
+
+struct StrokeListCase {
+    const char* name;
+    std::vector<float> inA;
+    int32_t n;
+    std::vector<Stroke> complete;  // entries 0 .. n - 2: low, high, direction, startBar, endBar
+    int32_t lastStartBar;          // startBar of entry n - 1 (unused when n is 0)
+};
+
+void PrintTo(const StrokeListCase& c, std::ostream* os) { *os << c.name; }
+
+void ExpectUnset(const Stroke& s, const char* what) {
+    EXPECT_EQ(BitsOf(s.low), kUnsetBits) << what << ": low written";
+    EXPECT_EQ(BitsOf(s.high), kUnsetBits) << what << ": high written";
+    EXPECT_EQ(s.direction, kUnsetInt) << what << ": direction written";
+    EXPECT_EQ(s.endBar, kUnsetInt) << what << ": endBar written";
+}
+
+class BuildStrokeListTest : public ::testing::TestWithParam<StrokeListCase> {};
+
+TEST_P(BuildStrokeListTest, FillsOneEntryPerVertex) {
+    const StrokeListCase& c = GetParam();
+    ASSERT_EQ(c.complete.size(), static_cast<std::size_t>(c.n > 0 ? c.n - 1 : 0)) << "bad table row";
+    const std::size_t count = c.inA.size();
+    std::vector<Stroke> strokes(count + 1, kUnset);  // one record past count as a guard
+
+    ASSERT_EQ(BuildStrokeList(static_cast<int32_t>(count), c.inA.data(), strokes.data()), c.n);
+
+    for (std::size_t k = 0; k < c.complete.size(); ++k) {
+        const Stroke& got = strokes[k];
+        const Stroke& want = c.complete[k];
+        EXPECT_EQ(BitsOf(got.low), BitsOf(want.low)) << "entry " << k << " low";
+        EXPECT_EQ(BitsOf(got.high), BitsOf(want.high)) << "entry " << k << " high";
+        EXPECT_EQ(got.direction, want.direction) << "entry " << k << " direction";
+        EXPECT_EQ(got.startBar, want.startBar) << "entry " << k << " startBar";
+        EXPECT_EQ(got.endBar, want.endBar) << "entry " << k << " endBar";
+    }
+    std::size_t untouched = 0;
+    if (c.n > 0) {
+        // The stroke from the last vertex has no end: only its start is known.
+        const Stroke& last = strokes[static_cast<std::size_t>(c.n - 1)];
+        EXPECT_EQ(last.startBar, c.lastStartBar) << "entry n - 1 startBar";
+        ExpectUnset(last, "entry n - 1");
+        untouched = static_cast<std::size_t>(c.n);
+    }
+    for (std::size_t k = untouched; k < strokes.size(); ++k) {
+        SCOPED_TRACE(::testing::Message() << "entry " << k << " (past n)");
+        ExpectUnset(strokes[k], "entry past n");
+        EXPECT_EQ(strokes[k].startBar, kUnsetInt) << "startBar written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Series, BuildStrokeListTest,
+    ::testing::Values(
+        StrokeListCase{"no_vertex", {0, -3, -0.0f, kNaN, -kInf, FloatOf(0x80000001u)}, 0, {}, 0},
+        StrokeListCase{"one_vertex_at_bar_4", {0, 0, 0, 0, 3.5f, 0}, 1, {}, 4},
+        StrokeListCase{"rising", {0, 0, 5, 0, 0, 0, 7, 0}, 2, {{5, 7, kUp, 2, 6}}, 6},
+        StrokeListCase{"falling", {0, 0, 7, 0, 0, 0, 5, 0}, 2, {{5, 7, kDown, 2, 6}}, 6},
+        StrokeListCase{"equal_prices_count_as_falling", {0, 6, 0, 6}, 2, {{6, 6, kDown, 1, 3}}, 3},
+        // -3 and NaN lie between the vertices at bars 2 and 4 and are skipped.
+        StrokeListCase{"only_values_above_zero_are_vertices", {0, -3, 4, kNaN, 2}, 2,
+                       {{2, 4, kDown, 2, 4}}, 4},
+        StrokeListCase{"vertices_at_first_and_last_bar", {3, 0, 0, 8}, 2, {{3, 8, kUp, 0, 3}}, 3},
+        // 0.1f has no short binary form: its bits must arrive unchanged.
+        StrokeListCase{"every_bar_a_vertex",
+                       {0.1f, 2, 1.5f, 4},
+                       4,
+                       {{0.1f, 2, kUp, 0, 1}, {1.5f, 2, kDown, 1, 2}, {1.5f, 4, kUp, 2, 3}},
+                       3},
+        StrokeListCase{"two_falling_strokes_in_a_row", {3, 2, 1}, 3,
+                       {{2, 3, kDown, 0, 1}, {1, 2, kDown, 1, 2}}, 2},
+        StrokeListCase{"negative_zero_no_vertex_smallest_positive_is_one", {-0.0f, kTiny, 0, 2}, 2,
+                       {{kTiny, 2, kUp, 1, 3}}, 3},
+        StrokeListCase{"infinity_is_a_vertex", {1, kInf, 0, kInf}, 3,
+                       {{1, kInf, kUp, 0, 1}, {kInf, kInf, kDown, 1, 3}}, 3}),
+    [](const ::testing::TestParamInfo<StrokeListCase>& param) { return param.param.name; });
+
+TEST(BuildStrokeList, CountOfZeroOrLessGivesNoStroke) {
+    for (const int32_t count : {0, -1, INT32_MIN}) {
+        Stroke strokes[1] = {kUnset};
+        EXPECT_EQ(BuildStrokeList(count, nullptr, strokes), 0) << "count " << count;
+        ExpectUnset(strokes[0], "entry 0");
+        EXPECT_EQ(strokes[0].startBar, kUnsetInt) << "count " << count;
+    }
+}
+
+}  // namespace
+}  // namespace swingkit::test
