@@ -9,7 +9,6 @@ namespace swingkit::host {
 namespace {
 
 constexpr std::size_t kGuard = 8;
-constexpr uint32_t kGuardBits = 0x7FA5A5A5u;  // a NaN no formula computes
 
 // A series of `count` values followed by guard values.
 std::vector<float> Guarded(const std::vector<float>& values) {

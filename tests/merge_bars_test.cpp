@@ -20,7 +20,7 @@ namespace {
 using host::BitsOf;
 using host::FloatOf;
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+using host::kNaN;
 const float kNaNPayload = FloatOf(0x7FC12345);
 constexpr uint32_t kUnwrittenBits = 0x7FA5A5A5u;  // a NaN the merge never copies
 

@@ -18,7 +18,7 @@ namespace {
 using host::BitsOf;
 using host::FloatOf;
 
-constexpr uint32_t kGuardBits = 0x7FA5A5A5u;
+using host::kGuardBits;
 // The stroke position of a bar without a vertex holds no value; measured
 // from this one, every vertex would lie too close and go.
 constexpr int32_t kNoStrokePos = 1000000;

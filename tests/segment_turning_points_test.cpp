@@ -20,10 +20,10 @@ namespace {
 using host::BitsOf;
 using host::FloatOf;
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
+using host::kNaN;
+using host::kInf;
 
-constexpr uint32_t kGuardBits = 0x7FA5A5A5u;
+using host::kGuardBits;
 constexpr int32_t kGuardInt = 0x5A5A5A5A;
 
 // A segment vertex the phase leaves in `out` and the marks.

@@ -15,8 +15,8 @@ namespace {
 using host::BitsOf;
 using host::FloatOf;
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
+using host::kNaN;
+using host::kInf;
 const float kTiny = FloatOf(0x00000001u);  // smallest positive float
 
 // Every record starts as this, so a field the build leaves alone shows.

@@ -21,7 +21,7 @@ namespace {
 using host::BitsOf;
 using host::FloatOf;
 
-constexpr uint32_t kGuardBits = 0x7FA5A5A5u;
+using host::kGuardBits;
 
 // A merged bar covering `bars` consecutive bars.
 struct BarRun {

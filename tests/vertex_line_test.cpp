@@ -14,7 +14,8 @@ namespace {
 using host::BitsOf;
 using host::FloatOf;
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
+using host::kGuardBits;
+using host::kNaN;
 
 struct InPlaceCase {
     const char* name;
@@ -40,12 +41,12 @@ TEST(JoinVerticesInPlace, OverwritesOnlyBetweenVertices) {
     };
     for (const InPlaceCase& c : cases) {
         std::vector<float> series = c.series;
-        series.push_back(FloatOf(0x7FA5A5A5));  // guard past count
+        series.push_back(FloatOf(kGuardBits));  // guard past count
         JoinVerticesInPlace(static_cast<int32_t>(c.series.size()), series.data());
         for (std::size_t j = 0; j < c.expected.size(); ++j) {
             EXPECT_EQ(BitsOf(series[j]), BitsOf(c.expected[j])) << c.name << ", position " << j;
         }
-        EXPECT_EQ(BitsOf(series.back()), 0x7FA5A5A5u) << c.name << ": wrote past count";
+        EXPECT_EQ(BitsOf(series.back()), kGuardBits) << c.name << ": wrote past count";
     }
 }
 
