@@ -48,10 +48,12 @@ bool ReadsBC(int formula) { return formula == 1; }
 // Formula 3 writes every bar and reads `out` only after writing it.
 bool IgnoresOutOnEntry(int formula) { return formula == 3; }
 
-std::vector<float> Run(FormulaFunc func, const FormulaCase& c, std::vector<float> out,
-                       const std::vector<float>* inB, const std::vector<float>* inC,
-                       const std::vector<float>& inA) {
-    func(static_cast<int32_t>(c.inA.size()), out.data(), inA.data(),
+// Calls `func` as the terminal does and returns `out` after the call; a null
+// inB or inC is passed as a null series.
+std::vector<float> Run(FormulaFunc func, std::size_t count, std::vector<float> out,
+                       const std::vector<float>& inA, const std::vector<float>* inB,
+                       const std::vector<float>* inC) {
+    func(static_cast<int32_t>(count), out.data(), inA.data(),
          inB != nullptr ? inB->data() : nullptr, inC != nullptr ? inC->data() : nullptr);
     return out;
 }
@@ -66,8 +68,9 @@ std::vector<std::string> CheckCase(const FormulaCase& c, FormulaFunc func) {
     const std::vector<float> inC = Guarded(c.inC);
     std::vector<float> a = inA, b = inB, cc = inC;
 
-    const std::vector<float> out =
-        Run(func, c, Guarded(c.outBefore), c.hasB ? &b : nullptr, c.hasC ? &cc : nullptr, a);
+    const std::vector<float>* passB = c.hasB ? &b : nullptr;
+    const std::vector<float>* passC = c.hasC ? &cc : nullptr;
+    const std::vector<float> out = Run(func, count, Guarded(c.outBefore), a, passB, passC);
     // Without expected values only the contract is checked: the guard after
     // `out` stays as it was.
     std::vector<float> wanted = Guarded(c.expected);
@@ -82,7 +85,7 @@ std::vector<std::string> CheckCase(const FormulaCase& c, FormulaFunc func) {
 
     if (!ReadsBC(c.formula)) {
         const std::vector<float> nanB = Filled(count, 0x7FC00001u), nanC = Filled(count, 0xFFC00002u);
-        const std::vector<float> again = Run(func, c, Guarded(c.outBefore), &nanB, &nanC, a);
+        const std::vector<float> again = Run(func, count, Guarded(c.outBefore), a, &nanB, &nanC);
         if (!SameBits(again, out)) failures.push_back("result changes when inB and inC hold NaN");
     }
     if (IgnoresOutOnEntry(c.formula)) {
@@ -90,8 +93,7 @@ std::vector<std::string> CheckCase(const FormulaCase& c, FormulaFunc func) {
         for (std::size_t i = 0; i < count; ++i) {
             garbage[i] = FloatOf(i % 2 == 0 ? 0xFFC00000u : 0xC2C80000u);  // NaN, -100
         }
-        std::vector<float> again = Run(func, c, Guarded(garbage), c.hasB ? &b : nullptr,
-                                       c.hasC ? &cc : nullptr, a);
+        std::vector<float> again = Run(func, count, Guarded(garbage), a, passB, passC);
         for (std::size_t i = count; i < again.size(); ++i) again[i] = out[i];
         if (!SameBits(again, out)) failures.push_back("result depends on what out held on entry");
     }
