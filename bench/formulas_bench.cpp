@@ -48,44 +48,22 @@ int CountVertices(const std::vector<float>& series) {
     return n;
 }
 
-void BM_StrokeVertices(benchmark::State& state) {
-    const int32_t count = static_cast<int32_t>(state.range(0));
-    const host::Chart chart = LongChart(count);
-    std::vector<float> out(chart.high.size());
-    StrokeVertices(count, out.data(), chart.high.data(), chart.low.data(), chart.close.data());
-    Require(CountVertices(out) > count / 100, "formula 1 finds stroke vertices");
-    for (auto _ : state) {
-        StrokeVertices(count, out.data(), chart.high.data(), chart.low.data(), chart.close.data());
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-}
-
-void BM_VertexLine(benchmark::State& state) {
+// Times `formula` over a long chart: formula 1 on its bars, formulas 2 and 3
+// on formula 1's output. One call is checked first: more than count /
+// `minShare` bars after bar 0 must come out above 0.
+void BM_Formula(benchmark::State& state, FormulaFunc formula, int32_t minShare, const char* what) {
     const int32_t count = static_cast<int32_t>(state.range(0));
     const host::Chart chart = LongChart(count);
     std::vector<float> vertices(chart.high.size()), out(chart.high.size());
     StrokeVertices(count, vertices.data(), chart.high.data(), chart.low.data(), chart.close.data());
-    VertexLine(count, out.data(), vertices.data(), nullptr, nullptr);
-    Require(CountVertices(out) > count / 2, "formula 2 draws a line across the chart");
+    const bool onBars = formula == &StrokeVertices;
+    const float* inA = onBars ? chart.high.data() : vertices.data();
+    const float* inB = onBars ? chart.low.data() : nullptr;
+    const float* inC = onBars ? chart.close.data() : nullptr;
+    formula(count, out.data(), inA, inB, inC);
+    Require(CountVertices(out) > count / minShare, what);
     for (auto _ : state) {
-        VertexLine(count, out.data(), vertices.data(), nullptr, nullptr);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-}
-
-void BM_SegmentLine(benchmark::State& state) {
-    const int32_t count = static_cast<int32_t>(state.range(0));
-    const host::Chart chart = LongChart(count);
-    std::vector<float> vertices(chart.high.size()), out(chart.high.size());
-    StrokeVertices(count, vertices.data(), chart.high.data(), chart.low.data(), chart.close.data());
-    SegmentLine(count, out.data(), vertices.data(), nullptr, nullptr);
-    Require(CountVertices(out) > count / 4, "formula 3 draws a segment line across the chart");
-    for (auto _ : state) {
-        SegmentLine(count, out.data(), vertices.data(), nullptr, nullptr);
+        formula(count, out.data(), inA, inB, inC);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -97,9 +75,12 @@ void Sizes(benchmark::internal::Benchmark* b) {
     b->Repetitions(7)->ReportAggregatesOnly(true)->DisplayAggregatesOnly(true);
 }
 
-BENCHMARK(BM_StrokeVertices)->Apply(Sizes);
-BENCHMARK(BM_VertexLine)->Apply(Sizes);
-BENCHMARK(BM_SegmentLine)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Formula, StrokeVertices, &StrokeVertices, 100,
+                  "formula 1 finds stroke vertices")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Formula, VertexLine, &VertexLine, 2,
+                  "formula 2 draws a line across the chart")->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Formula, SegmentLine, &SegmentLine, 4,
+                  "formula 3 draws a segment line across the chart")->Apply(Sizes);
 
 }  // namespace
 
