@@ -5,29 +5,36 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "host/case_file.h"
-#include "host/chart_csv.h"
-#include "host/float_bits.h"
-#include "host/formula_checks.h"
+#include "harness/case_file.h"
+#include "harness/float_bits.h"
+#include "harness/formula_checks.h"
+#include "harness/random_charts.h"
 #include "host/module_loader.h"
-#include "host/random_charts.h"
 #include "plugin/formula_abi.h"
+#include "plugin/formula_list.h"
+#include "reader/chart_reader.h"
 
 using namespace swingkit;
-using namespace swingkit::host;
+using namespace swingkit::harness;
+using swingkit::host::AnyFunc;
+using swingkit::host::HasOrdinals;
+using swingkit::host::Module;
 
 namespace {
 
 using RegisterFunc = int32_t(SWINGKIT_CDECL*)(const void** table);
 
 constexpr std::size_t kRowBytes = 2 + sizeof(void*);
+constexpr std::size_t kRows = std::size(kFormulaList);
 
 struct Session {
     Module module;
-    FormulaFunc formulas[3] = {nullptr, nullptr, nullptr};
+    FormulaFunc formulas[kRows] = {};  // by row of the formula list
     int failures = 0;
 };
 
@@ -43,21 +50,28 @@ To FromAnyFunc(AnyFunc f) {
     return to;
 }
 
+// The row of formula `number` in the formula list, or -1.
+int RowOf(int number) {
+    const FormulaInfo* info = FindFormula(number);
+    return info == nullptr ? -1 : static_cast<int>(info - kFormulaList);
+}
+
 // Registers as the terminal does and reads the table as bytes: the number at
-// offset 0, the function address at offset 2, rows of 2 + pointer size bytes.
+// offset 0, the function address at offset 2, rows of 2 + pointer size bytes,
+// in the order of the formula list and ended by a row of zeros.
 bool LoadTable(Session& s, const std::string& path) {
     std::string error;
-    if (!OpenModule(path, s.module, error)) {
+    if (!s.module.Open(path, error)) {
         std::fprintf(stderr, "swingkit_host: %s\n", error.c_str());
         return false;
     }
-    const AnyFunc byName = FindExport(s.module, "RegisterTdxFunc");
+    const AnyFunc byName = s.module.FindExport("RegisterTdxFunc");
     if (byName == nullptr) {
         std::fprintf(stderr, "swingkit_host: %s does not export RegisterTdxFunc\n", path.c_str());
         return false;
     }
     if (HasOrdinals()) {
-        Report(s, FindExportByOrdinal(s.module, 1) == byName, "ordinal 1 is RegisterTdxFunc");
+        Report(s, s.module.FindExportByOrdinal(1) == byName, "ordinal 1 is RegisterTdxFunc");
     }
     const RegisterFunc registerTdxFunc = FromAnyFunc<RegisterFunc>(byName);
 
@@ -81,14 +95,14 @@ bool LoadTable(Session& s, const std::string& path) {
     const unsigned char* bytes = static_cast<const unsigned char*>(table);
     bool layoutOk = true;
     std::string rows;
-    for (int k = 0; k < 4; ++k) {
-        const unsigned char* row = bytes + static_cast<std::size_t>(k) * kRowBytes;
+    for (std::size_t k = 0; k < kRows; ++k) {
+        const unsigned char* row = bytes + k * kRowBytes;
         const int number = static_cast<int16_t>(row[0] | (row[1] << 8));
         void* func = nullptr;
         std::memcpy(&func, row + 2, sizeof func);
-        const int wantNumber = k < 3 ? k + 1 : 0;
-        layoutOk = layoutOk && number == wantNumber && ((k < 3) == (func != nullptr));
-        if (k < 3 && func != nullptr) {
+        const bool endRow = kFormulaList[k].number == 0;
+        layoutOk = layoutOk && number == kFormulaList[k].number && (endRow == (func == nullptr));
+        if (!endRow && func != nullptr) {
             std::memcpy(&s.formulas[k], &func, sizeof func);
         }
         char text[64];
@@ -108,10 +122,11 @@ int RunCheck(const std::string& modulePath, const std::string& casesPath) {
         std::printf("%d check(s) failed\n", s.failures);
         return 1;
     }
-    for (int k = 0; k < 3; ++k) {
-        const std::vector<std::string> problems = CheckEmptyCounts(k + 1, s.formulas[k]);
+    for (std::size_t k = 0; kFormulaList[k].number != 0; ++k) {
+        const int number = kFormulaList[k].number;
+        const std::vector<std::string> problems = CheckEmptyCounts(number, s.formulas[k]);
         Report(s, problems.empty(),
-               "formula " + std::to_string(k + 1) + " with count 0 or less touches nothing");
+               "formula " + std::to_string(number) + " with count 0 or less touches nothing");
         for (const std::string& p : problems) std::printf("       %s\n", p.c_str());
     }
     std::vector<FormulaCase> cases;
@@ -121,12 +136,13 @@ int RunCheck(const std::string& modulePath, const std::string& casesPath) {
         return 1;
     }
     for (const FormulaCase& c : cases) {
-        const std::vector<std::string> problems = CheckCase(c, s.formulas[c.formula - 1]);
+        const int row = RowOf(c.formula);
+        const std::vector<std::string> problems =
+            CheckCase(c, kFormulaList[row], s.formulas[row]);
         Report(s, problems.empty(), "formula " + std::to_string(c.formula) + " case " + c.name);
         for (const std::string& p : problems) std::printf("       %s (%s)\n", p.c_str(), c.where.c_str());
     }
     std::printf("%s: %d check(s) failed\n", s.failures == 0 ? "passed" : "FAILED", s.failures);
-    CloseModule(s.module);
     return s.failures == 0 ? 0 : 1;
 }
 
@@ -143,7 +159,7 @@ int RunRejectCheck(const std::string& modulePath) {
     } calls[] = {{3, 214748365}, {3, INT32_MAX}, {1, INT32_MAX}};
     for (const auto& call : calls) {
         const std::vector<std::string> problems =
-            CheckRejectedCount(call.number, s.formulas[call.number - 1], call.count);
+            CheckRejectedCount(call.number, s.formulas[RowOf(call.number)], call.count);
         Report(s, problems.empty(),
                "formula " + std::to_string(call.number) + " with count " +
                    std::to_string(call.count) + " returns with out untouched");
@@ -172,43 +188,85 @@ int RunRandom(const std::string& modulePath, uint64_t seed, int charts, const st
     return 0;
 }
 
-void PrintVertices(const char* title, const std::vector<float>& series,
+void PrintVertices(std::string& report, const char* title, const std::vector<float>& series,
                    const std::vector<std::string>& dates, int from) {
     std::vector<int> bars;
     for (int i = from; i < static_cast<int>(series.size()); ++i) {
         if (series[static_cast<std::size_t>(i)] > 0.0f) bars.push_back(i);
     }
-    std::printf("%s: %zu\n", title, bars.size());
+    char line[160];
+    std::snprintf(line, sizeof line, "%s: %zu\n", title, bars.size());
+    report += line;
     for (std::size_t k = 0; k < bars.size(); ++k) {
         const float v = series[static_cast<std::size_t>(bars[k])];
         // A vertex above its neighbour vertex is a top.
         const std::size_t other = k + 1 < bars.size() ? k + 1 : (k > 0 ? k - 1 : k);
         const float w = series[static_cast<std::size_t>(bars[other])];
         const char* kind = other == k ? "" : (v > w ? "top" : "bottom");
-        std::printf("  bar %4d  %s  %-6s %.2f\n", bars[k],
-                    dates[static_cast<std::size_t>(bars[k])].c_str(), kind,
-                    static_cast<double>(v));
+        std::snprintf(line, sizeof line, "  bar %4d  %s  %-6s %.2f\n", bars[k],
+                      dates[static_cast<std::size_t>(bars[k])].c_str(), kind,
+                      static_cast<double>(v));
+        report += line;
     }
 }
 
-int RunChart(const std::string& modulePath, const std::string& chartPath) {
-    Chart chart;
-    std::vector<std::string> dates;
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The lines of `text`, without carriage returns.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Compares the report with the file `expectedPath` line by line and names
+// the first lines that differ.
+bool MatchesExpected(const std::string& report, const std::string& expectedPath) {
+    std::ifstream file(expectedPath, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "swingkit_host: %s: cannot open the expected output\n",
+                     expectedPath.c_str());
+        return false;
+    }
+    const std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::string> want = Lines(expected), got = Lines(report);
+    int shown = 0;
+    for (std::size_t i = 0; i < want.size() || i < got.size(); ++i) {
+        const std::string w = i < want.size() ? want[i] : "<end of file>";
+        const std::string g = i < got.size() ? got[i] : "<end of output>";
+        if (w != g && shown++ < 3) {
+            std::fprintf(stderr, "swingkit_host: %s:%zu differs\n  want: %s\n  got:  %s\n",
+                         expectedPath.c_str(), i + 1, w.c_str(), g.c_str());
+        }
+    }
+    return shown == 0;
+}
+
+int RunChart(const std::string& modulePath, const std::string& chartPath,
+             const std::string& expectedPath) {
+    reader::Chart chart;
     std::string error;
-    if (!ReadChartCsv(chartPath, chart, dates, error)) {
+    if (!reader::ReadChartCsv(chartPath, chart, error)) {
         std::fprintf(stderr, "swingkit_host: %s\n", error.c_str());
         return 1;
     }
     Session s;
-    std::printf("module %s\n", modulePath.c_str());
     if (!LoadTable(s, modulePath)) return 1;
     const int32_t count = static_cast<int32_t>(chart.high.size());
-    std::printf("chart %s: %d bars, %s to %s\n", chartPath.c_str(), count, dates.front().c_str(),
-                dates.back().c_str());
+    std::string report = "chart " + BaseName(chartPath) + ": " + std::to_string(count) + " bars, " +
+                         chart.dates.front() + " to " + chart.dates.back() + "\n";
     std::vector<float> strokes(chart.high.size()), segments(chart.high.size());
-    s.formulas[0](count, strokes.data(), chart.high.data(), chart.low.data(), chart.close.data());
-    s.formulas[2](count, segments.data(), strokes.data(), nullptr, nullptr);
-    PrintVertices("stroke vertices (formula 1)", strokes, dates, 1);
+    s.formulas[RowOf(1)](count, strokes.data(), chart.high.data(), chart.low.data(), chart.close.data());
+    s.formulas[RowOf(3)](count, segments.data(), strokes.data(), nullptr, nullptr);
+    PrintVertices(report, "stroke vertices (formula 1)", strokes, chart.dates, 1);
     // Formula 3 keeps each segment vertex's price exactly as the stroke vertex
     // at that bar; between them its line is interpolated.
     std::vector<float> segmentVertices(segments.size(), 0.0f);
@@ -217,8 +275,11 @@ int RunChart(const std::string& modulePath, const std::string& chartPath) {
             segmentVertices[i] = segments[i];
         }
     }
-    PrintVertices("segment vertices (formula 3)", segmentVertices, dates, 0);
-    return s.failures == 0 ? 0 : 1;
+    PrintVertices(report, "segment vertices (formula 3)", segmentVertices, chart.dates, 0);
+    std::fputs(report.c_str(), stdout);
+    if (s.failures != 0) return 1;
+    if (!expectedPath.empty() && !MatchesExpected(report, expectedPath)) return 1;
+    return 0;
 }
 
 void Usage() {
@@ -226,7 +287,9 @@ void Usage() {
                  "usage: swingkit_host check MODULE CASES      registration, table, contract and cases\n"
                  "       swingkit_host reject MODULE            counts too large to allocate for\n"
                  "       swingkit_host random MODULE SEED N OUT write N seeded random charts' outputs\n"
-                 "       swingkit_host chart MODULE CHART.csv   stroke and segment vertices of a chart\n");
+                 "       swingkit_host chart MODULE CHART.csv [EXPECTED]\n"
+                 "                                              stroke and segment vertices of a chart,\n"
+                 "                                              compared with EXPECTED when given\n");
 }
 
 bool ParseNumber(const char* text, unsigned long long& value) {
@@ -241,7 +304,9 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "check" && argc == 4) return RunCheck(argv[2], argv[3]);
     if (command == "reject" && argc == 3) return RunRejectCheck(argv[2]);
-    if (command == "chart" && argc == 4) return RunChart(argv[2], argv[3]);
+    if (command == "chart" && (argc == 4 || argc == 5)) {
+        return RunChart(argv[2], argv[3], argc == 5 ? argv[4] : "");
+    }
     if (command == "random" && argc == 6) {
         unsigned long long seed = 0, charts = 0;
         if (!ParseNumber(argv[3], seed) || !ParseNumber(argv[4], charts) || charts > 100000) {

@@ -23,61 +23,61 @@ AnyFunc ToAnyFunc(From symbol) {
 
 #if defined(_WIN32)
 
-bool OpenModule(const std::string& path, Module& module, std::string& error) {
+bool Module::Open(const std::string& path, std::string& error) {
+    Close();
     HMODULE handle = LoadLibraryA(path.c_str());
     if (handle == nullptr) {
         error = "LoadLibrary failed for " + path + " (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
-    module.handle = handle;
+    handle_ = handle;
     return true;
 }
 
-void CloseModule(Module& module) {
-    if (module.handle != nullptr) {
-        FreeLibrary(static_cast<HMODULE>(module.handle));
-        module.handle = nullptr;
+void Module::Close() {
+    if (handle_ != nullptr) {
+        FreeLibrary(static_cast<HMODULE>(handle_));
+        handle_ = nullptr;
     }
 }
 
-AnyFunc FindExport(const Module& module, const char* name) {
-    return ToAnyFunc(GetProcAddress(static_cast<HMODULE>(module.handle), name));
+AnyFunc Module::FindExport(const char* name) const {
+    return ToAnyFunc(GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
+AnyFunc Module::FindExportByOrdinal(unsigned ordinal) const {
+    return ToAnyFunc(GetProcAddress(static_cast<HMODULE>(handle_),
+                                    MAKEINTRESOURCEA(static_cast<WORD>(ordinal))));
 }
 
 bool HasOrdinals() { return true; }
 
-AnyFunc FindExportByOrdinal(const Module& module, unsigned ordinal) {
-    return ToAnyFunc(GetProcAddress(static_cast<HMODULE>(module.handle),
-                                    MAKEINTRESOURCEA(static_cast<WORD>(ordinal))));
-}
-
 #else
 
-bool OpenModule(const std::string& path, Module& module, std::string& error) {
+bool Module::Open(const std::string& path, std::string& error) {
+    Close();
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* why = dlerror();
         error = "dlopen failed for " + path + ": " + (why != nullptr ? why : "unknown error");
         return false;
     }
-    module.handle = handle;
+    handle_ = handle;
     return true;
 }
 
-void CloseModule(Module& module) {
-    if (module.handle != nullptr) {
-        dlclose(module.handle);
-        module.handle = nullptr;
+void Module::Close() {
+    if (handle_ != nullptr) {
+        dlclose(handle_);
+        handle_ = nullptr;
     }
 }
 
-AnyFunc FindExport(const Module& module, const char* name) {
-    return ToAnyFunc(dlsym(module.handle, name));
-}
+AnyFunc Module::FindExport(const char* name) const { return ToAnyFunc(dlsym(handle_, name)); }
+
+AnyFunc Module::FindExportByOrdinal(unsigned) const { return nullptr; }
 
 bool HasOrdinals() { return false; }
-
-AnyFunc FindExportByOrdinal(const Module&, unsigned) { return nullptr; }
 
 #endif
 

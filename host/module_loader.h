@@ -8,20 +8,28 @@ namespace swingkit::host {
 
 using AnyFunc = void (*)();
 
-struct Module {
-    void* handle = nullptr;
+// A loaded module, unloaded when the object goes away.
+class Module {
+public:
+    Module() = default;
+    ~Module() { Close(); }
+    Module(const Module&) = delete;
+    Module& operator=(const Module&) = delete;
+
+    // Opens the module at `path`; on failure returns false and says why in `error`.
+    bool Open(const std::string& path, std::string& error);
+    void Close();
+
+    // The export named `name`, or null.
+    AnyFunc FindExport(const char* name) const;
+    // The export with ordinal `ordinal`, or null; always null without ordinals.
+    AnyFunc FindExportByOrdinal(unsigned ordinal) const;
+
+private:
+    void* handle_ = nullptr;
 };
-
-// Opens the module at `path`; on failure returns false and says why in `error`.
-bool OpenModule(const std::string& path, Module& module, std::string& error);
-void CloseModule(Module& module);
-
-// The export named `name`, or null.
-AnyFunc FindExport(const Module& module, const char* name);
 
 // True where exports also have ordinals (Windows).
 bool HasOrdinals();
-// The export with ordinal `ordinal`, or null; always null without ordinals.
-AnyFunc FindExportByOrdinal(const Module& module, unsigned ordinal);
 
 }  // namespace swingkit::host

@@ -20,8 +20,7 @@ inline void JoinSpan(float* dst, int32_t p, float vp, int32_t i, float vi, int32
 
 }  // namespace
 
-void SWINGKIT_CDECL VertexLine(int32_t count, float* out, const float* inA, const float*,
-                               const float*) {
+bool VertexLine(int32_t count, float* out, const float* inA) noexcept {
     int32_t prev = -1;
     for (int32_t i = 0; i < count; ++i) {
         if (inA[i] > 0.0f) {
@@ -34,6 +33,7 @@ void SWINGKIT_CDECL VertexLine(int32_t count, float* out, const float* inA, cons
     if (prev >= 0) {
         out[prev] = inA[prev];
     }
+    return true;
 }
 
 void JoinVerticesInPlace(int32_t count, float* series) {

@@ -1,8 +1,8 @@
 // The binary contract between the terminal and the module: the formula
-// function type and the packed rows of the formula table. The formula logic
-// includes this header only for the calling convention of its entry points.
+// function type and the packed rows of the formula table.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(_WIN32) && !defined(_WIN64)
@@ -26,6 +26,8 @@ struct FormulaEntry {
 };
 #pragma pack(pop)
 
-static_assert(sizeof(FormulaEntry) == 2 + sizeof(void*), "formula table rows must be packed");
+static_assert(offsetof(FormulaEntry, number) == 0, "the number opens a table row");
+static_assert(offsetof(FormulaEntry, func) == 2, "the function address follows the number unpadded");
+static_assert(sizeof(FormulaEntry) == 2 + sizeof(void*), "table rows have no padding after the address");
 
 }  // namespace swingkit

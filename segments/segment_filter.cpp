@@ -1,7 +1,5 @@
 #include "segments/segment_filter.h"
 
-#include "strokes/vertex_kind.h"
-
 namespace swingkit {
 
 void FilterSegmentVertices(int32_t count, float* out, const VertexMark* marks) {
@@ -18,30 +16,19 @@ void FilterSegmentVertices(int32_t count, float* out, const VertexMark* marks) {
             out[i] = 0.0f;
             continue;
         }
+        // Vertex prices are above 0, so p and v are ordered: exactly one of
+        // p > v, v > p and p == v holds.
         const float p = out[prev];
         const float v = out[i];
-        const bool bothTops = marks[prev].kind == kKindTop && marks[i].kind == kKindTop;
-        const bool bothBottoms = marks[prev].kind == kKindBottom && marks[i].kind == kKindBottom;
-        if (p > v) {
-            if (bothBottoms) {
-                out[prev] = 0.0f;
-                prev = i;
-            } else if (bothTops) {
-                out[i] = 0.0f;
-            } else {
-                prev = i;
-            }
-        } else if (v > p) {
-            if (bothTops) {
-                out[prev] = 0.0f;
-                prev = i;
-            } else if (bothBottoms) {
-                out[i] = 0.0f;
-            } else {
-                prev = i;
-            }
-        } else if (p == v) {
+        const VertexKind kind = marks[i].kind;
+        const bool sameKind = marks[prev].kind == kind;
+        const bool further = kind == VertexKind::Top ? v > p : p > v;
+        if (p == v || (sameKind && further)) {
             out[prev] = 0.0f;
+            prev = i;
+        } else if (sameKind) {
+            out[i] = 0.0f;
+        } else {
             prev = i;
         }
     }

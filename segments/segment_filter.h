@@ -7,9 +7,12 @@
 
 namespace swingkit {
 
-// Removes (sets to 0 in `out`) each segment vertex that lies fewer than three
-// strokes after the one kept before it, and of two kept vertices of one kind
-// the less extreme; at equal prices the earlier one goes. Marks are read only.
+// One pass over the bars with the last kept vertex as the reference. A vertex
+// fewer than three strokes after the reference is removed (set to 0 in `out`).
+// Otherwise, against the reference: at an equal price, or of the same kind and
+// further out (a higher top, a lower bottom), the reference is removed and the
+// vertex becomes the reference; of the same kind and not further, the vertex
+// is removed; of the other kind, both stay. Marks are read only.
 void FilterSegmentVertices(int32_t count, float* out, const VertexMark* marks);
 
 }  // namespace swingkit

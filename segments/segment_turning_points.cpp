@@ -1,11 +1,9 @@
 #include "segments/segment_turning_points.h"
 
-#include "strokes/vertex_kind.h"
-
 namespace swingkit {
 namespace {
 
-inline void WriteVertex(float* out, VertexMark* marks, int32_t bar, float price, int32_t kind,
+inline void WriteVertex(float* out, VertexMark* marks, int32_t bar, float price, VertexKind kind,
                         int32_t strokePos) {
     out[bar] = price;
     marks[bar].kind = kind;
@@ -15,14 +13,14 @@ inline void WriteVertex(float* out, VertexMark* marks, int32_t bar, float price,
 }  // namespace
 
 void FindSegmentTurningPoints(const Stroke* strokes, int32_t n, float* out, VertexMark* marks) {
-    LastTurningPoint lastfx{0, 0, 0.0f, false, kKindNone};
+    LastTurningPoint lastfx{0, 0, 0.0f, false, VertexKind::None};
 
     for (int32_t pos = 5; pos < n - 1; ++pos) {
         const int32_t s = pos - 2;  // candidate stroke; its start vertex is the turning point
         const int32_t p = pos - 3;  // stroke position of that turning point
         const Stroke& candidate = strokes[s];
         const int32_t b = candidate.startBar;
-        const bool top = candidate.direction == kStrokeFallingOrFlat;
+        const bool top = candidate.direction == StrokeDirection::FallingOrFlat;
 
         float v;
         if (top) {
@@ -36,7 +34,7 @@ void FindSegmentTurningPoints(const Stroke* strokes, int32_t n, float* out, Vert
             }
             v = candidate.low;
         }
-        const int32_t kind = top ? kKindTop : kKindBottom;
+        const VertexKind kind = top ? VertexKind::Top : VertexKind::Bottom;
 
         if (lastfx.kind == kind) {
             const bool further = top ? v > lastfx.price : lastfx.price > v;
@@ -45,8 +43,8 @@ void FindSegmentTurningPoints(const Stroke* strokes, int32_t n, float* out, Vert
             }
             // Superseded: clear it whether written or still pending.
             out[lastfx.bar] = 0.0f;
-            marks[lastfx.bar].kind = kKindNone;
-        } else if (lastfx.kind != kKindNone) {
+            marks[lastfx.bar].kind = VertexKind::None;
+        } else if (lastfx.kind != VertexKind::None) {
             if (p - lastfx.strokePos < 2) {
                 // Right after the last one: written directly and not tracked.
                 WriteVertex(out, marks, b, v, kind, p);

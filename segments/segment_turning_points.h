@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include <swingkit/swingkit.h>
+
 #include "segments/stroke_list.h"
 
 namespace swingkit {
@@ -11,7 +13,7 @@ namespace swingkit {
 // One per bar: what kind of segment vertex stands there and its stroke
 // position, the count by which the filter measures distance in strokes.
 struct VertexMark {
-    int32_t kind;       // kKindNone, kKindTop or kKindBottom
+    VertexKind kind;
     int32_t strokePos;  // meaningful only when kind is top or bottom
 };
 
@@ -21,7 +23,7 @@ struct LastTurningPoint {
     int32_t strokePos;
     float price;
     bool pending;  // recorded, but not yet written to `out` and the marks
-    int32_t kind;  // kKindNone until the first one is recorded
+    VertexKind kind;  // None until the first one is recorded
 };
 
 // Walks strokes[0 .. n - 2] and writes each segment turning point's price into

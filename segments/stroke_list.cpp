@@ -16,11 +16,11 @@ int32_t BuildStrokeList(int32_t count, const float* inA, Stroke* strokes) {
             if (e > s) {
                 last.low = s;
                 last.high = e;
-                last.direction = kStrokeRising;
+                last.direction = StrokeDirection::Rising;
             } else {
                 last.low = e;
                 last.high = s;
-                last.direction = kStrokeFallingOrFlat;
+                last.direction = StrokeDirection::FallingOrFlat;
             }
         }
         strokes[n].startBar = i;

@@ -6,13 +6,13 @@
 
 namespace swingkit {
 
-// Stroke directions (these differ from the merge and kind codes).
-enum : int32_t { kStrokeRising = 0, kStrokeFallingOrFlat = 1 };
+// Direction of a stroke (its codes differ from the merge and kind codes).
+enum class StrokeDirection : int32_t { Rising = 0, FallingOrFlat = 1 };
 
 struct Stroke {
     float low;          // lower of the two vertex prices
     float high;         // higher of the two vertex prices
-    int32_t direction;  // kStrokeRising when the end price is strictly above the start price
+    StrokeDirection direction;  // Rising when the end price is strictly above the start price
     int32_t startBar;
     int32_t endBar;
 };

@@ -4,7 +4,7 @@ namespace swingkit {
 
 int32_t MergeBars(int32_t count, const float* inA, const float* inB, MergedBar* merged) {
     int32_t lastMerged = 0;
-    int32_t mergeDirection = kMergeNone;
+    MergeDirection mergeDirection = MergeDirection::None;
     merged[0] = MergedBar{0, 0, inA[0], inB[0]};
 
     for (int32_t b = 1; b < count; ++b) {
@@ -17,11 +17,11 @@ int32_t MergeBars(int32_t count, const float* inA, const float* inB, MergedBar* 
         if (lastMerged >= 1) {
             const MergedBar& p = merged[lastMerged - 1];
             if (r.high >= p.high) {
-                mergeDirection = kMergeUp;
+                mergeDirection = MergeDirection::Up;
             } else if (p.low >= r.low) {
-                mergeDirection = kMergeDown;
+                mergeDirection = MergeDirection::Down;
             } else {
-                mergeDirection = kMergeNone;
+                mergeDirection = MergeDirection::None;
             }
         }
 
@@ -31,10 +31,10 @@ int32_t MergeBars(int32_t count, const float* inA, const float* inB, MergedBar* 
             r.endBar = b;
             // Only a strict comparison replaces a price, so ties keep the
             // stored value (and its sign, for zeros).
-            if (mergeDirection == kMergeUp) {
+            if (mergeDirection == MergeDirection::Up) {
                 if (l > r.low) r.low = l;
                 if (h > r.high) r.high = h;
-            } else if (mergeDirection == kMergeDown) {
+            } else if (mergeDirection == MergeDirection::Down) {
                 if (l < r.low) r.low = l;
                 if (h < r.high) r.high = h;
             }

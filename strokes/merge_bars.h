@@ -14,8 +14,8 @@ struct MergedBar {
     float low;
 };
 
-// Merge directions.
-enum : int32_t { kMergeNone = 0, kMergeUp = 1, kMergeDown = 2 };
+// Direction of the last two merged bars, by which a merged-in bar moves the run.
+enum class MergeDirection : int32_t { None = 0, Up = 1, Down = 2 };
 
 // Merges `count` (>= 1) bars with highs `inA` and lows `inB` into `merged`,
 // which has room for `count` records, and returns the number of merged bars

@@ -2,12 +2,13 @@
 
 #include <cstring>
 
-#include "plugin/work_array.h"
+#include "core/work_array.h"
 
 namespace swingkit {
 
-void SelectStrokeVertices(const MergedBar* merged, int32_t mergedCount, float* out) {
-    int32_t lastKind = kKindNone;
+void SelectStrokeVertices(const MergedBar* merged, int32_t mergedCount, float* out,
+                          VertexKind* kinds) {
+    VertexKind lastKind = VertexKind::None;
     int32_t lastPos = 0;        // merged-bar position of the last accepted vertex
     int32_t lastVertexBar = 0;  // bar at which it stands in `out`
 
@@ -17,28 +18,32 @@ void SelectStrokeVertices(const MergedBar* merged, int32_t mergedCount, float* o
         const MergedBar& c = merged[k];
         const int32_t p = k - 1;
 
-        int32_t kind;
+        VertexKind kind;
         if (b.high > c.high && b.low > c.low && b.high > a.high && b.low > a.low) {
-            kind = kKindTop;
+            kind = VertexKind::Top;
         } else if (c.high > b.high && c.low > b.low && a.high > b.high && a.low > b.low) {
-            kind = kKindBottom;
+            kind = VertexKind::Bottom;
         } else {
             continue;
         }
-        const float v = kind == kKindTop ? b.high : b.low;
+        const float v = kind == VertexKind::Top ? b.high : b.low;
         const int32_t e = b.endBar;
 
         bool accept;
-        if (lastKind == kKindNone) {
+        if (lastKind == VertexKind::None) {
             accept = true;
         } else if (kind == lastKind) {
             // The same kind again replaces the last vertex if it goes at least
             // as far; no distance applies.
             const MergedBar& last = merged[lastPos];
-            const bool further = kind == kKindTop ? b.high >= last.high : last.low >= b.low;
+            const bool further = kind == VertexKind::Top ? b.high >= last.high : last.low >= b.low;
             if (further) {
                 out[lastVertexBar] = 0.0f;
                 out[e] = v;
+                if (kinds != nullptr) {
+                    kinds[lastVertexBar] = VertexKind::None;
+                    kinds[e] = kind;
+                }
                 lastVertexBar = e;
                 lastPos = p;
             }
@@ -51,6 +56,9 @@ void SelectStrokeVertices(const MergedBar* merged, int32_t mergedCount, float* o
         }
         if (accept) {
             out[e] = v;
+            if (kinds != nullptr) {
+                kinds[e] = kind;
+            }
             lastKind = kind;
             lastPos = p;
             lastVertexBar = e;
@@ -58,24 +66,30 @@ void SelectStrokeVertices(const MergedBar* merged, int32_t mergedCount, float* o
     }
 }
 
-void SWINGKIT_CDECL StrokeVertices(int32_t count, float* out, const float* inA, const float* inB,
-                                   const float* inC) {
+bool StrokeVertices(int32_t count, float* out, const float* high, const float* low,
+                    float firstClose, VertexKind* kinds) noexcept {
     if (count <= 0) {
-        return;
+        return true;
     }
-    MergedBar* merged = AllocateRecords<MergedBar>(count);
-    if (merged == nullptr) {
-        return;
+    // The merged bars are written by the merge before they are read, so the
+    // array needs no clearing.
+    WorkArray<MergedBar> merged(count);
+    if (!merged.Allocated()) {
+        return false;
     }
     for (int32_t i = 0; i < count; ++i) {
         out[i] = 0.0f;
-        merged[i] = MergedBar{0, 0, 0.0f, 0.0f};
     }
-    const int32_t mergedCount = MergeBars(count, inA, inB, merged);
-    SelectStrokeVertices(merged, mergedCount, out);
+    if (kinds != nullptr) {
+        for (int32_t i = 0; i < count; ++i) {
+            kinds[i] = VertexKind::None;
+        }
+    }
+    const int32_t mergedCount = MergeBars(count, high, low, merged.Data());
+    SelectStrokeVertices(merged.Data(), mergedCount, out, kinds);
     // Copied as bytes so that any NaN payload survives unchanged.
-    std::memcpy(&out[0], &inC[0], sizeof(float));
-    ReleaseRecords(merged);
+    std::memcpy(&out[0], &firstClose, sizeof(float));
+    return true;
 }
 
 }  // namespace swingkit

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
-#include "host/float_bits.h"
-#include "plugin/work_array.h"
-#include "tests/formulas.h"
+#include <swingkit/swingkit.h>
+
+#include "core/work_array.h"
+#include "harness/float_bits.h"
+#include "plugin/formula_list.h"
 
 namespace {
 // 0: allocations succeed; k > 0: the k-th non-throwing allocation from now fails.
@@ -58,22 +61,43 @@ TEST(AllocationFailure, LeavesOutUntouched) {
         if (i % 3 == 1) vertices[static_cast<std::size_t>(i)] = static_cast<float>(3 + i % 5);
     }
     // Formula 1 allocates one array; formula 3 two, the second after the first.
+    // Each call is made through the terminal's entry point and through the
+    // typed call, which must report the failure; kinds stay untouched too.
+    const VertexKind kUntouched = static_cast<VertexKind>(harness::kGuardInt);
     const struct {
+        const char* what;
         int formula;
         int failing;
-    } cases[] = {{1, 1}, {3, 1}, {3, 2}};
+    } cases[] = {{"StrokeVertices", 1, 1}, {"SegmentLine", 3, 1}, {"SegmentLine", 3, 2},
+                 {"SegmentVertices", 0, 1}, {"SegmentVertices", 0, 2}};
     for (const auto& c : cases) {
-        std::vector<float> out(kCount, -7.0f);
-        const float* inA = c.formula == 1 ? highs.data() : vertices.data();
-        g_failAllocation = c.failing;
-        g_nothrowAllocations = 0;
-        FormulaByNumber(c.formula)(kCount, out.data(), inA, lows.data(), closes.data());
-        const int made = g_nothrowAllocations;
-        g_failAllocation = 0;
-        EXPECT_EQ(made, c.failing) << "formula " << c.formula << " stops at the failed allocation";
-        for (const float v : out) {
-            ASSERT_EQ(host::BitsOf(v), host::BitsOf(-7.0f))
-                << "formula " << c.formula << ", allocation " << c.failing << " failing";
+        for (const bool typed : {false, true}) {
+            if (!typed && c.formula == 0) continue;
+            std::vector<float> out(kCount, -7.0f);
+            std::vector<VertexKind> kinds(kCount, kUntouched);
+            g_failAllocation = c.failing;
+            g_nothrowAllocations = 0;
+            bool ok = true;
+            if (!typed) {
+                const float* inA = c.formula == 1 ? highs.data() : vertices.data();
+                FindFormula(c.formula)->func(kCount, out.data(), inA, lows.data(), closes.data());
+            } else if (c.formula == 1) {
+                ok = StrokeVertices(kCount, out.data(), highs.data(), lows.data(), closes[0], kinds.data());
+            } else if (c.formula == 3) {
+                ok = SegmentLine(kCount, out.data(), vertices.data());
+            } else {
+                ok = SegmentVertices(kCount, out.data(), vertices.data(), kinds.data());
+            }
+            const int made = g_nothrowAllocations;
+            g_failAllocation = 0;
+            const std::string where = std::string(c.what) + (typed ? " (typed)" : " (entry point)") +
+                                      ", allocation " + std::to_string(c.failing) + " failing";
+            EXPECT_FALSE(typed && ok) << where << ": reported success";
+            EXPECT_EQ(made, c.failing) << where << ": stops at the failed allocation";
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                ASSERT_EQ(harness::BitsOf(out[i]), harness::BitsOf(-7.0f)) << where << ", bar " << i;
+                ASSERT_EQ(kinds[i], kUntouched) << where << ", kind at bar " << i;
+            }
         }
     }
 }

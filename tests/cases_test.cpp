@@ -5,23 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "host/case_file.h"
-#include "host/formula_checks.h"
-#include "tests/formulas.h"
+#include "harness/case_file.h"
+#include "harness/formula_checks.h"
+#include "plugin/formula_list.h"
 
-namespace swingkit::host {
+namespace swingkit::harness {
 // gtest names a failing case by where it stands in the case file.
 void PrintTo(const FormulaCase& c, std::ostream* os) { *os << c.where; }
-}  // namespace swingkit::host
+}  // namespace swingkit::harness
 
 namespace swingkit::test {
 namespace {
 
-std::vector<host::FormulaCase> LoadCases() {
-    std::vector<host::FormulaCase> cases;
+std::vector<harness::FormulaCase> LoadCases() {
+    std::vector<harness::FormulaCase> cases;
     std::string error;
-    if (!host::ReadCaseFile(SWINGKIT_CASES_FILE, cases, error)) {
-        host::FormulaCase broken;
+    if (!harness::ReadCaseFile(SWINGKIT_CASES_FILE, cases, error)) {
+        harness::FormulaCase broken;
         broken.name = "unreadable_case_file";
         broken.where = error;
         return {broken};
@@ -29,18 +29,19 @@ std::vector<host::FormulaCase> LoadCases() {
     return cases;
 }
 
-class CaseFileTest : public ::testing::TestWithParam<host::FormulaCase> {};
+class CaseFileTest : public ::testing::TestWithParam<harness::FormulaCase> {};
 
 TEST_P(CaseFileTest, GivesTheWorkedBits) {
-    const host::FormulaCase& c = GetParam();
-    ASSERT_NE(FormulaByNumber(c.formula), nullptr) << c.where;
-    for (const std::string& problem : host::CheckCase(c, FormulaByNumber(c.formula))) {
+    const harness::FormulaCase& c = GetParam();
+    const FormulaInfo* info = FindFormula(c.formula);
+    ASSERT_NE(info, nullptr) << c.where;
+    for (const std::string& problem : harness::CheckCase(c, *info, info->func)) {
         ADD_FAILURE() << c.where << ": " << problem;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaseFileTest, ::testing::ValuesIn(LoadCases()),
-                         [](const ::testing::TestParamInfo<host::FormulaCase>& param) {
+                         [](const ::testing::TestParamInfo<harness::FormulaCase>& param) {
                              return param.param.name;
                          });
 
@@ -64,15 +65,15 @@ TEST(CaseFileReader, NamesFileAndLineOfBadInput) {
         ASSERT_NE(f, nullptr);
         std::fputs(b.text, f);
         std::fclose(f);
-        std::vector<host::FormulaCase> cases;
+        std::vector<harness::FormulaCase> cases;
         std::string error;
-        EXPECT_FALSE(host::ReadCaseFile(path, cases, error)) << b.text;
+        EXPECT_FALSE(harness::ReadCaseFile(path, cases, error)) << b.text;
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_NE(error.find(b.message), std::string::npos) << error;
     }
-    std::vector<host::FormulaCase> cases;
+    std::vector<harness::FormulaCase> cases;
     std::string error;
-    EXPECT_FALSE(host::ReadCaseFile(path + ".missing", cases, error));
+    EXPECT_FALSE(harness::ReadCaseFile(path + ".missing", cases, error));
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
 }
 

@@ -4,19 +4,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "host/float_bits.h"
-#include "lines/vertex_line.h"
-#include "segments/segment_line.h"
+#include <swingkit/swingkit.h>
+
+#include "harness/float_bits.h"
+#include "harness/vertex_kinds.h"
 #include "strokes/merge_bars.h"
-#include "strokes/stroke_vertices.h"
 
 namespace swingkit::test {
 namespace {
 
-using host::BitsOf;
-using host::FloatOf;
+using harness::BitsOf;
+using harness::FloatOf;
 
 // A zig-zag with tops at bars 4, 12, 20, 28, 36 and bottoms at 8, 16, 24, 32.
 // Every bar but 1, 2 and 26 is one price unit tall (low = high - 1), and
@@ -71,18 +72,18 @@ ChartRoad MakeChartRoad() {
 constexpr int32_t kBars = 39;
 
 void ExpectSameBits(const std::vector<float>& got, const std::vector<float>& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (std::size_t b = 0; b < want.size(); ++b) {
-        EXPECT_EQ(BitsOf(got[b]), BitsOf(want[b]))
-            << "bar " << b << ": got " << host::DescribeFloat(got[b]) << ", want "
-            << host::DescribeFloat(want[b]);
+    for (const std::string& d : harness::BitDifferences("out", got, want, want.size())) {
+        ADD_FAILURE() << d;
     }
 }
 
 // Formula 1's output: close of bar 0, then the nine turns.
-std::vector<float> StrokeVertexSeries(const ChartRoad& chart) {
+std::vector<float> StrokeVertexSeries(const ChartRoad& chart,
+                                      std::vector<VertexKind>* kinds = nullptr) {
     std::vector<float> out(kBars, -1.0f);
-    StrokeVertices(kBars, out.data(), chart.high.data(), chart.low.data(), chart.close.data());
+    if (kinds != nullptr) kinds->assign(kBars, VertexKind::Top);
+    EXPECT_TRUE(StrokeVertices(kBars, out.data(), chart.high.data(), chart.low.data(), chart.close[0],
+                               kinds != nullptr ? kinds->data() : nullptr));
     return out;
 }
 
@@ -117,14 +118,22 @@ TEST(ChartRoad, StrokeVerticesAtTheNineTurns) {
         float price;
     } turns[] = {{4, 15}, {8, 11}, {12, 17}, {16, 12}, {20, 16},
                  {24, 9}, {28, 14}, {32, 10}, {36, 13}};
-    for (const auto& t : turns) want[static_cast<std::size_t>(t.bar)] = t.price;
-    ExpectSameBits(StrokeVertexSeries(MakeChartRoad()), want);
+    // Tops at bars 4, 12, 20, 28, 36; bottoms between; no kind elsewhere.
+    std::vector<VertexKind> wantKinds(kBars, VertexKind::None);
+    for (const auto& t : turns) {
+        want[static_cast<std::size_t>(t.bar)] = t.price;
+        wantKinds[static_cast<std::size_t>(t.bar)] = t.bar % 8 == 4 ? VertexKind::Top : VertexKind::Bottom;
+    }
+    std::vector<VertexKind> kinds;
+    ExpectSameBits(StrokeVertexSeries(MakeChartRoad(), &kinds), want);
+    EXPECT_EQ(kinds, wantKinds);
+    ExpectSameBits(StrokeVertexSeries(MakeChartRoad()), want);  // the same without kinds
 }
 
 TEST(ChartRoad, VertexLineDrawsTheZigZagFromBarZeroToBarThirtySix) {
     const std::vector<float> vertices = StrokeVertexSeries(MakeChartRoad());
     std::vector<float> line(kBars, -1.0f);
-    VertexLine(kBars, line.data(), vertices.data(), nullptr, nullptr);
+    EXPECT_TRUE(VertexLine(kBars, line.data(), vertices.data()));
     // Every step is a multiple of 1/8 (1.125, -1, 1.5, -1.25, 1, -1.75,
     // 1.25, -1, 0.75), so the line is exact; bars 37 and 38 keep -1.
     const std::vector<float> want = {
@@ -145,7 +154,7 @@ TEST(ChartRoad, VertexLineDrawsTheZigZagFromBarZeroToBarThirtySix) {
 TEST(ChartRoad, SegmentLineFromTheTopAtBarTwelveToTheBottomAtBarTwentyFour) {
     const std::vector<float> vertices = StrokeVertexSeries(MakeChartRoad());
     std::vector<float> segments(kBars, -1.0f);
-    SegmentLine(kBars, segments.data(), vertices.data(), nullptr, nullptr);
+    ASSERT_TRUE(SegmentLine(kBars, segments.data(), vertices.data()));
     std::vector<float> want(kBars, 0.0f);
     // Step (9 - 17) / 12 = 0xBF2AAAAB; bar j gets step * (j - 12) + 17, each
     // operation rounded to float on its own.
@@ -156,6 +165,23 @@ TEST(ChartRoad, SegmentLineFromTheTopAtBarTwelveToTheBottomAtBarTwentyFour) {
     for (std::size_t k = 0; k < 11; ++k) want[13 + k] = FloatOf(between[k]);
     want[24] = 9;
     ExpectSameBits(segments, want);
+}
+
+// Before the join: the top 17 at bar 12 and the bottom 9 at bar 24, with
+// their kinds, and 0 everywhere else.
+TEST(ChartRoad, SegmentVerticesAreTheTopAtBarTwelveAndTheBottomAtBarTwentyFour) {
+    const std::vector<float> vertices = StrokeVertexSeries(MakeChartRoad());
+    std::vector<float> out(kBars, -1.0f);
+    std::vector<VertexKind> kinds(kBars, VertexKind::Top);
+    ASSERT_TRUE(SegmentVertices(kBars, out.data(), vertices.data(), kinds.data()));
+    std::vector<float> want(kBars, 0.0f);
+    std::vector<VertexKind> wantKinds(kBars, VertexKind::None);
+    want[12] = 17;
+    wantKinds[12] = VertexKind::Top;
+    want[24] = 9;
+    wantKinds[24] = VertexKind::Bottom;
+    ExpectSameBits(out, want);
+    EXPECT_EQ(kinds, wantKinds);
 }
 
 }  // namespace

@@ -1,41 +1,48 @@
-// The calling contract, checked for every formula of the table: nothing read
+// The calling contract, checked for every formula of the list: nothing read
 // or written for a count of 0 or less, nothing written past `count`, inputs
-// unchanged, and for formulas 2 and 3 no dependence on inB and inC (null
-// included) — formula 3 also none on what `out` held.
+// unchanged, no dependence on inB and inC (null included) for the formulas
+// that do not read them, and none on what `out` held for those that write
+// every bar.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "host/formula_checks.h"
-#include "host/random_charts.h"
-#include "tests/formulas.h"
+#include "harness/formula_checks.h"
+#include "harness/random_charts.h"
+#include "plugin/formula_list.h"
 
 namespace swingkit::test {
 namespace {
 
-class ContractTest : public ::testing::TestWithParam<int> {
+std::vector<const FormulaInfo*> ListedFormulas() {
+    std::vector<const FormulaInfo*> formulas;
+    for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) formulas.push_back(f);
+    return formulas;
+}
+
+class ContractTest : public ::testing::TestWithParam<const FormulaInfo*> {
 protected:
-    FormulaFunc Formula() const { return FormulaByNumber(GetParam()); }
+    const FormulaInfo& Formula() const { return *GetParam(); }
 
     // A case without expected values: CheckCase checks the contract only.
-    host::FormulaCase RandomCase(uint64_t seed) const {
-        host::FormulaCase c;
-        c.formula = GetParam();
-        if (c.formula == 1) {
-            const host::Chart chart = host::MakeRandomChart(seed);
+    harness::FormulaCase RandomCase(uint64_t seed) const {
+        harness::FormulaCase c;
+        c.formula = Formula().number;
+        if (Formula().input == FormulaInput::Bars) {
+            const harness::Chart chart = harness::MakeRandomChart(seed);
             c.inA = chart.high;
             c.inB = chart.low;
             c.inC = chart.close;
             c.hasB = c.hasC = true;
         } else if (seed % 2 == 0) {
-            c.inA = host::MakeRandomVertexSeries(seed);
+            c.inA = harness::MakeRandomVertexSeries(seed);
         } else {
             // A stroke-vertex series as formula 1 writes it.
-            const host::Chart chart = host::MakeRandomChart(seed);
+            const harness::Chart chart = harness::MakeRandomChart(seed);
             c.inA.assign(chart.high.size(), 0.0f);
-            StrokeVertices(static_cast<int32_t>(c.inA.size()), c.inA.data(), chart.high.data(),
-                           chart.low.data(), chart.close.data());
+            FindFormula(1)->func(static_cast<int32_t>(c.inA.size()), c.inA.data(), chart.high.data(),
+                                 chart.low.data(), chart.close.data());
         }
         c.outBefore.assign(c.inA.size(), -3.0f);
         return c;
@@ -43,23 +50,23 @@ protected:
 };
 
 TEST_P(ContractTest, CountOfZeroOrLessTouchesNothing) {
-    for (const std::string& problem : host::CheckEmptyCounts(GetParam(), Formula())) {
+    for (const std::string& problem : harness::CheckEmptyCounts(Formula().number, Formula().func)) {
         ADD_FAILURE() << problem;
     }
 }
 
 TEST_P(ContractTest, KeepsWithinCountAndLeavesInputsAlone) {
     for (uint64_t seed = 1; seed <= 200; ++seed) {
-        const host::FormulaCase c = RandomCase(seed);
-        for (const std::string& problem : host::CheckCase(c, Formula())) {
+        const harness::FormulaCase c = RandomCase(seed);
+        for (const std::string& problem : harness::CheckCase(c, Formula(), Formula().func)) {
             ADD_FAILURE() << "seed " << seed << ": " << problem;
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFormula, ContractTest, ::testing::Values(1, 2, 3),
-                         [](const ::testing::TestParamInfo<int>& param) {
-                             return "Formula" + std::to_string(param.param);
+INSTANTIATE_TEST_SUITE_P(EveryFormula, ContractTest, ::testing::ValuesIn(ListedFormulas()),
+                         [](const ::testing::TestParamInfo<const FormulaInfo*>& param) {
+                             return "Formula" + std::to_string(param.param->number);
                          });
 
 }  // namespace

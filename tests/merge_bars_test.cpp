@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "host/float_bits.h"
-#include "host/random_charts.h"
+#include "harness/float_bits.h"
+#include "harness/random_charts.h"
 #include "strokes/merge_bars.h"
 
 namespace swingkit::test {
 namespace {
 
-using host::BitsOf;
-using host::FloatOf;
+using harness::BitsOf;
+using harness::FloatOf;
 
-using host::kNaN;
+using harness::kNaN;
 const float kNaNPayload = FloatOf(0x7FC12345);
 constexpr uint32_t kUnwrittenBits = 0x7FA5A5A5u;  // a NaN the merge never copies
 
@@ -59,9 +59,9 @@ TEST_P(MergeBarsTest, WritesEveryRun) {
         EXPECT_EQ(got.startBar, want.startBar) << "position " << q;
         EXPECT_EQ(got.endBar, want.endBar) << "position " << q;
         EXPECT_EQ(BitsOf(got.high), BitsOf(want.high))
-            << "position " << q << ": high " << host::DescribeFloat(got.high);
+            << "position " << q << ": high " << harness::DescribeFloat(got.high);
         EXPECT_EQ(BitsOf(got.low), BitsOf(want.low))
-            << "position " << q << ": low " << host::DescribeFloat(got.low);
+            << "position " << q << ": low " << harness::DescribeFloat(got.low);
     }
     const MergedBar& past = merged.back();
     EXPECT_TRUE(past.startBar == -7 && past.endBar == -7 && BitsOf(past.high) == kUnwrittenBits &&
@@ -158,7 +158,7 @@ bool HasNaN(const MergedBar& m) { return std::isnan(m.high) || std::isnan(m.low)
 // strictly below the NaN-free run before it, in high and low alike.
 TEST(MergeBarsRandom, RunsTileTheBarsAndStepStrictly) {
     for (uint64_t seed = 1; seed <= 300; ++seed) {
-        const host::Chart chart = host::MakeRandomChart(seed);
+        const harness::Chart chart = harness::MakeRandomChart(seed);
         const auto count = static_cast<int32_t>(chart.high.size());
         std::vector<MergedBar> merged(chart.high.size());
         const int32_t mergedCount = MergeBars(count, chart.high.data(), chart.low.data(), merged.data());

@@ -3,33 +3,29 @@
 
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 
+#include "plugin/formula_list.h"
 #include "plugin/plugin.h"
-#include "tests/formulas.h"
 
 namespace swingkit::test {
 namespace {
 
-TEST(FormulaTable, RowsArePackedWithTheAddressAtOffsetTwo) {
-    EXPECT_EQ(sizeof(FormulaEntry), 2 + sizeof(void*));
-    EXPECT_EQ(offsetof(FormulaEntry, number), 0u);
-    EXPECT_EQ(offsetof(FormulaEntry, func), 2u);
-}
-
-TEST(FormulaTable, RegisterFillsANullVariableWithTheTable) {
+TEST(FormulaTable, RegisterFillsANullVariableWithTheListedFormulas) {
     const FormulaEntry* table = nullptr;
     ASSERT_EQ(RegisterTdxFunc(&table), 1);
     ASSERT_NE(table, nullptr);
-    const struct {
-        int number;
-        FormulaFunc func;
-    } rows[] = {{1, &StrokeVertices}, {2, &VertexLine}, {3, &SegmentLine}, {0, nullptr}};
-    for (std::size_t k = 0; k < 4; ++k) {
+    // The table has the list's rows in its order, numbers 1, 2, 3 first.
+    const int numbers[] = {1, 2, 3, 0};
+    ASSERT_EQ(std::size(kFormulaList), std::size(numbers));
+    for (std::size_t k = 0; k < std::size(kFormulaList); ++k) {
         // Copies: a reference to a packed field would be misaligned.
         const int number = table[k].number;
         const FormulaFunc func = table[k].func;
-        EXPECT_EQ(number, rows[k].number) << "row " << k;
-        EXPECT_EQ(func, rows[k].func) << "row " << k;
+        EXPECT_EQ(number, numbers[k]) << "row " << k;
+        EXPECT_EQ(number, kFormulaList[k].number) << "row " << k;
+        EXPECT_EQ(func, kFormulaList[k].func) << "row " << k;
+        EXPECT_EQ(func == nullptr, number == 0) << "row " << k << ": only the end row has no function";
     }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(table);
     const unsigned char zeros[2 + sizeof(void*)] = {};

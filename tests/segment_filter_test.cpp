@@ -6,29 +6,29 @@
 #include <ostream>
 #include <vector>
 
-#include "host/float_bits.h"
+#include "harness/float_bits.h"
+#include "harness/vertex_kinds.h"
 #include "lines/vertex_line.h"
 #include "segments/segment_filter.h"
 #include "segments/segment_turning_points.h"
-#include "strokes/vertex_kind.h"
 
 namespace swingkit::test {
 namespace {
 
-using host::BitsOf;
-using host::FloatOf;
+using harness::BitsOf;
+using harness::FloatOf;
 
-using host::kGuardBits;
+using harness::kGuardBits;
 // The stroke position of a bar without a vertex holds no value; measured
 // from this one, every vertex would lie too close and go.
 constexpr int32_t kNoStrokePos = 1000000;
 
-constexpr int32_t kT = kKindTop;
-constexpr int32_t kB = kKindBottom;
+constexpr VertexKind kT = VertexKind::Top;
+constexpr VertexKind kB = VertexKind::Bottom;
 
 struct SegmentVertex {
     float price;
-    int32_t kind;
+    VertexKind kind;
     int32_t strokePos;
 };
 
@@ -52,7 +52,7 @@ TEST_P(FilterSegmentVerticesTest, KeepsTheseVerticesAndLeavesTheMarks) {
     const std::size_t count = BarOf(c.vertices.back()) + 3;
     std::vector<float> out(count + 1, 0.0f);
     out[count] = FloatOf(kGuardBits);
-    std::vector<VertexMark> marks(count, VertexMark{kKindNone, kNoStrokePos});
+    std::vector<VertexMark> marks(count, VertexMark{VertexKind::None, kNoStrokePos});
     for (const SegmentVertex& v : c.vertices) {
         out[BarOf(v)] = v.price;
         marks[BarOf(v)] = VertexMark{v.kind, v.strokePos};
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the kept vertices stay 0.
 TEST(FilterSegmentVertices, LineRunsThroughTheKeptVerticesOnly) {
     std::vector<float> out = {0, 0, 0, 10, 0, 11.75f, 0, 12, 0, 0};
-    std::vector<VertexMark> marks(out.size(), VertexMark{kKindNone, kNoStrokePos});
+    std::vector<VertexMark> marks(out.size(), VertexMark{VertexKind::None, kNoStrokePos});
     marks[3] = {kB, 2};
     marks[5] = {kT, 3};
     marks[7] = {kT, 6};

@@ -8,34 +8,35 @@
 #include <ostream>
 #include <vector>
 
-#include "host/float_bits.h"
+#include "harness/float_bits.h"
+#include "harness/vertex_kinds.h"
 #include "segments/segment_turning_points.h"
 #include "segments/stroke_list.h"
-#include "strokes/vertex_kind.h"
 
 namespace swingkit::test {
 namespace {
 
-using host::BitsOf;
-using host::FloatOf;
+using harness::BitsOf;
+using harness::FloatOf;
 
-using host::kNaN;
-using host::kInf;
+using harness::kNaN;
+using harness::kInf;
 
-using host::kGuardBits;
-constexpr int32_t kGuardInt = 0x5A5A5A5A;
+using harness::kGuardBits;
+using harness::kGuardInt;
+const VertexKind kGuardKind = static_cast<VertexKind>(kGuardInt);
 
 // A segment vertex the phase leaves in `out` and the marks.
 struct Written {
     int32_t bar;
     float price;
-    int32_t kind;
+    VertexKind kind;
     int32_t strokePos;
 };
 
-Written Top(int32_t bar, float price, int32_t strokePos) { return {bar, price, kKindTop, strokePos}; }
+Written Top(int32_t bar, float price, int32_t strokePos) { return {bar, price, VertexKind::Top, strokePos}; }
 Written Bottom(int32_t bar, float price, int32_t strokePos) {
-    return {bar, price, kKindBottom, strokePos};
+    return {bar, price, VertexKind::Bottom, strokePos};
 }
 
 // `out` and the marks after the phase, each with one guard element past the last bar.
@@ -49,13 +50,13 @@ PhaseRun RunPhase(const std::vector<float>& inA) {
     // The stroke from the last vertex and the records past it keep prices
     // that let every candidate pass (a low above and a high below any
     // price), so a read of them shows up as an extra turning point.
-    std::vector<Stroke> strokes(count + 1, Stroke{kInf, -kInf, kStrokeRising, 0, 0});
+    std::vector<Stroke> strokes(count + 1, Stroke{kInf, -kInf, StrokeDirection::Rising, 0, 0});
     const int32_t n = BuildStrokeList(static_cast<int32_t>(count), inA.data(), strokes.data());
 
     PhaseRun run{std::vector<float>(count + 1, 0.0f),
-                 std::vector<VertexMark>(count + 1, VertexMark{kKindNone, kGuardInt})};
+                 std::vector<VertexMark>(count + 1, VertexMark{VertexKind::None, kGuardInt})};
     run.out[count] = FloatOf(kGuardBits);
-    run.marks[count] = VertexMark{kGuardInt, kGuardInt};
+    run.marks[count] = VertexMark{kGuardKind, kGuardInt};
     FindSegmentTurningPoints(strokes.data(), n, run.out.data(), run.marks.data());
     return run;
 }
@@ -75,11 +76,11 @@ void ExpectWritten(const PhaseRun& run, const std::vector<Written>& written) {
             EXPECT_EQ(run.marks[bar].strokePos, w->strokePos) << "strokePos at bar " << bar;
         } else {
             EXPECT_EQ(BitsOf(run.out[bar]), 0u) << "out at bar " << bar << " should be 0.0";
-            EXPECT_EQ(run.marks[bar].kind, kKindNone) << "kind at bar " << bar << " should be 0";
+            EXPECT_EQ(run.marks[bar].kind, VertexKind::None) << "kind at bar " << bar << " should be 0";
         }
     }
     EXPECT_EQ(BitsOf(run.out[count]), kGuardBits) << "wrote out past the last bar";
-    EXPECT_EQ(run.marks[count].kind, kGuardInt) << "wrote a mark past the last bar";
+    EXPECT_EQ(run.marks[count].kind, kGuardKind) << "wrote a mark past the last bar";
     EXPECT_EQ(run.marks[count].strokePos, kGuardInt) << "wrote a mark past the last bar";
 }
 

@@ -5,26 +5,27 @@
 #include <ostream>
 #include <vector>
 
-#include "host/float_bits.h"
+#include "harness/float_bits.h"
 #include "segments/stroke_list.h"
 
 namespace swingkit::test {
 namespace {
 
-using host::BitsOf;
-using host::FloatOf;
+using harness::BitsOf;
+using harness::FloatOf;
 
-using host::kNaN;
-using host::kInf;
+using harness::kNaN;
+using harness::kInf;
 const float kTiny = FloatOf(0x00000001u);  // smallest positive float
 
 // Every record starts as this, so a field the build leaves alone shows.
-constexpr uint32_t kUnsetBits = 0x7FA5A5A5u;
-constexpr int32_t kUnsetInt = 0x5A5A5A5A;
-const Stroke kUnset{FloatOf(kUnsetBits), FloatOf(kUnsetBits), kUnsetInt, kUnsetInt, kUnsetInt};
+using harness::kGuardBits;
+using harness::kGuardInt;
+const Stroke kUnset{FloatOf(kGuardBits), FloatOf(kGuardBits), static_cast<StrokeDirection>(kGuardInt),
+                    kGuardInt, kGuardInt};
 
-constexpr int32_t kUp = kStrokeRising;
-constexpr int32_t kDown = kStrokeFallingOrFlat;
+constexpr StrokeDirection kUp = StrokeDirection::Rising;
+constexpr StrokeDirection kDown = StrokeDirection::FallingOrFlat;
 
 struct StrokeListCase {
     const char* name;
@@ -37,10 +38,10 @@ struct StrokeListCase {
 void PrintTo(const StrokeListCase& c, std::ostream* os) { *os << c.name; }
 
 void ExpectUnset(const Stroke& s, const char* what) {
-    EXPECT_EQ(BitsOf(s.low), kUnsetBits) << what << ": low written";
-    EXPECT_EQ(BitsOf(s.high), kUnsetBits) << what << ": high written";
-    EXPECT_EQ(s.direction, kUnsetInt) << what << ": direction written";
-    EXPECT_EQ(s.endBar, kUnsetInt) << what << ": endBar written";
+    EXPECT_EQ(BitsOf(s.low), kGuardBits) << what << ": low written";
+    EXPECT_EQ(BitsOf(s.high), kGuardBits) << what << ": high written";
+    EXPECT_EQ(s.direction, kUnset.direction) << what << ": direction written";
+    EXPECT_EQ(s.endBar, kGuardInt) << what << ": endBar written";
 }
 
 class BuildStrokeListTest : public ::testing::TestWithParam<StrokeListCase> {};
@@ -73,7 +74,7 @@ TEST_P(BuildStrokeListTest, FillsOneEntryPerVertex) {
     for (std::size_t k = untouched; k < strokes.size(); ++k) {
         SCOPED_TRACE(::testing::Message() << "entry " << k << " (past n)");
         ExpectUnset(strokes[k], "entry past n");
-        EXPECT_EQ(strokes[k].startBar, kUnsetInt) << "startBar written";
+        EXPECT_EQ(strokes[k].startBar, kGuardInt) << "startBar written";
     }
 }
 
@@ -108,7 +109,7 @@ TEST(BuildStrokeList, CountOfZeroOrLessGivesNoStroke) {
         Stroke strokes[1] = {kUnset};
         EXPECT_EQ(BuildStrokeList(count, nullptr, strokes), 0) << "count " << count;
         ExpectUnset(strokes[0], "entry 0");
-        EXPECT_EQ(strokes[0].startBar, kUnsetInt) << "count " << count;
+        EXPECT_EQ(strokes[0].startBar, kGuardInt) << "count " << count;
     }
 }
 

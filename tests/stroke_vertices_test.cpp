@@ -10,18 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "host/float_bits.h"
-#include "host/random_charts.h"
+#include "harness/float_bits.h"
+#include "harness/vertex_kinds.h"
+#include "harness/random_charts.h"
 #include "strokes/merge_bars.h"
 #include "strokes/stroke_vertices.h"
 
 namespace swingkit::test {
 namespace {
 
-using host::BitsOf;
-using host::FloatOf;
+using harness::BitsOf;
+using harness::FloatOf;
 
-using host::kGuardBits;
+using harness::kGuardBits;
 
 // A merged bar covering `bars` consecutive bars.
 struct BarRun {
@@ -64,7 +65,7 @@ void ExpectVertices(const std::vector<float>& out, const std::vector<Vertex>& ve
     for (const Vertex& v : vertices) want[static_cast<std::size_t>(v.bar)] = v.price;
     for (std::size_t b = 0; b < want.size(); ++b) {
         EXPECT_EQ(BitsOf(out[b]), BitsOf(want[b]))
-            << what << ", bar " << b << ": got " << host::DescribeFloat(out[b]);
+            << what << ", bar " << b << ": got " << harness::DescribeFloat(out[b]);
     }
     EXPECT_EQ(BitsOf(out.back()), kGuardBits) << what << ": wrote past the last bar";
 }
@@ -207,14 +208,18 @@ TEST(SelectStrokeVertices, NaNPricesMakeNoTurningPoints) {
 // What formula 1 must give on any chart. The runs come from MergeBars; a
 // vertex stands at the last bar of a run and is a top when its price is the
 // run's high, a bottom when it is the low (a run with high equal to low is
-// told by the run before it, which a top lies above).
+// told by the run before it, which a top lies above); the kinds the formula
+// reports must say the same, and None wherever no vertex stands.
 TEST(StrokeVerticesRandom, AlternatingVerticesAtRunEndsWithTheirRunsPrices) {
     for (uint64_t seed = 1; seed <= 400; ++seed) {
-        const host::Chart chart = host::MakeRandomChart(seed);
+        const harness::Chart chart = harness::MakeRandomChart(seed);
         const std::size_t count = chart.high.size();
         const auto n = static_cast<int32_t>(count);
         std::vector<float> out(count, FloatOf(0xFFC00000u));  // cleared by the formula
-        StrokeVertices(n, out.data(), chart.high.data(), chart.low.data(), chart.close.data());
+        std::vector<VertexKind> kinds(count, static_cast<VertexKind>(harness::kGuardInt));
+        ASSERT_TRUE(StrokeVertices(n, out.data(), chart.high.data(), chart.low.data(), chart.close[0],
+                                   kinds.data()));
+        EXPECT_EQ(kinds[0], VertexKind::None) << "seed " << seed << ": bar 0 holds the first close";
 
         ASSERT_EQ(BitsOf(out[0]), BitsOf(chart.close[0])) << "seed " << seed;
 
@@ -229,8 +234,11 @@ TEST(StrokeVerticesRandom, AlternatingVerticesAtRunEndsWithTheirRunsPrices) {
         int32_t lastPos = -1;
         for (std::size_t b = 1; b < count; ++b) {
             const uint32_t bits = BitsOf(out[b]);
-            if (bits == 0) continue;  // random prices are all positive
             const std::string where = "seed " + std::to_string(seed) + ", bar " + std::to_string(b);
+            if (bits == 0) {  // random prices are all positive
+                EXPECT_EQ(kinds[b], VertexKind::None) << where;
+                continue;
+            }
             const int32_t q = runAtEnd[b];
             ASSERT_GE(q, 1) << where << ": vertex not at the last bar of an inner run";
             ASSERT_LE(q, mergedCount - 2) << where << ": vertex on the last run";
@@ -243,7 +251,7 @@ TEST(StrokeVerticesRandom, AlternatingVerticesAtRunEndsWithTheirRunsPrices) {
 
             const bool isHigh = bits == BitsOf(run.high);
             const bool isLow = bits == BitsOf(run.low);
-            ASSERT_TRUE(isHigh || isLow) << where << ": " << host::DescribeFloat(out[b])
+            ASSERT_TRUE(isHigh || isLow) << where << ": " << harness::DescribeFloat(out[b])
                                          << " is neither the high nor the low of its run";
             const int32_t kind = isHigh && (!isLow || run.high > before.high) ? 1 : 2;
 
@@ -254,6 +262,7 @@ TEST(StrokeVerticesRandom, AlternatingVerticesAtRunEndsWithTheirRunsPrices) {
                 fromItsRun = fromItsRun || BitsOf(price) == bits;
             }
             EXPECT_TRUE(fromItsRun) << where << ": price of no bar of its run";
+            EXPECT_EQ(static_cast<int32_t>(kinds[b]), kind) << where << ": reported kind";
 
             if (lastKind != 0) {
                 EXPECT_NE(kind, lastKind) << where << ": two " << (kind == 1 ? "tops" : "bottoms")

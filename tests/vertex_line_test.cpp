@@ -4,17 +4,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/float_bits.h"
+#include "harness/float_bits.h"
 #include "lines/vertex_line.h"
 
 namespace swingkit::test {
 namespace {
 
-using host::BitsOf;
-using host::FloatOf;
+using harness::BitsOf;
+using harness::FloatOf;
 
-using host::kGuardBits;
-using host::kNaN;
+using harness::kGuardBits;
+using harness::kNaN;
 
 struct InPlaceCase {
     const char* name;
@@ -63,7 +63,7 @@ TEST(JoinVerticesInPlace, MatchesFormulaTwoBetweenVertices) {
     series[41] = 1e-20f;
     series[63] = 5000.5f;
     std::vector<float> line(series.size(), 0.0f);
-    VertexLine(64, line.data(), series.data(), nullptr, nullptr);
+    ASSERT_TRUE(VertexLine(64, line.data(), series.data()));
     JoinVerticesInPlace(64, series.data());
     for (std::size_t j = 0; j < series.size(); ++j) {
         EXPECT_EQ(BitsOf(series[j]), BitsOf(line[j])) << "position " << j;

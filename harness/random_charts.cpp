@@ -1,12 +1,14 @@
-#include "host/random_charts.h"
+#include "harness/random_charts.h"
 
 #include <cinttypes>
+#include <cstddef>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
-#include "host/float_bits.h"
+#include "harness/float_bits.h"
 
-namespace swingkit::host {
+namespace swingkit::harness {
 
 uint64_t Rng::Next() {
     uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -86,9 +88,10 @@ std::vector<float> MakeRandomVertexSeries(uint64_t seed) {
 
 namespace {
 
-void WriteSeries(std::ostream& out, const char* label, uint64_t index, const std::vector<float>& s) {
-    char head[64];
-    std::snprintf(head, sizeof head, "%" PRIu64 " %s", index, label);
+void WriteSeries(std::ostream& out, uint64_t index, const char* input, const char* name,
+                 const std::vector<float>& s) {
+    char head[96];
+    std::snprintf(head, sizeof head, "%" PRIu64 " %s/%s", index, input, name);
     out << head;
     char word[12];
     for (const float v : s) {
@@ -98,32 +101,45 @@ void WriteSeries(std::ostream& out, const char* label, uint64_t index, const std
     out << '\n';
 }
 
+// `func` over `series` as a vertex series, with `out` filled with `initial`.
+std::vector<float> RunOnVertices(FormulaFunc func, const std::vector<float>& series, float initial) {
+    std::vector<float> out(series.size(), initial);
+    func(static_cast<int32_t>(series.size()), out.data(), series.data(), nullptr, nullptr);
+    return out;
+}
+
 }  // namespace
 
-void WriteRandomOutputs(const FormulaFunc formulas[3], uint64_t seed, int charts,
-                        std::ostream& out) {
+void WriteRandomOutputs(const FormulaFunc funcs[], uint64_t seed, int charts, std::ostream& out) {
     out << "seed " << seed << " charts " << charts << '\n';
     for (int k = 0; k < charts; ++k) {
         const uint64_t chartSeed = seed + static_cast<uint64_t>(k);
         const Chart chart = MakeRandomChart(chartSeed);
         const int32_t count = static_cast<int32_t>(chart.high.size());
-        std::vector<float> strokes(chart.high.size(), 0.0f);
-        formulas[0](count, strokes.data(), chart.high.data(), chart.low.data(), chart.close.data());
-        std::vector<float> line(strokes.size(), 0.0f), segments(strokes.size(), 0.0f);
-        formulas[1](count, line.data(), strokes.data(), nullptr, nullptr);
-        formulas[2](count, segments.data(), strokes.data(), nullptr, nullptr);
-        WriteSeries(out, "strokes", chartSeed, strokes);
-        WriteSeries(out, "stroke-line", chartSeed, line);
-        WriteSeries(out, "segment-line", chartSeed, segments);
-
+        // Every formula on the bars; formula 1's output is the stroke-vertex
+        // series that the vertex formulas then read.
+        std::vector<float> strokes;
+        for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {
+            if (kFormulaList[f].input != FormulaInput::Bars) continue;
+            std::vector<float> series(chart.high.size(), 0.0f);
+            funcs[f](count, series.data(), chart.high.data(), chart.low.data(), chart.close.data());
+            WriteSeries(out, chartSeed, "chart", kFormulaList[f].name, series);
+            if (kFormulaList[f].number == 1) strokes = std::move(series);
+        }
+        for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {
+            if (kFormulaList[f].input != FormulaInput::VertexSeries) continue;
+            WriteSeries(out, chartSeed, "strokes", kFormulaList[f].name,
+                        RunOnVertices(funcs[f], strokes, 0.0f));
+        }
+        // A vertex series that need not alternate; -1 in `out` shows which
+        // bars a formula leaves alone.
         const std::vector<float> vertices = MakeRandomVertexSeries(chartSeed);
-        const int32_t n = static_cast<int32_t>(vertices.size());
-        std::vector<float> vLine(vertices.size(), -1.0f), vSegments(vertices.size(), 0.0f);
-        formulas[1](n, vLine.data(), vertices.data(), nullptr, nullptr);
-        formulas[2](n, vSegments.data(), vertices.data(), nullptr, nullptr);
-        WriteSeries(out, "vertex-line", chartSeed, vLine);
-        WriteSeries(out, "vertex-segments", chartSeed, vSegments);
+        for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {
+            if (kFormulaList[f].input != FormulaInput::VertexSeries) continue;
+            WriteSeries(out, chartSeed, "vertices", kFormulaList[f].name,
+                        RunOnVertices(funcs[f], vertices, -1.0f));
+        }
     }
 }
 
-}  // namespace swingkit::host
+}  // namespace swingkit::harness

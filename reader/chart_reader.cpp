@@ -1,10 +1,11 @@
-#include "host/chart_csv.h"
+#include "reader/chart_reader.h"
 
 #include <charconv>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
-namespace swingkit::host {
+namespace swingkit::reader {
 namespace {
 
 std::vector<std::string> SplitFields(const std::string& line) {
@@ -17,15 +18,15 @@ std::vector<std::string> SplitFields(const std::string& line) {
     return fields;
 }
 
-bool ParsePrice(const std::string& text, float& value) {
+template <typename Number>
+bool ParseNumber(const std::string& text, Number& value) {
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     return result.ec == std::errc() && result.ptr == text.data() + text.size();
 }
 
 }  // namespace
 
-bool ReadChartCsv(const std::string& path, Chart& chart, std::vector<std::string>& dates,
-                  std::string& error) {
+bool ReadChartCsv(const std::string& path, Chart& chart, std::string& error) {
     std::ifstream file(path);
     if (!file) {
         error = path + ": cannot open the chart file";
@@ -47,7 +48,6 @@ bool ReadChartCsv(const std::string& path, Chart& chart, std::vector<std::string
         return fail("expected the header date,open,high,low,close,volume");
     }
     Chart read;
-    std::vector<std::string> readDates;
     while (std::getline(file, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -58,24 +58,29 @@ bool ReadChartCsv(const std::string& path, Chart& chart, std::vector<std::string
         }
         float prices[4];
         for (int k = 0; k < 4; ++k) {
-            if (!ParsePrice(fields[static_cast<std::size_t>(k) + 1], prices[k])) {
+            if (!ParseNumber(fields[static_cast<std::size_t>(k) + 1], prices[k])) {
                 return fail("'" + fields[static_cast<std::size_t>(k) + 1] + "' is not a price");
             }
+        }
+        double volume = 0.0;
+        if (!ParseNumber(fields[5], volume)) {
+            return fail("'" + fields[5] + "' is not a volume");
         }
         if (!(prices[1] >= prices[2])) {
             return fail("the high " + fields[2] + " lies below the low " + fields[3]);
         }
-        readDates.push_back(fields[0]);
+        read.dates.push_back(fields[0]);
+        read.open.push_back(prices[0]);
         read.high.push_back(prices[1]);
         read.low.push_back(prices[2]);
         read.close.push_back(prices[3]);
+        read.volume.push_back(volume);
     }
     if (read.high.empty()) {
         return fail("the file holds no bars");
     }
     chart = std::move(read);
-    dates = std::move(readDates);
     return true;
 }
 
-}  // namespace swingkit::host
+}  // namespace swingkit::reader

@@ -1,11 +1,11 @@
-#include "host/formula_checks.h"
+#include "harness/formula_checks.h"
 
 #include <algorithm>
 #include <cstddef>
 
-#include "host/float_bits.h"
+#include "harness/float_bits.h"
 
-namespace swingkit::host {
+namespace swingkit::harness {
 namespace {
 
 constexpr std::size_t kGuard = 8;
@@ -13,40 +13,13 @@ constexpr std::size_t kGuard = 8;
 // A series of `count` values followed by guard values.
 std::vector<float> Guarded(const std::vector<float>& values) {
     std::vector<float> series(values);
-    series.insert(series.end(), kGuard, FloatOf(kGuardBits));
+    series.insert(series.end(), kGuard, GuardValue());
     return series;
 }
 
 std::vector<float> Filled(std::size_t count, uint32_t bits) {
     return Guarded(std::vector<float>(count, FloatOf(bits)));
 }
-
-bool SameBits(const std::vector<float>& a, const std::vector<float>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (BitsOf(a[i]) != BitsOf(b[i])) return false;
-    }
-    return true;
-}
-
-void CompareSeries(const char* what, const std::vector<float>& actual,
-                   const std::vector<float>& wanted, std::size_t count,
-                   std::vector<std::string>& failures) {
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-        if (BitsOf(actual[i]) != BitsOf(wanted[i])) {
-            std::string where = i < count ? "bar " + std::to_string(i)
-                                          : "guard " + std::to_string(i - count) + " past count";
-            failures.push_back(std::string(what) + " at " + where + ": got " +
-                               DescribeFloat(actual[i]) + ", want " + DescribeFloat(wanted[i]));
-            if (failures.size() > 20) return;
-        }
-    }
-}
-
-// Formula 1 reads inC; formulas 2 and 3 never read inB or inC.
-bool ReadsBC(int formula) { return formula == 1; }
-// Formula 3 writes every bar and reads `out` only after writing it.
-bool IgnoresOutOnEntry(int formula) { return formula == 3; }
 
 // Calls `func` as the terminal does and returns `out` after the call; a null
 // inB or inC is passed as a null series.
@@ -60,7 +33,7 @@ std::vector<float> Run(FormulaFunc func, std::size_t count, std::vector<float> o
 
 }  // namespace
 
-std::vector<std::string> CheckCase(const FormulaCase& c, FormulaFunc func) {
+std::vector<std::string> CheckCase(const FormulaCase& c, const FormulaInfo& info, FormulaFunc func) {
     std::vector<std::string> failures;
     const std::size_t count = c.inA.size();
     const std::vector<float> inA = Guarded(c.inA);
@@ -76,19 +49,19 @@ std::vector<std::string> CheckCase(const FormulaCase& c, FormulaFunc func) {
     std::vector<float> wanted = Guarded(c.expected);
     if (c.expected.empty()) {
         wanted = out;
-        std::fill(wanted.begin() + static_cast<std::ptrdiff_t>(count), wanted.end(), FloatOf(kGuardBits));
+        std::fill(wanted.begin() + static_cast<std::ptrdiff_t>(count), wanted.end(), GuardValue());
     }
-    CompareSeries("out", out, wanted, count, failures);
+    for (std::string& d : BitDifferences("out", out, wanted, count)) failures.push_back(std::move(d));
     if (!SameBits(a, inA)) failures.push_back("inA was changed");
     if (c.hasB && !SameBits(b, inB)) failures.push_back("inB was changed");
     if (c.hasC && !SameBits(cc, inC)) failures.push_back("inC was changed");
 
-    if (!ReadsBC(c.formula)) {
+    if (info.input == FormulaInput::VertexSeries) {
         const std::vector<float> nanB = Filled(count, 0x7FC00001u), nanC = Filled(count, 0xFFC00002u);
         const std::vector<float> again = Run(func, count, Guarded(c.outBefore), a, &nanB, &nanC);
         if (!SameBits(again, out)) failures.push_back("result changes when inB and inC hold NaN");
     }
-    if (IgnoresOutOnEntry(c.formula)) {
+    if (info.writesEveryBar) {
         std::vector<float> garbage(count);
         for (std::size_t i = 0; i < count; ++i) {
             garbage[i] = FloatOf(i % 2 == 0 ? 0xFFC00000u : 0xC2C80000u);  // NaN, -100
@@ -127,4 +100,4 @@ std::vector<std::string> CheckRejectedCount(int number, FormulaFunc func, int32_
     return failures;
 }
 
-}  // namespace swingkit::host
+}  // namespace swingkit::harness

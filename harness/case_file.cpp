@@ -1,13 +1,14 @@
-#include "host/case_file.h"
+#include "harness/case_file.h"
 
 #include <charconv>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 
-#include "host/float_bits.h"
+#include "harness/float_bits.h"
+#include "plugin/formula_list.h"
 
-namespace swingkit::host {
+namespace swingkit::harness {
 namespace {
 
 bool ParseValue(const std::string& token, float& value) {
@@ -48,9 +49,19 @@ bool ParseToken(const std::string& token, std::vector<float>& series, std::strin
     return true;
 }
 
+// "'formula 1', 'formula 2' or 'formula 3'", from the formula list.
+std::string FormulaChoices() {
+    std::string choices;
+    for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
+        if (f != kFormulaList) choices += (f + 1)->number == 0 ? " or " : ", ";
+        choices += "'formula " + std::to_string(f->number) + "'";
+    }
+    return choices;
+}
+
 bool FinishCase(FormulaCase& c, std::string& error) {
-    if (c.formula < 1 || c.formula > 3) {
-        error = "case '" + c.name + "' needs 'formula 1', 'formula 2' or 'formula 3'";
+    if (FindFormula(c.formula) == nullptr) {
+        error = "case '" + c.name + "' needs " + FormulaChoices();
         return false;
     }
     if (c.inA.empty()) {
@@ -165,4 +176,4 @@ bool ReadCaseFile(const std::string& path, std::vector<FormulaCase>& cases, std:
     return true;
 }
 
-}  // namespace swingkit::host
+}  // namespace swingkit::harness

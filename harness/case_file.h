@@ -3,7 +3,7 @@
 //
 // A case is a block of lines:
 //   case <name>
-//   formula <number>
+//   formula <number>     a number of the formula list
 //   inA <values>          the bar count is the number of values here
 //   inB <values>          optional: without it the formula gets a null inB
 //   inC <values>          optional, likewise
@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace swingkit::host {
+namespace swingkit::harness {
 
 struct FormulaCase {
     std::string name;
@@ -36,4 +36,4 @@ struct FormulaCase {
 // "path:line: what is wrong" in `error`.
 bool ReadCaseFile(const std::string& path, std::vector<FormulaCase>& cases, std::string& error);
 
-}  // namespace swingkit::host
+}  // namespace swingkit::harness

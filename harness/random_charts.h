@@ -7,9 +7,9 @@
 #include <ostream>
 #include <vector>
 
-#include "plugin/formula_abi.h"
+#include "plugin/formula_list.h"
 
-namespace swingkit::host {
+namespace swingkit::harness {
 
 struct Chart {
     std::vector<float> high;
@@ -33,10 +33,10 @@ Chart MakeRandomChart(uint64_t seed);
 // necessarily alternating, with zeros, negatives and NaN between.
 std::vector<float> MakeRandomVertexSeries(uint64_t seed);
 
-// Runs formulas 1 to 3 (`formulas[k]` is number k + 1) over `charts` seeded
-// charts and vertex series and writes every output as hex bits, one line per
-// series, so that builds can be compared with a plain file comparison.
-void WriteRandomOutputs(const FormulaFunc formulas[3], uint64_t seed, int charts,
-                        std::ostream& out);
+// Runs every formula of the list (`funcs[k]` is the function of row k) over
+// `charts` seeded charts and vertex series and writes every output as hex
+// bits, one line per series ("<seed> <input>/<formula name> <bits>..."), so
+// that builds can be compared line by line.
+void WriteRandomOutputs(const FormulaFunc funcs[], uint64_t seed, int charts, std::ostream& out);
 
-}  // namespace swingkit::host
+}  // namespace swingkit::harness
