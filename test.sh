@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, then builds and tests natively, under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the 32-bit and 64-bit
-# DLLs under Wine. The linux build runs first: the Windows builds compare
-# their outputs with its own.
+# DLLs under Wine. Each build checks its outputs against committed digests,
+# so the order does not matter.
 set -euo pipefail
 cd "$(dirname "$0")"
 
