@@ -1,0 +1,201 @@
+// swingkit._core: the typed formula calls on numpy arrays. The package's
+// Python layer converts and checks the arguments; this layer takes only
+// contiguous 1-D float32 arrays, checks their lengths again, allocates the
+// results with the GIL held and runs every formula with the GIL released.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+
+#include <swingkit/swingkit.h>
+
+namespace py = pybind11;
+
+namespace {
+
+using Series = py::array_t<float, py::array::c_style>;
+
+// The bar count of `series`, which must fit the formulas' 32-bit count.
+int32_t CountOf(const Series& series, const char* name) {
+    if (series.ndim() != 1) {
+        throw py::value_error(std::string(name) + " must be 1-D");
+    }
+    const py::ssize_t n = series.shape(0);
+    if (n > std::numeric_limits<int32_t>::max()) {
+        throw py::value_error(std::string(name) + " has more than 2147483647 values");
+    }
+    return static_cast<int32_t>(n);
+}
+
+int32_t CommonCount(const Series& high, const Series& low) {
+    const int32_t n = CountOf(high, "high");
+    if (CountOf(low, "low") != n) {
+        throw py::value_error("low has " + std::to_string(low.shape(0)) + " values but high has " +
+                              std::to_string(n));
+    }
+    return n;
+}
+
+// The first close, which formula 1 copies to bar 0 bit for bit. `close` is
+// read as an array, never as a Python float, so a NaN keeps its payload.
+float FirstClose(const Series& close, int32_t count) {
+    if (count == 0) {
+        return 0.0f;
+    }
+    if (close.ndim() != 1 || close.shape(0) < 1) {
+        throw py::value_error("close must hold at least the first close");
+    }
+    return close.data()[0];
+}
+
+Series Zeros(int32_t count) {
+    Series out(count);
+    if (count > 0) {
+        std::memset(out.mutable_data(), 0, static_cast<std::size_t>(count) * sizeof(float));
+    }
+    return out;
+}
+
+// A failed typed call could not allocate its working memory.
+void Check(bool ok) {
+    if (!ok) {
+        throw std::bad_alloc();
+    }
+}
+
+Series StrokeVertices(const Series& high, const Series& low, const Series& close) {
+    const int32_t n = CommonCount(high, low);
+    const float firstClose = FirstClose(close, n);
+    Series out = Zeros(n);
+    bool ok;
+    {
+        py::gil_scoped_release release;
+        ok = swingkit::StrokeVertices(n, out.mutable_data(), high.data(), low.data(), firstClose);
+    }
+    Check(ok);
+    return out;
+}
+
+Series VertexLine(const Series& vertices) {
+    const int32_t n = CountOf(vertices, "vertices");
+    Series out = Zeros(n);
+    bool ok;
+    {
+        py::gil_scoped_release release;
+        ok = swingkit::VertexLine(n, out.mutable_data(), vertices.data());
+    }
+    Check(ok);
+    return out;
+}
+
+Series SegmentLine(const Series& vertices) {
+    const int32_t n = CountOf(vertices, "vertices");
+    Series out = Zeros(n);
+    bool ok;
+    {
+        py::gil_scoped_release release;
+        ok = swingkit::SegmentLine(n, out.mutable_data(), vertices.data());
+    }
+    Check(ok);
+    return out;
+}
+
+// The vertices of one level as three arrays: bars, whether each is a top,
+// and prices.
+py::tuple Level(int32_t count, const float* prices, const swingkit::VertexKind* kinds) {
+    py::ssize_t found = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        found += kinds[i] != swingkit::VertexKind::None;
+    }
+    py::array_t<int64_t> bars(found);
+    py::array_t<bool> tops(found);
+    py::array_t<float> values(found);
+    int64_t* bar = bars.mutable_data();
+    bool* top = tops.mutable_data();
+    float* value = values.mutable_data();
+    for (int32_t i = 0; i < count; ++i) {
+        if (kinds[i] != swingkit::VertexKind::None) {
+            *bar++ = i;
+            *top++ = kinds[i] == swingkit::VertexKind::Top;
+            *value++ = prices[i];
+        }
+    }
+    return py::make_tuple(bars, tops, values);
+}
+
+// Stroke vertices and segment vertices with their kinds, each level as
+// Level() returns it.
+py::tuple Vertices(const Series& high, const Series& low, const Series& close) {
+    const int32_t n = CommonCount(high, low);
+    const float firstClose = FirstClose(close, n);
+    const std::size_t size = static_cast<std::size_t>(n);
+    std::unique_ptr<float[]> strokes(new float[size]);
+    std::unique_ptr<float[]> segments(new float[size]);
+    std::unique_ptr<swingkit::VertexKind[]> strokeKinds(new swingkit::VertexKind[size]);
+    std::unique_ptr<swingkit::VertexKind[]> segmentKinds(new swingkit::VertexKind[size]);
+    bool ok;
+    {
+        py::gil_scoped_release release;
+        ok = swingkit::StrokeVertices(n, strokes.get(), high.data(), low.data(), firstClose,
+                                      strokeKinds.get()) &&
+             swingkit::SegmentVertices(n, segments.get(), strokes.get(), segmentKinds.get());
+    }
+    Check(ok);
+    return py::make_tuple(Level(n, strokes.get(), strokeKinds.get()),
+                          Level(n, segments.get(), segmentKinds.get()));
+}
+
+// Seconds taken by `repeats` typed calls of formula `number` into one
+// preallocated output, with the GIL released: the cost of the C++ call
+// itself, against which the benchmark measures the Python call.
+double TimeTypedCalls(int number, int64_t repeats, const Series& a, const Series& b,
+                      const Series& close) {
+    if (number < 1 || number > 3) {
+        throw py::value_error("no formula " + std::to_string(number));
+    }
+    const int32_t n = number == 1 ? CommonCount(a, b) : CountOf(a, "vertices");
+    const float firstClose = number == 1 ? FirstClose(close, n) : 0.0f;
+    Series out = Zeros(n);
+    float* o = out.mutable_data();
+    bool ok = true;
+    std::chrono::steady_clock::duration elapsed{};
+    {
+        py::gil_scoped_release release;
+        const auto start = std::chrono::steady_clock::now();
+        for (int64_t r = 0; r < repeats && ok; ++r) {
+            if (number == 1) {
+                ok = swingkit::StrokeVertices(n, o, a.data(), b.data(), firstClose);
+            } else if (number == 2) {
+                ok = swingkit::VertexLine(n, o, a.data());
+            } else {
+                ok = swingkit::SegmentLine(n, o, a.data());
+            }
+        }
+        elapsed = std::chrono::steady_clock::now() - start;
+    }
+    Check(ok);
+    return std::chrono::duration<double>(elapsed).count();
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+    m.doc() = "The typed formula calls; use the functions of the swingkit package.";
+    const auto series = [](const char* name) { return py::arg(name).noconvert(); };
+    m.def("stroke_vertices", &StrokeVertices, series("high"), series("low"), series("close"),
+          "Formula 1 on contiguous float32 arrays.");
+    m.def("vertex_line", &VertexLine, series("vertices"), "Formula 2 on a contiguous float32 array.");
+    m.def("segment_line", &SegmentLine, series("vertices"),
+          "Formula 3 on a contiguous float32 array.");
+    m.def("vertices", &Vertices, series("high"), series("low"), series("close"),
+          "((bars, tops, prices) of the stroke vertices, the same of the segment vertices).");
+    m.def("time_typed_calls", &TimeTypedCalls, py::arg("number"), py::arg("repeats"), series("a"),
+          series("b"), series("close"),
+          "Seconds taken by `repeats` C++ calls of formula `number` (for the benchmark).");
+}
