@@ -11,4 +11,7 @@ for preset in linux sanitize x86 x64; do
     echo "== ${preset}: configure, build, test"
     cmake --workflow --preset "${preset}"
 done
+# The Python package, checked against the module that the linux build put in dist/linux.
+echo "== python: install the package in build/python/venv, test it against dist/linux"
+python/test.sh
 echo "== all builds passed"
