@@ -54,8 +54,12 @@ float FirstClose(const Series& close, int32_t count) {
     return close.data()[0];
 }
 
+// An output for a formula that writes every bar: zeros before it runs would
+// all be overwritten.
+Series ForEveryBar(int32_t count) { return Series(count); }
+
 Series Zeros(int32_t count) {
-    Series out(count);
+    Series out = ForEveryBar(count);
     if (count > 0) {
         std::memset(out.mutable_data(), 0, static_cast<std::size_t>(count) * sizeof(float));
     }
@@ -72,7 +76,7 @@ void Check(bool ok) {
 Series StrokeVertices(const Series& high, const Series& low, const Series& close) {
     const int32_t n = CommonCount(high, low);
     const float firstClose = FirstClose(close, n);
-    Series out = Zeros(n);
+    Series out = ForEveryBar(n);
     bool ok;
     {
         py::gil_scoped_release release;
@@ -96,7 +100,7 @@ Series VertexLine(const Series& vertices) {
 
 Series SegmentLine(const Series& vertices) {
     const int32_t n = CountOf(vertices, "vertices");
-    Series out = Zeros(n);
+    Series out = ForEveryBar(n);
     bool ok;
     {
         py::gil_scoped_release release;

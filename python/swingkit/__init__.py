@@ -65,6 +65,21 @@ def _float32(array):
     return np.ascontiguousarray(array, dtype=np.float32)
 
 
+_FLOAT32 = np.dtype(np.float32)
+
+
+def _ready(value):
+    """True for a contiguous 1-D float32 ndarray, which the formulas take as it
+    is, without the slower checks of _as_array."""
+    return (type(value) is np.ndarray and value.dtype is _FLOAT32 and value.ndim == 1
+            and value.flags.c_contiguous)
+
+
+def _series(value, name):
+    """`value` as a contiguous 1-D float32 array, or ValueError naming `name`."""
+    return value if _ready(value) else _float32(_as_array(value, name))
+
+
 def _same_length(arrays):
     """ValueError unless every (name, array) pair has the length of the first."""
     (first, reference), *others = arrays
@@ -76,8 +91,10 @@ def _same_length(arrays):
 
 
 def _bars(high, low, close, names=("high", "low", "close")):
-    """The three series of formula 1, checked and converted: high and low as
-    float32, and close as its first value only (the formula reads no other)."""
+    """The three series of formula 1, checked and converted to float32; of
+    `close` only the first value is converted, as the formula reads no other."""
+    if _ready(high) and _ready(low) and _ready(close) and high.shape == low.shape == close.shape:
+        return high, low, close
     arrays = [_as_array(value, name) for value, name in zip((high, low, close), names)]
     _same_length(list(zip(names, arrays)))
     high, low, close = arrays
@@ -88,10 +105,9 @@ def stroke_vertices(high, low, close):
     """Formula 1: the stroke vertices of bars with highs `high` and lows `low`.
 
     Returns a new float32 array with one value per bar: the price of each
-    stroke vertex at its bar (a top's high, a bottom's low, of the bars
-    merged where it stands), the first close
-    at bar 0, and 0 elsewhere. Tops and bottoms alternate. Only the first
-    value of `close` is read.
+    stroke vertex at its bar (a top's high or a bottom's low, of the bars
+    merged where it stands), the first close at bar 0, and 0 elsewhere. Tops
+    and bottoms alternate. Only the first value of `close` is read.
 
     `high`, `low` and `close` are 1-D array-likes of equal length, converted
     to float32 by rounding to nearest. Every bar of the result is written, so
@@ -119,7 +135,7 @@ def vertex_line(vertices):
     nearest; usually the result of stroke_vertices. Raises ValueError for
     input that is not 1-D or not numeric. An empty input gives an empty result.
     """
-    return _core.vertex_line(_float32(_as_array(vertices, "vertices")))
+    return _core.vertex_line(_series(vertices, "vertices"))
 
 
 def segment_line(vertices):
@@ -136,7 +152,7 @@ def segment_line(vertices):
     the working memory cannot be allocated. An empty input gives an empty
     result.
     """
-    return _core.segment_line(_float32(_as_array(vertices, "vertices")))
+    return _core.segment_line(_series(vertices, "vertices"))
 
 
 def _chart_column(chart, name):

@@ -81,9 +81,9 @@ def test_accepted_inputs_give_the_float32_result(name, given):
 
 def test_contiguous_float32_is_not_copied():
     series = np.arange(5, dtype=np.float32)
-    assert swingkit._float32(swingkit._as_array(series, "x")) is series
-    column = pd.Series(series)
-    assert np.shares_memory(swingkit._float32(swingkit._as_array(column, "x")), series)
+    assert swingkit._series(series, "x") is series
+    assert np.shares_memory(swingkit._series(pd.Series(series), "x"), series)
+    assert all(taken is series for taken in swingkit._bars(series, series, series))
 
 
 def test_empty_inputs_give_empty_results():
