@@ -86,25 +86,15 @@ Series StrokeVertices(const Series& high, const Series& low, const Series& close
     return out;
 }
 
-Series VertexLine(const Series& vertices) {
+// Formula 2 or 3 on a vertex series; `writesEveryBar` when it needs no zeros.
+Series OnVertexSeries(const Series& vertices, bool (*formula)(int32_t, float*, const float*) noexcept,
+                      bool writesEveryBar) {
     const int32_t n = CountOf(vertices, "vertices");
-    Series out = Zeros(n);
+    Series out = writesEveryBar ? ForEveryBar(n) : Zeros(n);
     bool ok;
     {
         py::gil_scoped_release release;
-        ok = swingkit::VertexLine(n, out.mutable_data(), vertices.data());
-    }
-    Check(ok);
-    return out;
-}
-
-Series SegmentLine(const Series& vertices) {
-    const int32_t n = CountOf(vertices, "vertices");
-    Series out = ForEveryBar(n);
-    bool ok;
-    {
-        py::gil_scoped_release release;
-        ok = swingkit::SegmentLine(n, out.mutable_data(), vertices.data());
+        ok = formula(n, out.mutable_data(), vertices.data());
     }
     Check(ok);
     return out;
@@ -194,9 +184,14 @@ PYBIND11_MODULE(_core, m) {
     const auto series = [](const char* name) { return py::arg(name).noconvert(); };
     m.def("stroke_vertices", &StrokeVertices, series("high"), series("low"), series("close"),
           "Formula 1 on contiguous float32 arrays.");
-    m.def("vertex_line", &VertexLine, series("vertices"), "Formula 2 on a contiguous float32 array.");
-    m.def("segment_line", &SegmentLine, series("vertices"),
-          "Formula 3 on a contiguous float32 array.");
+    m.def(
+        "vertex_line",
+        [](const Series& vertices) { return OnVertexSeries(vertices, &swingkit::VertexLine, false); },
+        series("vertices"), "Formula 2 on a contiguous float32 array.");
+    m.def(
+        "segment_line",
+        [](const Series& vertices) { return OnVertexSeries(vertices, &swingkit::SegmentLine, true); },
+        series("vertices"), "Formula 3 on a contiguous float32 array.");
     m.def("vertices", &Vertices, series("high"), series("low"), series("close"),
           "((bars, tops, prices) of the stroke vertices, the same of the segment vertices).");
     m.def("time_typed_calls", &TimeTypedCalls, py::arg("number"), py::arg("repeats"), series("a"),

@@ -8,7 +8,7 @@ import pandas as pd
 import pytest
 
 import swingkit
-from random_series import bits, random_chart, random_vertex_series
+from random_series import SPECIAL_BITS, bits, random_chart, random_vertex_series
 
 REPO = Path(__file__).resolve().parents[2]
 SEEDS = range(300)
@@ -105,3 +105,11 @@ def test_inputs_are_rounded_to_nearest_float32():
     assert bits(swingkit.vertex_line([x]))[0] == 0x3F800001
     assert bits(swingkit.stroke_vertices([2.0], [1.0], [x]))[0] == 0x3F800001
     assert bits(swingkit.vertex_line(np.array([16_777_219], dtype=np.int64)))[0] == bits([16_777_220.0])[0]
+
+
+def test_the_first_close_keeps_its_bits(native):
+    high = np.array([3, 4, 5], dtype=np.float32)
+    for pattern in SPECIAL_BITS:
+        close = np.array([pattern, 0, 0], dtype=np.uint32).view(np.float32)
+        assert bits(swingkit.stroke_vertices(high, high, close))[0] == pattern
+        assert bits(native(1, high, high, close))[0] == pattern
