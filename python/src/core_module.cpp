@@ -58,11 +58,22 @@ float FirstClose(const Series& close, int32_t count) {
 // all be overwritten.
 Series ForEveryBar(int32_t count) { return Series(count); }
 
-Series Zeros(int32_t count) {
+// An output for formula 2, which writes the bars from the first vertex of
+// `vertices` through the last: zeros before and after them, as if the output
+// had started as zeros.
+Series ZerosOutsideVertices(const float* vertices, int32_t count) {
     Series out = ForEveryBar(count);
-    if (count > 0) {
-        std::memset(out.mutable_data(), 0, static_cast<std::size_t>(count) * sizeof(float));
+    float* o = out.mutable_data();
+    int32_t first = 0;
+    while (first < count && !(vertices[first] > 0.0f)) {
+        ++first;
     }
+    int32_t end = count;
+    while (end > first && !(vertices[end - 1] > 0.0f)) {
+        --end;
+    }
+    std::memset(o, 0, static_cast<std::size_t>(first) * sizeof(float));
+    std::memset(o + end, 0, static_cast<std::size_t>(count - end) * sizeof(float));
     return out;
 }
 
@@ -86,11 +97,11 @@ Series StrokeVertices(const Series& high, const Series& low, const Series& close
     return out;
 }
 
-// Formula 2 or 3 on a vertex series; `writesEveryBar` when it needs no zeros.
+// Formula 2 or 3 on a vertex series; `writesEveryBar` for formula 3.
 Series OnVertexSeries(const Series& vertices, bool (*formula)(int32_t, float*, const float*) noexcept,
                       bool writesEveryBar) {
     const int32_t n = CountOf(vertices, "vertices");
-    Series out = writesEveryBar ? ForEveryBar(n) : Zeros(n);
+    Series out = writesEveryBar ? ForEveryBar(n) : ZerosOutsideVertices(vertices.data(), n);
     bool ok;
     {
         py::gil_scoped_release release;
@@ -155,7 +166,7 @@ double TimeTypedCalls(int number, int64_t repeats, const Series& a, const Series
     }
     const int32_t n = number == 1 ? CommonCount(a, b) : CountOf(a, "vertices");
     const float firstClose = number == 1 ? FirstClose(close, n) : 0.0f;
-    Series out = Zeros(n);
+    Series out = number == 2 ? ZerosOutsideVertices(a.data(), n) : ForEveryBar(n);
     float* o = out.mutable_data();
     bool ok = true;
     std::chrono::steady_clock::duration elapsed{};

@@ -97,8 +97,13 @@ def test_empty_inputs_give_empty_results():
 
 
 def test_vertex_line_leaves_bars_outside_the_vertices_at_zero():
-    line = swingkit.vertex_line([0, 0, 2, 0, 4, 0, -1, np.nan])
-    np.testing.assert_array_equal(line, np.array([0, 0, 2, 3, 4, 0, 0, 0], dtype=np.float32))
+    series = np.zeros(20_000, dtype=np.float32)
+    series[[10, 14, 18, 30, 40]] = [2, 4, 2, -1, np.nan]
+    expected = np.zeros_like(series)
+    expected[10:19] = [2, 2.5, 3, 3.5, 4, 3.5, 3, 2.5, 2]
+    for _ in range(3):
+        np.full_like(series, 7.0)  # freed at once: memory that the result may take over
+        np.testing.assert_array_equal(swingkit.vertex_line(series), expected)
 
 
 # Each formula in a process whose address space leaves room for its inputs and
