@@ -5,7 +5,9 @@
    measured in the same run: a streaming pass (numpy copy) over the same
    input arrays. Goal: the Python call costs at most 10% more than the C++ call.
 2. The three formulas on --threads Python threads at once against one thread
-   doing the same calls. Goal: 8 threads on 8 cores at least 5x faster.
+   doing the same calls, at --bars and ten times as many bars; beside it the
+   same calls as C++ loops that never take the GIL, the ceiling that the
+   machine allows. Goal: 8 threads on 8 cores at least 5x faster.
 
 Each figure is the best of --rounds rounds, the rounds of all measures
 interleaved, since these machines are noisy.
@@ -94,45 +96,63 @@ def single_calls(bars, rounds):
 
 
 def threaded(bars, threads, rounds):
+    """The same calls on one thread and on `threads` threads, from Python and,
+    as the ceiling this machine allows, as C++ loops that hold no GIL at all."""
     charts = [make_chart(bars, seed) for seed in range(threads)]
+    strokes = [swingkit.stroke_vertices(*chart) for chart in charts]
     calls = max(4, 400_000 // bars)
 
-    def work(chart, count):
-        high, low, close = chart
-        for _ in range(count):
-            strokes = swingkit.stroke_vertices(high, low, close)
-            swingkit.vertex_line(strokes)
-            swingkit.segment_line(strokes)
+    def python_work(k):
+        (high, low, close), vertices = charts[k], strokes[k]
+        for _ in range(calls):
+            swingkit.stroke_vertices(high, low, close)
+            swingkit.vertex_line(vertices)
+            swingkit.segment_line(vertices)
 
-    def one_thread():
-        start = time.perf_counter()
-        for chart in charts:
-            work(chart, calls)
-        return time.perf_counter() - start
+    def cpp_work(k):
+        (high, low, close), vertices = charts[k], strokes[k]
+        _core.time_typed_calls(1, calls, high, low, close)
+        _core.time_typed_calls(2, calls, vertices, vertices, vertices)
+        _core.time_typed_calls(3, calls, vertices, vertices, vertices)
 
-    def many_threads():
-        barrier = threading.Barrier(threads + 1)
+    def on_one_thread(work):
+        def measure():
+            start = time.perf_counter()
+            for k in range(threads):
+                work(k)
+            return time.perf_counter() - start
+        return measure
 
-        def run(chart):
+    def on_threads(work):
+        def measure():
+            barrier = threading.Barrier(threads + 1)
+
+            def run(k):
+                barrier.wait()
+                work(k)
+
+            pool = [threading.Thread(target=run, args=(k,)) for k in range(threads)]
+            for thread in pool:
+                thread.start()
             barrier.wait()
-            work(chart, calls)
+            start = time.perf_counter()
+            for thread in pool:
+                thread.join()
+            return time.perf_counter() - start
+        return measure
 
-        pool = [threading.Thread(target=run, args=(chart,)) for chart in charts]
-        for thread in pool:
-            thread.start()
-        barrier.wait()
-        start = time.perf_counter()
-        for thread in pool:
-            thread.join()
-        return time.perf_counter() - start
-
-    cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
-    times = best({"one": one_thread, "many": many_threads}, rounds)
-    speedup = times["one"] / times["many"]
-    print(f"== {threads} threads x {calls} calls of the three formulas at {bars} bars, {cores} cores")
-    print(f"1 thread {times['one'] * 1e3:.1f} ms, {threads} threads {times['many'] * 1e3:.1f} ms:"
-          f" {speedup:.2f}x (goal at least 5x on 8 cores): {'met' if speedup >= 5 else 'NOT met'}"
-          + ("" if cores >= threads else f" [only {cores} cores here]"))
+    times = best(
+        {
+            "python 1": on_one_thread(python_work),
+            "python n": on_threads(python_work),
+            "cpp 1": on_one_thread(cpp_work),
+            "cpp n": on_threads(cpp_work),
+        },
+        rounds,
+    )
+    python, cpp = times["python 1"] / times["python n"], times["cpp 1"] / times["cpp n"]
+    print(f"{bars:>8d} {times['python 1'] * 1e3:8.1f}ms {times['python n'] * 1e3:8.1f}ms {python:9.2f}x"
+          f" {cpp:9.2f}x   {'met' if python >= 5 else 'NOT met'}")
 
 
 def main():
@@ -142,7 +162,15 @@ def main():
     parser.add_argument("--rounds", type=int, default=15)
     args = parser.parse_args()
     single_calls(args.bars, args.rounds)
-    threaded(args.bars, args.threads, max(3, args.rounds // 3))
+
+    cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
+    print(f"\n== the three formulas on {args.threads} threads against one thread, {cores} cores here,"
+          f" best of {args.rounds} rounds")
+    print("(C++ loops: the same calls looped in C++ with the GIL released throughout: this machine's ceiling)")
+    print(f"{'bars':>8s} {'1 thread':>10s} {f'{args.threads} threads':>10s} {'Python':>10s} {'C++ loops':>10s}"
+          f"   Python: goal at least 5x")
+    for bars in (args.bars, args.bars * 10):
+        threaded(bars, args.threads, args.rounds)
 
 
 if __name__ == "__main__":
