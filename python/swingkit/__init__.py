@@ -17,16 +17,16 @@ without a copy. NaN and infinities are allowed, as in the terminal. In a
 vertex series 0 means no vertex at that bar and a value above 0 is the price
 of the vertex there (0, -0, negative values and NaN are no vertices).
 
-The formulas release the GIL while they run, so threads calling them at once
-use as many cores as they are; each call keeps no state.
+The formulas release the GIL while they run, so threads that call them at
+once run on as many cores; a call keeps no state.
 
 Example:
 
     >>> import numpy as np, swingkit
     >>> high = np.array([10, 11, 12, 13, 12, 11, 10, 9, 10, 11], dtype=np.float32)
     >>> low = high - 1
-    >>> swingkit.stroke_vertices(high, low, low + 0.5)
-    array([ 9.5,  0. ,  0. , 13. ,  0. ,  0. ,  0. ,  8. ,  0. ,  0. ], dtype=float32)
+    >>> swingkit.stroke_vertices(high, low, low + 0.5).tolist()
+    [9.5, 0.0, 0.0, 13.0, 0.0, 0.0, 0.0, 8.0, 0.0, 0.0]
 """
 
 import numpy as np

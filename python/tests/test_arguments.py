@@ -1,6 +1,7 @@
 """What the functions accept, what they refuse, and what they raise when the
 formulas' working memory cannot be allocated."""
 
+import doctest
 import subprocess
 import sys
 import textwrap
@@ -84,6 +85,11 @@ def test_contiguous_float32_is_not_copied():
     assert swingkit._series(series, "x") is series
     assert np.shares_memory(swingkit._series(pd.Series(series), "x"), series)
     assert all(taken is series for taken in swingkit._bars(series, series, series))
+
+
+def test_the_example_in_the_package_help_holds():
+    result = doctest.testmod(swingkit)
+    assert result.attempted > 0 and result.failed == 0
 
 
 def test_empty_inputs_give_empty_results():
