@@ -38,10 +38,11 @@ def is_32bit_x86():
 
 def fp_flags(compiler_type):
     """Every float operation rounded to 32 bits on its own: no fused
-    multiply-add, and SSE rather than x87 on 32-bit x86."""
+    multiply-add, and SSE rather than x87 on 32-bit x86. These come after any
+    CFLAGS of the environment, and -fno-fast-math undoes a -ffast-math there."""
     if compiler_type == "msvc":
         return ["/fp:precise"]
-    flags = ["-ffp-contract=off"]
+    flags = ["-fno-fast-math", "-ffp-contract=off"]
     if is_32bit_x86():
         flags += ["-msse2", "-mfpmath=sse"]
     return flags
@@ -50,11 +51,13 @@ def fp_flags(compiler_type):
 class BuildCore(build_clib):
     # The core's sources lie outside this folder. setup() takes only paths
     # inside it (they go into the package's file list), so the compiler gets
-    # them here, by absolute path.
+    # them here, by absolute path. Every source is compiled again when any
+    # header changed.
     def build_libraries(self, libraries):
         std = "/std:c++17" if self.compiler.compiler_type == "msvc" else "-std=c++17"
         for _, info in libraries:
             info["sources"] = core_files("*.cpp")
+            info["obj_deps"] = {"": core_files("*.h")}
             info["cflags"] = [std] + fp_flags(self.compiler.compiler_type)
             if self.compiler.compiler_type != "msvc":
                 info["cflags"].append("-fvisibility=hidden")
