@@ -60,7 +60,9 @@ class BuildCore(build_clib):
             info["obj_deps"] = {"": core_files("*.h")}
             info["cflags"] = [std] + fp_flags(self.compiler.compiler_type)
             if self.compiler.compiler_type != "msvc":
-                info["cflags"].append("-fvisibility=hidden")
+                # The optimisation of the module's release build; it changes
+                # no bit, only the speed.
+                info["cflags"] += ["-O3", "-fvisibility=hidden"]
         super().build_libraries(libraries)
 
 
