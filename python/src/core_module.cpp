@@ -1,7 +1,8 @@
-// swingkit._core: the typed formula calls on numpy arrays. The package's
-// Python layer converts and checks the arguments; this layer takes only
-// contiguous 1-D float32 arrays, checks their lengths again, allocates the
-// results with the GIL held and runs every formula with the GIL released.
+// swingkit._core: the typed formula calls on numpy arrays. Contiguous 1-D
+// float32 arrays are taken as they are; anything else goes through the
+// package's conversion (swingkit._series and swingkit._bars), which checks it
+// and raises ValueError naming the argument. The results are allocated with
+// the GIL held, and every formula runs with the GIL released.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -77,6 +78,36 @@ Series ZerosOutsideVertices(const float* vertices, int32_t count) {
     return out;
 }
 
+bool IsSeries(py::handle value) {
+    return Series::check_(value) && py::reinterpret_borrow<py::array>(value).ndim() == 1;
+}
+
+// `value` as a contiguous 1-D float32 array.
+Series AsSeries(py::handle value, const char* name) {
+    if (IsSeries(value)) {
+        return py::reinterpret_borrow<Series>(value);
+    }
+    return py::module_::import("swingkit").attr("_series")(value, name).cast<Series>();
+}
+
+// The series of formula 1 as contiguous 1-D float32 arrays; of `close` the
+// conversion may keep only the first value, the only one the formula reads.
+struct Bars {
+    Series high, low, close;
+};
+
+Bars AsBars(py::handle high, py::handle low, py::handle close) {
+    if (IsSeries(high) && IsSeries(low) && IsSeries(close)) {
+        Bars bars{py::reinterpret_borrow<Series>(high), py::reinterpret_borrow<Series>(low),
+                  py::reinterpret_borrow<Series>(close)};
+        if (bars.low.shape(0) == bars.high.shape(0) && bars.close.shape(0) == bars.high.shape(0)) {
+            return bars;
+        }
+    }
+    const py::tuple converted = py::module_::import("swingkit").attr("_bars")(high, low, close);
+    return {converted[0].cast<Series>(), converted[1].cast<Series>(), converted[2].cast<Series>()};
+}
+
 // A failed typed call could not allocate its working memory.
 void Check(bool ok) {
     if (!ok) {
@@ -84,22 +115,25 @@ void Check(bool ok) {
     }
 }
 
-Series StrokeVertices(const Series& high, const Series& low, const Series& close) {
-    const int32_t n = CommonCount(high, low);
-    const float firstClose = FirstClose(close, n);
+Series StrokeVertices(py::handle highValue, py::handle lowValue, py::handle closeValue) {
+    const Bars bars = AsBars(highValue, lowValue, closeValue);
+    const int32_t n = CommonCount(bars.high, bars.low);
+    const float firstClose = FirstClose(bars.close, n);
     Series out = ForEveryBar(n);
     bool ok;
     {
         py::gil_scoped_release release;
-        ok = swingkit::StrokeVertices(n, out.mutable_data(), high.data(), low.data(), firstClose);
+        ok = swingkit::StrokeVertices(n, out.mutable_data(), bars.high.data(), bars.low.data(),
+                                      firstClose);
     }
     Check(ok);
     return out;
 }
 
 // Formula 2 or 3 on a vertex series; `writesEveryBar` for formula 3.
-Series OnVertexSeries(const Series& vertices, bool (*formula)(int32_t, float*, const float*) noexcept,
+Series OnVertexSeries(py::handle value, bool (*formula)(int32_t, float*, const float*) noexcept,
                       bool writesEveryBar) {
+    const Series vertices = AsSeries(value, "vertices");
     const int32_t n = CountOf(vertices, "vertices");
     Series out = writesEveryBar ? ForEveryBar(n) : ZerosOutsideVertices(vertices.data(), n);
     bool ok;
@@ -136,6 +170,7 @@ py::tuple Level(int32_t count, const float* prices, const swingkit::VertexKind* 
 
 // Stroke vertices and segment vertices with their kinds, each level as
 // Level() returns it.
+// The package converts the chart's columns first, naming them in its errors.
 py::tuple Vertices(const Series& high, const Series& low, const Series& close) {
     const int32_t n = CommonCount(high, low);
     const float firstClose = FirstClose(close, n);
@@ -193,16 +228,16 @@ double TimeTypedCalls(int number, int64_t repeats, const Series& a, const Series
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The typed formula calls; use the functions of the swingkit package.";
     const auto series = [](const char* name) { return py::arg(name).noconvert(); };
-    m.def("stroke_vertices", &StrokeVertices, series("high"), series("low"), series("close"),
-          "Formula 1 on contiguous float32 arrays.");
+    m.def("stroke_vertices", &StrokeVertices, py::arg("high"), py::arg("low"), py::arg("close"),
+          "Formula 1.");
     m.def(
         "vertex_line",
-        [](const Series& vertices) { return OnVertexSeries(vertices, &swingkit::VertexLine, false); },
-        series("vertices"), "Formula 2 on a contiguous float32 array.");
+        [](py::handle vertices) { return OnVertexSeries(vertices, &swingkit::VertexLine, false); },
+        py::arg("vertices"), "Formula 2.");
     m.def(
         "segment_line",
-        [](const Series& vertices) { return OnVertexSeries(vertices, &swingkit::SegmentLine, true); },
-        series("vertices"), "Formula 3 on a contiguous float32 array.");
+        [](py::handle vertices) { return OnVertexSeries(vertices, &swingkit::SegmentLine, true); },
+        py::arg("vertices"), "Formula 3.");
     m.def("vertices", &Vertices, series("high"), series("low"), series("close"),
           "((bars, tops, prices) of the stroke vertices, the same of the segment vertices).");
     m.def("time_typed_calls", &TimeTypedCalls, py::arg("number"), py::arg("repeats"), series("a"),

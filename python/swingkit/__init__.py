@@ -65,19 +65,10 @@ def _float32(array):
     return np.ascontiguousarray(array, dtype=np.float32)
 
 
-_FLOAT32 = np.dtype(np.float32)
-
-
-def _ready(value):
-    """True for a contiguous 1-D float32 ndarray, which the formulas take as it
-    is, without the slower checks of _as_array."""
-    return (type(value) is np.ndarray and value.dtype is _FLOAT32 and value.ndim == 1
-            and value.flags.c_contiguous)
-
-
 def _series(value, name):
-    """`value` as a contiguous 1-D float32 array, or ValueError naming `name`."""
-    return value if _ready(value) else _float32(_as_array(value, name))
+    """`value` as a contiguous 1-D float32 array, or ValueError naming `name`.
+    The extension takes such an array at once and calls this for anything else."""
+    return _float32(_as_array(value, name))
 
 
 def _same_length(arrays):
@@ -92,9 +83,9 @@ def _same_length(arrays):
 
 def _bars(high, low, close, names=("high", "low", "close")):
     """The three series of formula 1, checked and converted to float32; of
-    `close` only the first value is converted, as the formula reads no other."""
-    if _ready(high) and _ready(low) and _ready(close) and high.shape == low.shape == close.shape:
-        return high, low, close
+    `close` only the first value is converted, as the formula reads no other.
+    The extension calls this unless all three are contiguous 1-D float32
+    arrays of equal length."""
     arrays = [_as_array(value, name) for value, name in zip((high, low, close), names)]
     _same_length(list(zip(names, arrays)))
     high, low, close = arrays
@@ -117,7 +108,6 @@ def stroke_vertices(high, low, close):
     numeric, and MemoryError when the working memory cannot be allocated. An
     empty input gives an empty result.
     """
-    high, low, close = _bars(high, low, close)
     return _core.stroke_vertices(high, low, close)
 
 
@@ -135,7 +125,7 @@ def vertex_line(vertices):
     nearest; usually the result of stroke_vertices. Raises ValueError for
     input that is not 1-D or not numeric. An empty input gives an empty result.
     """
-    return _core.vertex_line(_series(vertices, "vertices"))
+    return _core.vertex_line(vertices)
 
 
 def segment_line(vertices):
@@ -152,7 +142,7 @@ def segment_line(vertices):
     the working memory cannot be allocated. An empty input gives an empty
     result.
     """
-    return _core.segment_line(_series(vertices, "vertices"))
+    return _core.segment_line(vertices)
 
 
 def _chart_column(chart, name):

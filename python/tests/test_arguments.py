@@ -38,11 +38,9 @@ ERRORS = [
      "chart has more than one high column: ['High', 'high']"),
     (lambda: swingkit.vertices(pd.DataFrame({"high": [1], "LOW": ["x"], "close": [1]})), ValueError,
      "chart['LOW'] must hold numbers, not object"),
-    # The extension itself takes only what it can read safely.
-    (lambda: _core.vertex_line(np.zeros(3)), TypeError, "incompatible function arguments"),
-    (lambda: _core.vertex_line(np.zeros(6, np.float32)[::2]), TypeError, "incompatible function arguments"),
-    (lambda: _core.stroke_vertices(F32, F32[:2], F32), ValueError, "low has 2 values but high has 3"),
-    (lambda: _core.stroke_vertices(F32, F32, F32[:0]), ValueError, "close must hold at least the first close"),
+    # Contiguous float32 arrays of unequal lengths, which the extension takes at once.
+    (lambda: swingkit.stroke_vertices(F32, F32[:2], F32), ValueError, "low has 2 values but high has 3"),
+    (lambda: swingkit.stroke_vertices(F32, F32, F32[:0]), ValueError, "close has 0 values but high has 3"),
     (lambda: _core.vertices(F32[:2], F32, F32), ValueError, "low has 3 values but high has 2"),
 ]
 
@@ -84,7 +82,6 @@ def test_contiguous_float32_is_not_copied():
     series = np.arange(5, dtype=np.float32)
     assert swingkit._series(series, "x") is series
     assert np.shares_memory(swingkit._series(pd.Series(series), "x"), series)
-    assert all(taken is series for taken in swingkit._bars(series, series, series))
 
 
 def test_the_example_in_the_package_help_holds():
