@@ -41,7 +41,9 @@ ERRORS = [
     # Contiguous float32 arrays of unequal lengths, which the extension takes at once.
     (lambda: swingkit.stroke_vertices(F32, F32[:2], F32), ValueError, "low has 2 values but high has 3"),
     (lambda: swingkit.stroke_vertices(F32, F32, F32[:0]), ValueError, "close has 0 values but high has 3"),
+    # The chart's columns reach the extension converted; it refuses anything else.
     (lambda: _core.vertices(F32[:2], F32, F32), ValueError, "low has 3 values but high has 2"),
+    (lambda: _core.vertices(np.zeros(3), F32, F32), TypeError, "incompatible function arguments"),
 ]
 
 
