@@ -1,6 +1,7 @@
 #include "fuzz/bar_bytes.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "harness/float_bits.h"
@@ -68,15 +69,21 @@ int32_t ClampLevel(int64_t level) {
     return static_cast<int32_t>(level);
 }
 
-float PriceOf(int32_t level, int scale) {
+// Values travel as bits: on 32-bit x86 a float returned by value passes
+// through the x87 stack, which turns a signalling NaN into a quiet one.
+uint32_t PriceOf(int32_t level, int scale) {
     switch (scale) {
-        case 0: return static_cast<float>(level) / 100.0f;
-        case 1: return static_cast<float>(level) * 0.125f;
-        case 2: return static_cast<float>(level);
+        case 0: return BitsOf(static_cast<float>(level) / 100.0f);
+        case 1: return BitsOf(static_cast<float>(level) * 0.125f);
+        case 2: return BitsOf(static_cast<float>(level));
         default:
-            return FloatOf(level >= 0 ? static_cast<uint32_t>(level)
-                                      : 0x80000000u | static_cast<uint32_t>(-level));
+            return level >= 0 ? static_cast<uint32_t>(level) : 0x80000000u | static_cast<uint32_t>(-level);
     }
+}
+
+void Append(std::vector<float>& series, uint32_t bits) {
+    series.emplace_back();
+    std::memcpy(&series.back(), &bits, sizeof bits);
 }
 
 enum class Series { High, Low, Close };
@@ -87,24 +94,24 @@ struct DecodeState {
 };
 
 // The value of a special code; moves the level for the high's kLevelJump.
-float SpecialValue(uint8_t index, Series series, float before, DecodeState& s, Reader& in) {
+uint32_t SpecialValue(uint8_t index, Series series, uint32_t before, DecodeState& s, Reader& in) {
     switch (index) {
         case kQuietNaNPayload: {
             const uint32_t b = in.Bytes(3);
-            return FloatOf(0x7FC00000u | (b & 0x3FFFFFu) | ((b & 0x800000u) << 8));
+            return 0x7FC00000u | (b & 0x3FFFFFu) | ((b & 0x800000u) << 8);
         }
         case kSignallingNaN: {
             const uint32_t b = in.Bytes(3);
             const uint32_t payload = (b & 0x3FFFFFu) == 0 ? 1u : (b & 0x3FFFFFu);
-            return FloatOf(0x7F800000u | payload | ((b & 0x800000u) << 8));
+            return 0x7F800000u | payload | ((b & 0x800000u) << 8);
         }
         case kDenormalPayload: {
             const uint32_t b = in.Bytes(3);
-            return FloatOf((b & 0x7FFFFFu) | ((b & 0x800000u) << 8));
+            return (b & 0x7FFFFFu) | ((b & 0x800000u) << 8);
         }
-        case kRawBits: return FloatOf(in.Bytes(4));
+        case kRawBits: return in.Bytes(4);
         case kSameAsBefore: return before;
-        case kMinusLevel: return FloatOf(BitsOf(PriceOf(s.level, s.scale)) ^ 0x80000000u);
+        case kMinusLevel: return PriceOf(s.level, s.scale) ^ 0x80000000u;
         case kLevelJump: {
             const int32_t jump = static_cast<int16_t>(in.Bytes(2));
             const int32_t level = ClampLevel(int64_t{s.level} + jump);
@@ -113,13 +120,13 @@ float SpecialValue(uint8_t index, Series series, float before, DecodeState& s, R
         }
         default:
             if (index < kQuietNaNPayload || (index > kSignallingNaN && index < kRawBits)) {
-                return FloatOf(kFixedBits[index]);
+                return kFixedBits[index];
             }
             return PriceOf(s.level, s.scale);
     }
 }
 
-float DecodeValue(Series series, float before, DecodeState& s, Reader& in) {
+uint32_t DecodeValue(Series series, uint32_t before, DecodeState& s, Reader& in) {
     const uint8_t code = in.Byte();
     if (code >= kFirstSpecial) {
         return SpecialValue(static_cast<uint8_t>(code - kFirstSpecial), series, before, s, in);
@@ -130,10 +137,10 @@ float DecodeValue(Series series, float before, DecodeState& s, Reader& in) {
             return PriceOf(s.level, s.scale);
         case Series::Low: return PriceOf(ClampLevel(int64_t{s.level} - ((code >> 3) - 4)), s.scale);
         case Series::Close:
-            if (code < 0x80) return 0.0f;
+            if (code < 0x80) return 0;
             return PriceOf(ClampLevel(int64_t{s.level} + ((code - 0x80) >> 2) - 12), s.scale);
     }
-    return 0.0f;
+    return 0;
 }
 
 }  // namespace
@@ -147,9 +154,9 @@ FuzzBars DecodeBars(const uint8_t* data, std::size_t size) {
     FuzzBars bars;
     while (!in.Empty() && bars.high.size() < static_cast<std::size_t>(kMaxBars)) {
         const bool first = bars.high.empty();
-        bars.high.push_back(DecodeValue(Series::High, first ? 0.0f : bars.high.back(), s, in));
-        bars.low.push_back(DecodeValue(Series::Low, first ? 0.0f : bars.low.back(), s, in));
-        bars.close.push_back(DecodeValue(Series::Close, first ? 0.0f : bars.close.back(), s, in));
+        Append(bars.high, DecodeValue(Series::High, first ? 0 : BitsOf(bars.high.back()), s, in));
+        Append(bars.low, DecodeValue(Series::Low, first ? 0 : BitsOf(bars.low.back()), s, in));
+        Append(bars.close, DecodeValue(Series::Close, first ? 0 : BitsOf(bars.close.back()), s, in));
     }
     const int32_t n = static_cast<int32_t>(bars.high.size());
     if ((flags & 4) != 0) {
@@ -165,8 +172,8 @@ namespace {
 
 // Codes for one value as the decoder at state `s` reads them: the shortest
 // of the price codes, the specials and the raw bits.
-void EncodeValue(float value, Series series, float before, DecodeState& s, std::vector<uint8_t>& out) {
-    const uint32_t bits = BitsOf(value);
+void EncodeValue(uint32_t bits, Series series, uint32_t before, DecodeState& s, std::vector<uint8_t>& out) {
+    const float value = FloatOf(bits);
     auto special = [&](uint8_t index) { out.push_back(static_cast<uint8_t>(kFirstSpecial + index)); };
     if (series == Series::Close && bits == 0) {
         out.push_back(0);
@@ -176,7 +183,7 @@ void EncodeValue(float value, Series series, float before, DecodeState& s, std::
     const double ticks = static_cast<double>(value) * 100.0;
     if (std::isfinite(ticks) && std::fabs(ticks) < kLevelLimit) {
         const int32_t t = static_cast<int32_t>(std::lround(ticks));
-        if (BitsOf(PriceOf(t, 0)) == bits) {
+        if (PriceOf(t, 0) == bits) {
             const int32_t d = t - s.level;
             if (series == Series::High && d >= -14 && d <= 13) {
                 s.level = t;
@@ -206,7 +213,7 @@ void EncodeValue(float value, Series series, float before, DecodeState& s, std::
             return;
         }
     }
-    if (BitsOf(before) == bits) {
+    if (before == bits) {
         special(kSameAsBefore);
         return;
     }
@@ -222,9 +229,9 @@ std::vector<uint8_t> EncodeBars(const std::vector<float>& high, const std::vecto
     DecodeState s;
     s.level = 50;
     for (std::size_t i = 0; i < high.size(); ++i) {
-        EncodeValue(high[i], Series::High, i == 0 ? 0.0f : high[i - 1], s, out);
-        EncodeValue(low[i], Series::Low, i == 0 ? 0.0f : low[i - 1], s, out);
-        EncodeValue(close[i], Series::Close, i == 0 ? 0.0f : close[i - 1], s, out);
+        EncodeValue(BitsOf(high[i]), Series::High, i == 0 ? 0 : BitsOf(high[i - 1]), s, out);
+        EncodeValue(BitsOf(low[i]), Series::Low, i == 0 ? 0 : BitsOf(low[i - 1]), s, out);
+        EncodeValue(BitsOf(close[i]), Series::Close, i == 0 ? 0 : BitsOf(close[i - 1]), s, out);
     }
     return out;
 }

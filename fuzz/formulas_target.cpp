@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,6 @@ using namespace swingkit;
 using fuzz::FuzzBars;
 using fuzz::GuardedBuffer;
 using harness::BitsOf;
-using harness::FloatOf;
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "formulas fuzz target: %s\n", what.c_str());
@@ -51,11 +51,13 @@ Buffers& TheBuffers() {
     return buffers;
 }
 
-// `out` before a call: NaNs that no formula computes, different for each salt.
+// `out` before a call: quiet NaNs that no formula computes, different for
+// each salt.
 std::vector<float> Garbage(std::size_t count, uint32_t salt) {
     std::vector<float> values(count);
     for (std::size_t i = 0; i < count; ++i) {
-        values[i] = FloatOf(0xFF800000u | (salt << 20) | (static_cast<uint32_t>(i) & 0xFFFFFu) | 1u);
+        const uint32_t bits = 0xFFC00000u | (salt << 18) | (static_cast<uint32_t>(i) & 0x3FFFFu);
+        std::memcpy(&values[i], &bits, sizeof bits);
     }
     return values;
 }

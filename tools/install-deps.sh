@@ -8,6 +8,7 @@ packages=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
     wine wine64 wine32:i386
+    clang-14 libclang-rt-14-dev libfuzzer-14-dev llvm-14
 )
 
 installed() {
