@@ -81,7 +81,9 @@ case "${1:-}" in
         echo
         echo "lines of the formula core that no input reached:"
         llvm-cov-14 show "${tree}/fuzz/swingkit_fuzz_formulas" -instr-profile="${tree}/replay.profdata" \
-            -show-line-counts "${core[@]}" | grep -E '^/|^ +[0-9]+\| +0\|' || echo "  none"
+            -show-line-counts "${core[@]}" |
+            awk '/^\// { file = $0; next } /^ +[0-9]+\| +0\|/ { if (file) print file; file = ""; print; found = 1 }
+                 END { if (!found) print "  none" }'
         ;;
     *)
         [ $# -ge 2 ] && [ $# -le 3 ] || usage
@@ -90,10 +92,12 @@ case "${1:-}" in
         [ -x "${build}/swingkit_fuzz_${target}" ] || { echo "fuzz.sh: no fuzz target ${target}" >&2; exit 2; }
         seeds=$(seeds_of "${target}")
         mkdir -p "${build}/found/${target}" "${build}/artifacts/${target}" "${build}/logs/${target}"
-        # With several jobs libFuzzer writes a log per job into the folder it runs in.
+        # Several jobs each write a log into the folder libFuzzer runs in.
+        parallel=()
+        [ "${jobs}" -gt 1 ] && parallel=(-jobs="${jobs}" -workers="${jobs}")
         cd "${build}/logs/${target}"
-        "${build}/swingkit_fuzz_${target}" -max_total_time="${seconds}" \
-            -jobs="${jobs}" -workers="${jobs}" -print_final_stats=1 -timeout=10 \
+        "${build}/swingkit_fuzz_${target}" -max_total_time="${seconds}" "${parallel[@]}" \
+            -print_final_stats=1 -timeout=10 \
             -artifact_prefix="${build}/artifacts/${target}/" \
             "${build}/found/${target}" "${root}/fuzz/corpus/${target}" "${seeds}"
         ;;
