@@ -112,13 +112,13 @@ void TypedCall(int number, int32_t count, float* out, const float* a, const floa
     if (!done) Fail("the typed call of formula " + std::to_string(number) + " failed");
 }
 
-// Runs `f` through its entry point (twice, with other garbage in `out`, when
-// it writes every bar) and through the typed API; returns `out`.
-std::vector<float> RunFormula(const FormulaInfo& f, int32_t count, const float* a, const float* b,
-                              const float* c, const std::vector<Placed>& inputs) {
+// Runs `f` on `what` through its entry point (twice, with other garbage in
+// `out`, when it writes every bar) and through the typed API; returns `out`.
+std::vector<float> RunFormula(const FormulaInfo& f, const char* what, int32_t count, const float* a,
+                              const float* b, const float* c, const std::vector<Placed>& inputs) {
     const std::size_t n = static_cast<std::size_t>(count);
     GuardedBuffer& outBuffer = TheBuffers().out;
-    const std::string name = "formula " + std::to_string(f.number) + " on " + inputs.front().name;
+    const std::string name = "formula " + std::to_string(f.number) + " on " + what;
     float* out = outBuffer.Place(Garbage(n, 1));
     f.func(count, out, a, b, c);
     CheckUnchanged(inputs, name.c_str());
@@ -289,7 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const float* high = b.high.Place(bars.high);
     const float* low = b.low.Place(bars.low);
     const float* close = b.close.Place(bars.close);
-    const std::vector<Placed> barInputs = {{"the bars", b.high, high, bars.high},
+    const std::vector<Placed> barInputs = {{"high", b.high, high, bars.high},
                                            {"low", b.low, low, bars.low},
                                            {"close", b.close, close, bars.close}};
 
@@ -297,7 +297,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<VertexKind> strokeKinds;
     for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
         if (f->input != FormulaInput::Bars) continue;
-        const std::vector<float> result = RunFormula(*f, bars.count, high, low, close, barInputs);
+        const std::vector<float> result = RunFormula(*f, "the bars", bars.count, high, low, close, barInputs);
         if (f->number == 1) {
             strokeKinds = CheckStrokeVertices(bars, high, low, result, barInputs);
             strokes = result;
@@ -321,7 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const std::vector<Placed> inputs = {{input.name, b.vertices, series, input.series}};
         for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
             if (f->input != FormulaInput::VertexSeries) continue;
-            const std::vector<float> result = RunFormula(*f, bars.count, series, unread, unread, inputs);
+            const std::vector<float> result = RunFormula(*f, input.name, bars.count, series, unread, unread, inputs);
             if (f->number == 2) CheckVertexLine(input.series, result);
             if (f->number == 3) CheckSegments(input.series, series, input.kinds, result, inputs);
         }
