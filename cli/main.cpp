@@ -13,6 +13,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "chart/theme.h"
+
+#include "cli/charts.h"
 #include "cli/progress.h"
 #include "cli/scan.h"
 #include "cli/vertices.h"
@@ -75,18 +78,21 @@ struct VerticesArgs {
     int priceScale = 0;
 };
 
-int RunVertices(const VerticesArgs& args) {
-    reader::Chart chart;
+// Reads a chart file for a command; false after naming the fault on stderr.
+bool ReadChart(const std::string& file, int priceScale, reader::Chart& chart) {
     std::vector<std::string> warnings;
     std::string error;
     reader::ReadOptions options;
-    options.priceScale = args.priceScale;
-    const bool read = reader::ReadChartFile(args.file, options, chart, warnings, error);
+    options.priceScale = priceScale;
+    const bool read = reader::ReadChartFile(file, options, chart, warnings, error);
     for (const std::string& w : warnings) Warn(w);
-    if (!read) {
-        Error(error);
-        return 1;
-    }
+    if (!read) Error(error);
+    return read;
+}
+
+int RunVertices(const VerticesArgs& args) {
+    reader::Chart chart;
+    if (!ReadChart(args.file, args.priceScale, chart)) return 1;
     std::vector<VertexRow> rows;
     if (!FindVertices(chart, rows)) {
         Error(args.file + ": not enough memory for the formulas over " + std::to_string(chart.high.size()) +
@@ -109,11 +115,50 @@ int RunVertices(const VerticesArgs& args) {
     return out.Finish() ? 0 : 1;
 }
 
+struct ChartArgs {
+    std::string file;
+    std::string output;
+    int32_t last = 0;
+    int width = 1200;
+    int height = 700;
+    std::string theme = "dark";
+    int priceScale = 0;
+};
+
+int RunChart(const ChartArgs& args) {
+    // The picture's type comes from the output's name: SVG on stdout.
+    PictureFormat format = PictureFormat::Svg;
+    if (!args.output.empty() && args.output != "-" && !PictureFormatOf(args.output, format)) {
+        Error(args.output + ": unknown picture type: the output's name must end in .svg or .html");
+        return 1;
+    }
+    reader::Chart chart;
+    if (!ReadChart(args.file, args.priceScale, chart)) return 1;
+    chart::PictureOptions options;
+    options.width = args.width;
+    options.height = args.height;
+    options.last = args.last;
+    options.theme = chart::FindTheme(args.theme);
+    std::string picture, error;
+    if (!DrawChart(args.file, chart, options, format, picture, error)) {
+        Error(error);
+        return 1;
+    }
+    Output out(args.output);
+    if (!out.Opened()) {
+        Error(args.output + ": cannot open for writing");
+        return 1;
+    }
+    out.Stream().write(picture.data(), static_cast<std::streamsize>(picture.size()));
+    return out.Finish() ? 0 : 1;
+}
+
 struct ScanArgs {
     std::string folder;
     std::string output;
     unsigned jobs = 0;
     int priceScale = 0;
+    std::string charts;
 };
 
 // True when `file` is the file at `output` (which may not exist yet).
@@ -136,6 +181,7 @@ int RunScan(const ScanArgs& args) {
     ScanOptions options;
     options.jobs = args.jobs > 0 ? args.jobs : std::max(1u, std::thread::hardware_concurrency());
     options.read.priceScale = args.priceScale;
+    options.chartsFolder = args.charts;
     std::vector<ScanRow> rows;
     {
         ProgressBar bar("scanning " + args.folder, files.size());
@@ -195,6 +241,41 @@ int main(int argc, char** argv) {
                             "Divide .day prices by this (100 or 1000) instead of the market's scale")
         ->check(CLI::PositiveNumber);
 
+    scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
+        ->check(!CLI::ExistingFile);
+
+    ChartArgs chartArgs;
+    CLI::App* chartCommand = app.add_subcommand(
+        "chart", "Draw one chart file with its stroke and segment lines, as SVG or as an interactive page.");
+    chartCommand->add_option("FILE", chartArgs.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")->required();
+    chartCommand->add_option("-o,--output", chartArgs.output,
+                             "OUT.svg for a picture, OUT.html for a page that zooms and pans; - or none for SVG "
+                             "on stdout");
+    chartCommand
+        ->add_option("--last", chartArgs.last,
+                     "Draw only the last N bars (the lines are still computed on the whole chart)")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+                    value.find_first_not_of('0') == std::string::npos) {
+                    return "must be a number of bars, at least 1 (got '" + value + "')";
+                }
+                return "";
+            },
+            "N>=1"));
+    chartCommand->add_option("--width", chartArgs.width, "Picture width in pixels")
+        ->check(CLI::Range(chart::kMinWidth, chart::kMaxWidth))
+        ->capture_default_str();
+    chartCommand->add_option("--height", chartArgs.height, "Picture height in pixels")
+        ->check(CLI::Range(chart::kMinHeight, chart::kMaxHeight))
+        ->capture_default_str();
+    chartCommand->add_option("--theme", chartArgs.theme, "Colours")
+        ->check(CLI::IsMember({"dark", "light"}))
+        ->capture_default_str();
+    chartCommand->add_option("--price-scale", chartArgs.priceScale,
+                             "Divide .day prices by this (100 or 1000) instead of the market's scale")
+        ->check(CLI::PositiveNumber);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -202,5 +283,6 @@ int main(int argc, char** argv) {
     }
     if (*verticesCommand) return RunVertices(vertices);
     if (*scanCommand) return RunScan(scan);
+    if (*chartCommand) return RunChart(chartArgs);
     return 2;
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "cli/charts.h"
 #include "cli/vertices.h"
 
 namespace swingkit::cli {
@@ -52,6 +53,21 @@ ScanRow SummariseChart(const std::string& file, const std::string& path, const r
     return row;
 }
 
+namespace {
+
+// The picture of a scanned chart; a chart without bars has none.
+void WritePicture(const ChartFile& file, const reader::Chart& chart, const ScanOptions& options, ScanRow& row) {
+    if (chart.high.empty()) return;
+    std::string picture, error;
+    if (!DrawChart(file.path, chart, options.picture, PictureFormat::Svg, picture, error) ||
+        !WriteTextFile(ScanChartPath(options.chartsFolder, file.relative), picture, error)) {
+        row.ok = false;
+        row.error = error;
+    }
+}
+
+}  // namespace
+
 std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOptions& options,
                                const std::function<void(std::size_t done)>& progress) {
     std::vector<ScanRow> rows(files.size());
@@ -63,6 +79,7 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
             std::string error;
             if (reader::ReadChartFile(files[i].path, options.read, chart, warnings, error)) {
                 rows[i] = SummariseChart(files[i].relative, files[i].path, chart);
+                if (rows[i].ok && !options.chartsFolder.empty()) WritePicture(files[i], chart, options, rows[i]);
             } else {
                 rows[i].file = files[i].relative;
                 rows[i].error = error;

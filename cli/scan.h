@@ -11,6 +11,7 @@
 
 #include <swingkit/swingkit.h>
 
+#include "chart/svg.h"
 #include "reader/chart_reader.h"
 
 namespace swingkit::cli {
@@ -44,6 +45,10 @@ struct ScanRow {
 struct ScanOptions {
     unsigned jobs = 1;
     reader::ReadOptions read;
+    // When not empty, the picture of every chart read goes into this folder
+    // (at ScanChartPath); a picture that cannot be written fails its file.
+    std::string chartsFolder;
+    chart::PictureOptions picture;
 };
 
 // Every file under `folder` whose name the chart reader recognises, sorted

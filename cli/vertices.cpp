@@ -2,7 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+
+#include "chart/text.h"
 
 namespace swingkit::cli {
 namespace {
@@ -74,21 +75,9 @@ void WriteVerticesCsv(std::ostream& out, const reader::Chart& chart,
 }
 
 std::string JsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (u < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", u);
-            quoted += escape;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
+    std::string quoted;
+    chart::AppendJsonString(quoted, text);
+    return quoted;
 }
 
 void WriteVerticesJson(std::ostream& out, const std::string& file, const reader::Chart& chart,

@@ -1,0 +1,15 @@
+# Writes a text file as a C++ string literal of raw string pieces.
+# Usage: cmake -DINPUT=<file> -DOUTPUT=<file.inc> -P embed_text.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ "${INPUT}" text)
+string(LENGTH "${text}" length)
+set(literal "")
+set(offset 0)
+while(offset LESS length)
+    string(SUBSTRING "${text}" ${offset} 8000 piece)
+    string(APPEND literal "R\"swingkit(${piece})swingkit\"\n")
+    math(EXPR offset "${offset} + 8000")
+endwhile()
+file(WRITE "${OUTPUT}.tmp" "${literal}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

@@ -1,0 +1,81 @@
+// A chart's lines as the formulas compute them on every bar, and where a
+// window of its bars goes in a picture: the panes and the mapping of bars,
+// prices and volumes to pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <swingkit/swingkit.h>
+
+#include "chart/theme.h"
+#include "reader/chart.h"
+
+namespace swingkit::chart {
+
+// The formulas' outputs over the whole chart, bit for bit what the module
+// gives the terminal for the same bars.
+struct ChartLines {
+    std::vector<float> strokeVertices;  // formula 1
+    std::vector<VertexKind> strokeKinds;
+    std::vector<float> strokeLine;      // formula 2 over formula 1; 0 where it draws nothing
+    std::vector<float> segmentVertices;
+    std::vector<VertexKind> segmentKinds;
+    std::vector<float> segmentLine;     // formula 3; 0 outside its first and last vertex
+};
+
+// Returns false when the formulas' working memory could not be allocated.
+bool ComputeLines(const reader::Chart& chart, ChartLines& lines);
+
+// Bars first .. first + count - 1 of a chart.
+struct Window {
+    int32_t first = 0;
+    int32_t count = 0;
+    int32_t Last() const { return first + count - 1; }
+};
+
+// The last `last` bars of a chart of `bars` bars; all of them when `last` is
+// 0 or at least `bars`.
+Window LastBars(int32_t bars, int32_t last);
+
+struct Rect {
+    double x = 0, y = 0, width = 0, height = 0;
+    double Right() const { return x + width; }
+    double Bottom() const { return y + height; }
+};
+
+struct Frame {
+    Rect price;   // candles, lines and markers
+    Rect volume;  // volume bars
+    Window window;
+    double slot = 0;  // pixels per bar
+    double side = 0;  // room left of the first slot and right of the last, for half a marker
+    // Prices low .. high map onto priceBottom .. priceTop, inside the price
+    // pane by the room a vertex marker needs.
+    double low = 0, high = 0;
+    double room = 0;  // priceTop below the pane's top, priceBottom above its bottom
+    double priceTop = 0, priceBottom = 0;
+    double volumeMax = 0;
+
+    // The centre of a bar's slot.
+    double X(int32_t bar) const {
+        return price.x + side + (static_cast<double>(bar - window.first) + 0.5) * slot;
+    }
+    double Y(double price) const;
+    double VolumeY(double volume) const;
+};
+
+// The frame of `window` in a picture of width × height pixels: the price
+// range covers the window's highs and lows and the lines' values in it.
+Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window window, double width,
+                double height, const Theme& theme);
+
+// The bars at which a line's polyline has a point inside `window`, one list
+// per stretch of bars where `line` is above 0: its first and last bar in the
+// window and every bar between where the line turns (a vertex in `kinds`, or
+// where the line starts or ends). Between two points the formula's output
+// is the straight line joining them.
+std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line, const std::vector<VertexKind>& kinds,
+                                             Window window);
+
+}  // namespace swingkit::chart

@@ -1,0 +1,354 @@
+#include "chart/svg.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "chart/text.h"
+#include "chart/ticks.h"
+
+namespace swingkit::chart {
+namespace {
+
+// Path data for the bars of one colour and shape.
+struct BarPaths {
+    std::string upBodies, upWicks, downBodies, downWicks, flat;
+};
+
+void MoveTo(std::string& d, double x, double y) {
+    d.push_back('M');
+    AppendTenths(d, x);
+    d.push_back(' ');
+    AppendTenths(d, y);
+}
+
+void VerticalTo(std::string& d, double y) {
+    d.push_back('V');
+    AppendTenths(d, y);
+}
+
+void HorizontalTo(std::string& d, double x) {
+    d.push_back('H');
+    AppendTenths(d, x);
+}
+
+// A vertical line from y0 down to y1, nothing when it has no length.
+void VerticalLine(std::string& d, double x, double y0, double y1) {
+    if (y1 <= y0) return;
+    MoveTo(d, x, y0);
+    VerticalTo(d, y1);
+}
+
+void Box(std::string& d, double left, double top, double right, double bottom) {
+    MoveTo(d, left, top);
+    HorizontalTo(d, right);
+    VerticalTo(d, bottom);
+    HorizontalTo(d, left);
+    d.push_back('Z');
+}
+
+// A triangle with its tip `gap` away from y, pointing at it: above y for a
+// top (pointing down), below it for a bottom.
+void Marker(std::string& d, double x, double y, bool top, double size, double gap) {
+    const double tip = top ? y - gap : y + gap;
+    MoveTo(d, x, tip);
+    d.push_back('l');
+    AppendTenths(d, -size / 2);
+    d.push_back(' ');
+    AppendTenths(d, top ? -size : size);
+    d.push_back('h');
+    AppendTenths(d, size);
+    d.push_back('Z');
+}
+
+void Attribute(std::string& out, const char* name, const char* value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendXml(out, value);
+    out += '"';
+}
+
+void NumberAttribute(std::string& out, const char* name, double value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendTenths(out, value);
+    out += '"';
+}
+
+// <path id=... d=.../> with a fill and a stroke ("none" for either).
+void PathElement(std::string& out, const char* id, const std::string& d, const char* fill, const char* stroke,
+                 double width) {
+    out += "<path";
+    Attribute(out, "id", id);
+    Attribute(out, "fill", fill);
+    Attribute(out, "stroke", stroke);
+    NumberAttribute(out, "stroke-width", width);
+    out += " d=\"";
+    out += d;
+    out += "\"/>\n";
+}
+
+void Text(std::string& out, double x, double y, const char* anchor, const std::string& text) {
+    out += "<text";
+    NumberAttribute(out, "x", x);
+    NumberAttribute(out, "y", y);
+    if (anchor != nullptr) Attribute(out, "text-anchor", anchor);
+    out += '>';
+    AppendXml(out, text);
+    out += "</text>\n";
+}
+
+}  // namespace
+
+std::string ShortVolume(double volume) {
+    static const char* const kUnits[] = {"", "K", "M", "B", "T"};
+    const auto v = static_cast<int64_t>(volume);
+    int unit = 0;
+    int64_t scale = 1;
+    // The unit in which the value rounds to less than 1000.
+    while (unit < 4 && v * 2 >= scale * 1999) {
+        scale *= 1000;
+        ++unit;
+    }
+    if (unit == 0) return std::to_string(v);
+    const int64_t whole = v / scale;
+    const int decimals = whole >= 100 ? 0 : whole >= 10 ? 1 : 2;
+    const int64_t places = decimals == 0 ? 1 : decimals == 1 ? 10 : 100;
+    const int64_t rounded = (v * places + scale / 2) / scale;  // in units of 10^-decimals
+    std::string text = std::to_string(rounded / places);
+    std::string fraction = std::to_string(places + rounded % places).substr(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) text += "." + fraction;
+    return text + kUnits[unit];
+}
+
+namespace {
+
+void WriteBars(const reader::Chart& chart, const Frame& f, const Theme& theme, std::string& out) {
+    BarPaths price, volume;
+    const std::size_t expected = static_cast<std::size_t>(f.window.count) * 24;
+    price.upBodies.reserve(expected);
+    price.downBodies.reserve(expected);
+    // At least a pixel wide, but never wider than the slot.
+    const double half = std::max(f.slot * theme.bodyFraction / 2, std::min(0.5, f.slot / 2));
+    for (int32_t b = f.window.first; b <= f.window.Last(); ++b) {
+        const auto i = static_cast<std::size_t>(b);
+        const double x = f.X(b);
+        const double yHigh = f.Y(chart.high[i]), yLow = f.Y(chart.low[i]);
+        const double yOpen = f.Y(chart.open[i]), yClose = f.Y(chart.close[i]);
+        const double vTop = f.VolumeY(chart.volume[i]), vBottom = f.volume.Bottom();
+        if (chart.close[i] > chart.open[i]) {
+            Box(price.upBodies, x - half, yClose, x + half, yOpen);
+            VerticalLine(price.upWicks, x, yHigh, yClose);
+            VerticalLine(price.upWicks, x, yOpen, yLow);
+            if (vTop < vBottom) Box(volume.upBodies, x - half, vTop, x + half, vBottom);
+        } else if (chart.close[i] < chart.open[i]) {
+            Box(price.downBodies, x - half, yOpen, x + half, yClose);
+            VerticalLine(price.downWicks, x, yHigh, yLow);
+            if (vTop < vBottom) Box(volume.downBodies, x - half, vTop, x + half, vBottom);
+        } else {
+            MoveTo(price.flat, x - half, yClose);
+            HorizontalTo(price.flat, x + half);
+            VerticalLine(price.flat, x, yHigh, yLow);
+            if (vTop < vBottom) Box(volume.flat, x - half, vTop, x + half, vBottom);
+        }
+    }
+    const double w = theme.barLine;
+    out += "<g id=\"volume-bars\">\n";
+    PathElement(out, "volume-up", volume.upBodies, theme.background, theme.up, w);
+    PathElement(out, "volume-down", volume.downBodies, theme.down, theme.down, w);
+    PathElement(out, "volume-flat", volume.flat, theme.flat, theme.flat, w);
+    out += "</g>\n<g id=\"candles\">\n";
+    PathElement(out, "up-wicks", price.upWicks, "none", theme.up, w);
+    PathElement(out, "up-bodies", price.upBodies, theme.background, theme.up, w);
+    PathElement(out, "down-wicks", price.downWicks, "none", theme.down, w);
+    PathElement(out, "down-bodies", price.downBodies, theme.down, theme.down, w);
+    PathElement(out, "flat-bars", price.flat, "none", theme.flat, w);
+    out += "</g>\n";
+}
+
+void WriteLine(const std::vector<float>& line, const std::vector<VertexKind>& kinds, const Frame& f,
+               const char* id, const char* colour, double width, std::string& out) {
+    out += "<g";
+    Attribute(out, "id", id);
+    Attribute(out, "fill", "none");
+    Attribute(out, "stroke", colour);
+    NumberAttribute(out, "stroke-width", width);
+    out += " stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
+    for (const std::vector<int32_t>& run : LinePoints(line, kinds, f.window)) {
+        if (run.size() < 2) continue;  // one point draws no line
+        out += "<polyline points=\"";
+        for (std::size_t k = 0; k < run.size(); ++k) {
+            if (k > 0) out.push_back(' ');
+            AppendTenths(out, f.X(run[k]));
+            out.push_back(',');
+            AppendTenths(out, f.Y(line[static_cast<std::size_t>(run[k])]));
+        }
+        out += "\"/>\n";
+    }
+    out += "</g>\n";
+}
+
+void WriteMarkers(const std::vector<float>& vertices, const std::vector<VertexKind>& kinds, const Frame& f,
+                  const char* level, const char* colour, double size, double gap, std::string& out) {
+    std::string tops, bottoms;
+    for (int32_t b = f.window.first; b <= f.window.Last(); ++b) {
+        const auto i = static_cast<std::size_t>(b);
+        if (kinds[i] == VertexKind::None) continue;
+        const bool top = kinds[i] == VertexKind::Top;
+        Marker(top ? tops : bottoms, f.X(b), f.Y(vertices[i]), top, size, gap);
+    }
+    const std::string id = level;
+    PathElement(out, (id + "-tops").c_str(), tops, colour, "none", 0);
+    PathElement(out, (id + "-bottoms").c_str(), bottoms, colour, "none", 0);
+}
+
+void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, std::string& out) {
+    const double fontSize = theme.fontSize;
+    std::string grid;
+    std::string labels;
+    const int maxPriceTicks =
+        std::max(2, static_cast<int>((f.priceBottom - f.priceTop) / theme.minPriceTickSpacing));
+    for (const PriceTick& tick : PriceTicks(f.low, f.high, maxPriceTicks)) {
+        const double y = f.Y(tick.value);
+        MoveTo(grid, f.price.x, y);
+        HorizontalTo(grid, f.price.Right());
+        Text(labels, f.price.Right() + 6, y + fontSize * 0.35, nullptr, tick.label);
+    }
+    const std::vector<uint8_t> ranks = TimeTickRanks(chart);
+    const int maxTimeTicks = std::max(1, static_cast<int>(f.price.width / theme.minTimeTickSpacing));
+    const uint8_t rank = ChooseTimeTickRank(ranks, f.window, maxTimeTicks);
+    for (int32_t b = f.window.first; b <= f.window.Last(); ++b) {
+        const uint8_t r = ranks[static_cast<std::size_t>(b)];
+        if (r == 0 || r < rank) continue;
+        const double x = f.X(b);
+        MoveTo(grid, x, f.price.y);
+        VerticalTo(grid, f.price.Bottom());
+        MoveTo(grid, x, f.volume.y);
+        VerticalTo(grid, f.volume.Bottom());
+        // Labels near an edge of the panes are kept inside the picture.
+        const char* anchor = x < f.price.x + 30 ? "start" : x > f.price.Right() - 30 ? "end" : "middle";
+        Text(labels, x, f.volume.Bottom() + fontSize + 6, anchor, TimeTickLabel(chart, b, r));
+    }
+    Text(labels, f.volume.Right() + 6, f.volume.y + fontSize, nullptr, ShortVolume(f.volumeMax));
+    Text(labels, f.volume.Right() + 6, f.volume.Bottom(), nullptr, "VOL");
+    PathElement(out, "grid", grid, "none", theme.grid, theme.gridWidth);
+    out += "<g id=\"axis-labels\"";
+    Attribute(out, "fill", theme.text);
+    out += ">\n";
+    out += labels;
+    out += "</g>\n";
+}
+
+// The title on the left, the legend on the right, above the price pane.
+void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme, std::string& out) {
+    out += "<g id=\"title\"";
+    Attribute(out, "fill", theme.text);
+    NumberAttribute(out, "font-size", theme.titleFontSize);
+    out += ">\n";
+    Text(out, f.price.x, theme.marginTop / 2 + theme.titleFontSize * 0.35, nullptr,
+         PictureTitle(chart, f.window));
+    out += "</g>\n<g id=\"legend\"";
+    Attribute(out, "fill", theme.text);
+    out += ">\n";
+    // Items from the right edge leftwards: a swatch, then its word.
+    struct Item {
+        const char* word;
+        int swatch;  // 0 up bar, 1 down bar, 2 stroke line, 3 segment line
+    };
+    const Item items[] = {{"segment", 3}, {"stroke", 2}, {"down", 1}, {"up", 0}};
+    const double y = theme.marginTop / 2;
+    double right = f.price.Right();
+    for (const Item& item : items) {
+        const double wordWidth = theme.fontSize * 0.62 * static_cast<double>(std::char_traits<char>::length(item.word));
+        const double swatch = 18;
+        const double left = right - wordWidth - swatch - 6;
+        std::string d;
+        if (item.swatch <= 1) {
+            Box(d, left + 5, y - 5, left + 13, y + 5);
+            const bool up = item.swatch == 0;
+            PathElement(out, up ? "legend-up" : "legend-down", d, up ? theme.background : theme.down,
+                        up ? theme.up : theme.down, theme.barLine);
+        } else {
+            MoveTo(d, left, y);
+            HorizontalTo(d, left + swatch);
+            const bool segment = item.swatch == 3;
+            PathElement(out, segment ? "legend-segment" : "legend-stroke", d, "none",
+                        segment ? theme.segmentLine : theme.strokeLine,
+                        segment ? theme.segmentLineWidth : theme.strokeLineWidth);
+        }
+        Text(out, left + swatch + 4, y + theme.fontSize * 0.35, nullptr, item.word);
+        right = left - 14;
+    }
+    out += "</g>\n";
+}
+
+}  // namespace
+
+Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options) {
+    const Window window = LastBars(static_cast<int32_t>(chart.high.size()), options.last);
+    return MakeFrame(chart, lines, window, options.width, options.height, *options.theme);
+}
+
+std::string PictureTitle(const reader::Chart& chart, Window window) {
+    std::string title = chart.symbol + " \u00b7 " + reader::PeriodName(chart.period);
+    if (window.count > 0) {
+        title += " \u00b7 " + reader::FormatTime(chart.time[static_cast<std::size_t>(window.first)]) + " \u2013 " +
+                 reader::FormatTime(chart.time[static_cast<std::size_t>(window.Last())]);
+    }
+    title += " \u00b7 " + std::to_string(window.count) + (window.count == 1 ? " bar" : " bars");
+    if (static_cast<std::size_t>(window.count) < chart.high.size()) {
+        title += " of " + std::to_string(chart.high.size());
+    }
+    return title;
+}
+
+void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options, bool inline_,
+              std::string& out) {
+    const Theme& theme = *options.theme;
+    const Frame f = PictureFrame(chart, lines, options);
+    out.reserve(out.size() + 4096 + static_cast<std::size_t>(f.window.count) * 160);
+    if (!inline_) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"chart-picture\"";
+    NumberAttribute(out, "width", options.width);
+    NumberAttribute(out, "height", options.height);
+    out += " viewBox=\"0 0 ";
+    AppendInt(out, options.width);
+    out += ' ';
+    AppendInt(out, options.height);
+    out += '"';
+    Attribute(out, "font-family", theme.fontFamily);
+    NumberAttribute(out, "font-size", theme.fontSize);
+    out += ">\n<title>";
+    AppendXml(out, PictureTitle(chart, f.window));
+    out += "</title>\n<rect id=\"background\" width=\"100%\" height=\"100%\"";
+    Attribute(out, "fill", theme.background);
+    out += "/>\n";
+    WriteHeading(chart, f, theme, out);
+    WriteAxes(chart, f, theme, out);
+    for (const Rect* pane : {&f.price, &f.volume}) {
+        out += "<rect";
+        Attribute(out, "id", pane == &f.price ? "price-pane" : "volume-pane");
+        NumberAttribute(out, "x", pane->x);
+        NumberAttribute(out, "y", pane->y);
+        NumberAttribute(out, "width", pane->width);
+        NumberAttribute(out, "height", pane->height);
+        Attribute(out, "fill", "none");
+        Attribute(out, "stroke", theme.axis);
+        out += "/>\n";
+    }
+    out += "<g id=\"plot\">\n";
+    WriteBars(chart, f, theme, out);
+    WriteLine(lines.strokeLine, lines.strokeKinds, f, "stroke-line", theme.strokeLine, theme.strokeLineWidth, out);
+    WriteLine(lines.segmentLine, lines.segmentKinds, f, "segment-line", theme.segmentLine, theme.segmentLineWidth,
+              out);
+    out += "<g id=\"markers\">\n";
+    WriteMarkers(lines.strokeVertices, lines.strokeKinds, f, "stroke", theme.strokeLine, theme.strokeMarker,
+                 theme.markerGap, out);
+    WriteMarkers(lines.segmentVertices, lines.segmentKinds, f, "segment", theme.segmentLine, theme.segmentMarker,
+                 theme.markerGap, out);
+    out += "</g>\n</g>\n</svg>\n";
+}
+
+}  // namespace swingkit::chart

@@ -1,0 +1,28 @@
+// Numbers and text for the SVG and the page, written the same way by every
+// build: coordinates in tenths of a pixel from one rounding, prices as the
+// shortest decimal that reads back to the same float.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace swingkit::chart {
+
+// `value` rounded to tenths, without a trailing ".0": "12.3", "-4", "0".
+void AppendTenths(std::string& out, double value);
+
+void AppendInt(std::string& out, int64_t value);
+
+// The shortest decimal that reads back as `value` (a JSON number when finite).
+void AppendFloat(std::string& out, float value);
+void AppendDouble(std::string& out, double value);
+
+// Text with &, <, >, " and ' escaped for XML.
+void AppendXml(std::string& out, std::string_view text);
+
+// A JSON string, quotes included; < is escaped too, so the text never closes
+// a script element it is written into.
+void AppendJsonString(std::string& out, std::string_view text);
+
+}  // namespace swingkit::chart

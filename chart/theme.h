@@ -1,0 +1,58 @@
+// Colours, widths and layout of a chart picture, in one record: the SVG
+// writer and the page's script take every one of them from here.
+#pragma once
+
+#include <string>
+
+namespace swingkit::chart {
+
+struct Theme {
+    const char* name;
+
+    // Colours, as CSS colours.
+    const char* background;
+    const char* text;
+    const char* axis;       // pane frames
+    const char* grid;       // tick lines inside the panes
+    const char* up;         // close above open: red, hollow
+    const char* down;       // close below open: green, solid
+    const char* flat;       // close equal to open: a short line
+    const char* strokeLine;
+    const char* segmentLine;
+    const char* crosshair;
+    const char* tooltipBackground;
+
+    // Widths in pixels.
+    double barLine;            // wicks, hollow bodies and flat bars
+    double bodyFraction;       // body width as a fraction of a bar's slot
+    double strokeLineWidth;
+    double segmentLineWidth;   // thicker than the stroke line
+    double strokeMarker;       // height of a stroke vertex's triangle
+    double segmentMarker;      // height of a segment vertex's triangle
+    double markerGap;          // between a bar's extreme and its marker's tip
+    double gridWidth;
+
+    // Layout in pixels: margins around the two panes, the price pane above
+    // and the volume pane below.
+    double marginLeft;
+    double marginRight;   // the price labels
+    double marginTop;     // title and legend
+    double marginBottom;  // the time labels
+    double paneGap;
+    double volumeFraction;  // of the height of both panes
+    double minTimeTickSpacing;
+    double minPriceTickSpacing;
+    const char* fontFamily;
+    double fontSize;
+    double titleFontSize;
+};
+
+// The terminal's colours: black background, yellow stroke line, magenta segment line.
+const Theme& DarkTheme();
+// The same on white, for printing and light pages.
+const Theme& LightTheme();
+
+// The theme named `name` ("dark" or "light"), or null.
+const Theme* FindTheme(const std::string& name);
+
+}  // namespace swingkit::chart

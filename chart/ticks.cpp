@@ -1,0 +1,159 @@
+#include "chart/ticks.h"
+
+#include <cmath>
+
+namespace swingkit::chart {
+namespace {
+
+// 10^e, from exact products and one correctly rounded division, so that
+// every build gives the same bits (no pow, whose last bit varies by library).
+double Pow10(int e) {
+    double p = 1.0;
+    for (int k = 0; k < (e < 0 ? -e : e); ++k) p *= 10.0;
+    return e < 0 ? 1.0 / p : p;
+}
+
+// `units` × 10^e, as a decimal with -e decimals when e < 0.
+std::string DecimalText(int64_t units, int e) {
+    std::string digits = std::to_string(units < 0 ? -units : units);
+    if (e > 0) digits.append(static_cast<std::size_t>(e), '0');
+    if (e < 0) {
+        const auto decimals = static_cast<std::size_t>(-e);
+        if (digits.size() <= decimals) digits.insert(0, decimals - digits.size() + 1, '0');
+        digits.insert(digits.size() - decimals, 1, '.');
+    }
+    return units < 0 ? "-" + digits : digits;
+}
+
+// Days since 1970-01-01 of a YYYYMMDD date (proleptic Gregorian).
+int64_t DayNumber(int32_t yyyymmdd) {
+    int64_t y = yyyymmdd / 10000;
+    const int64_t m = yyyymmdd / 100 % 100, d = yyyymmdd % 100;
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Weeks from Monday to Sunday.
+int64_t WeekNumber(int32_t yyyymmdd) {
+    const int64_t days = DayNumber(yyyymmdd) + 3;  // 1970-01-01 was a Thursday
+    return days >= 0 ? days / 7 : (days - 6) / 7;
+}
+
+uint8_t DateRank(int32_t date, int32_t previous, bool daily) {
+    const int32_t year = date / 10000, month = date / 100 % 100;
+    const int32_t lastYear = previous / 10000, lastMonth = previous / 100 % 100;
+    const uint8_t base = daily ? 0 : 4;  // minute ranks put the clock periods below the day
+    if (year != lastYear) {
+        if (!daily) return 8;
+        if (year % 10 == 0) return 9;
+        if (year % 5 == 0) return 8;
+        if (year % 2 == 0) return 7;
+        return 6;
+    }
+    if (month != lastMonth) {
+        if (!daily) return 7;
+        if ((month - 1) % 6 == 0) return 5;
+        if ((month - 1) % 3 == 0) return 4;
+        return 3;
+    }
+    if (WeekNumber(date) != WeekNumber(previous)) return static_cast<uint8_t>(base + 2);
+    if (date != previous) return static_cast<uint8_t>(base + 1);
+    return 0;
+}
+
+}  // namespace
+
+std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks) {
+    std::vector<PriceTick> ticks;
+    if (!(high > low) || maxTicks < 1) return ticks;
+    const double range = high - low;
+    // The smallest step m × 10^e (m = 1, 2, 5) that fits.
+    int e = 0;
+    while (Pow10(e) > range && e > -12) --e;
+    while (Pow10(e + 1) <= range && e < 15) ++e;
+    e -= 2;
+    static const int kMantissas[] = {1, 2, 5};
+    int m = 1;
+    for (;; ++e) {
+        bool found = false;
+        for (int candidate : kMantissas) {
+            const double step = candidate * Pow10(e);
+            if (std::floor(high / step) - std::ceil(low / step) + 1 <= maxTicks) {
+                m = candidate;
+                found = true;
+                break;
+            }
+        }
+        if (found) break;
+    }
+    const double step = m * Pow10(e);
+    for (auto k = static_cast<int64_t>(std::ceil(low / step)); k <= static_cast<int64_t>(std::floor(high / step));
+         ++k) {
+        const int64_t units = k * m;
+        const double value = e >= 0 ? static_cast<double>(units) * Pow10(e) : static_cast<double>(units) / Pow10(-e);
+        if (value < low || value > high) continue;
+        ticks.push_back(PriceTick{value, DecimalText(units, e)});
+    }
+    return ticks;
+}
+
+std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
+    const std::size_t size = chart.time.size();
+    std::vector<uint8_t> ranks(size, 0);
+    const bool daily = chart.period == reader::Period::Day;
+    static const int32_t kClockSteps[] = {5, 15, 30, 60};
+    for (std::size_t i = 1; i < size; ++i) {
+        const reader::BarTime t = chart.time[i], p = chart.time[i - 1];
+        uint8_t rank = DateRank(t.date, p.date, daily);
+        if (rank == 0 && !daily) {
+            // The period a bar belongs to holds its closing minute's start.
+            for (int k = 3; k >= 0; --k) {
+                const int32_t step = kClockSteps[k];
+                if ((t.minute - 1) / step != (p.minute - 1) / step) {
+                    rank = static_cast<uint8_t>(k + 1);
+                    break;
+                }
+            }
+        }
+        ranks[i] = rank;
+    }
+    return ranks;
+}
+
+std::string TimeTickLabel(const reader::Chart& chart, int32_t bar, uint8_t rank) {
+    const reader::BarTime t = chart.time[static_cast<std::size_t>(bar)];
+    const std::string date = reader::FormatTime(reader::BarTime{t.date, -1});  // YYYY-MM-DD
+    if (chart.period == reader::Period::Day) {
+        if (rank >= 6) return date.substr(0, 4);
+        if (rank >= 3) return date.substr(0, 7);
+        return date.substr(5);
+    }
+    if (rank >= 8) return date;
+    if (rank >= 5) return date.substr(5);
+    const int32_t start = (t.minute - 1) / 5 * 5;
+    return reader::FormatTime(reader::BarTime{t.date, start < 0 ? 0 : start}).substr(11);
+}
+
+uint8_t ChooseTimeTickRank(const std::vector<uint8_t>& ranks, Window window, int maxTicks) {
+    int counts[256] = {};
+    uint8_t top = 1;
+    for (int32_t b = window.first; b <= window.Last(); ++b) {
+        const uint8_t r = ranks[static_cast<std::size_t>(b)];
+        ++counts[r];
+        if (r > top) top = r;
+    }
+    int atLeast = 0;  // ticks of rank >= r
+    uint8_t chosen = top;
+    for (int r = top; r >= 1; --r) {
+        atLeast += counts[r];
+        if (atLeast > maxTicks) break;
+        chosen = static_cast<uint8_t>(r);
+    }
+    return chosen;
+}
+
+}  // namespace swingkit::chart

@@ -1,0 +1,38 @@
+// Axis ticks: round prices, and times at the boundaries of calendar and
+// clock periods, as coarse as the room between them requires.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chart/frame.h"
+#include "reader/chart.h"
+
+namespace swingkit::chart {
+
+struct PriceTick {
+    double value;
+    std::string label;  // "12.5", "1200", "0.035": as many decimals as the step has
+};
+
+// Ticks at the multiples of a step of 1, 2 or 5 times a power of ten inside
+// low .. high, the smallest such step giving at most `maxTicks` ticks.
+std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks);
+
+// For every bar, the coarsest period boundary it opens: 0 for none (bar 0,
+// whose period may have begun before the chart), higher for coarser ones.
+// Daily bars: 1 day, 2 week, 3 month, 4 quarter, 5 half-year, 6 year,
+// 7, 8, 9 years divisible by 2, 5, 10. Minute bars: 1, 2, 3, 4 a clock
+// period of 5, 15, 30, 60 minutes, 5 day, 6 week, 7 month, 8 year.
+std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart);
+
+// A tick's label, by the boundary its bar opens: daily bars "2025" (year),
+// "2025-03" (month), "03-17" (week or day); minute bars "2025-03-17" (year),
+// "03-17" (day), "10:30" (the start of the clock period).
+std::string TimeTickLabel(const reader::Chart& chart, int32_t bar, uint8_t rank);
+
+// The lowest rank whose ticks inside `window` number at most `maxTicks`.
+uint8_t ChooseTimeTickRank(const std::vector<uint8_t>& ranks, Window window, int maxTicks);
+
+}  // namespace swingkit::chart

@@ -1,0 +1,69 @@
+#include "cli/charts.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "chart/frame.h"
+#include "chart/page.h"
+
+namespace swingkit::cli {
+namespace fs = std::filesystem;
+
+bool PictureFormatOf(const std::string& path, PictureFormat& format) {
+    std::string extension = fs::path(path).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".svg") {
+        format = PictureFormat::Svg;
+        return true;
+    }
+    if (extension == ".html" || extension == ".htm") {
+        format = PictureFormat::Html;
+        return true;
+    }
+    return false;
+}
+
+bool DrawChart(const std::string& name, const reader::Chart& chart, const chart::PictureOptions& options,
+               PictureFormat format, std::string& picture, std::string& error) {
+    if (chart.high.empty()) {
+        error = name + ": no bars to draw";
+        return false;
+    }
+    chart::ChartLines lines;
+    if (!chart::ComputeLines(chart, lines)) {
+        error = name + ": not enough memory for the formulas over " + std::to_string(chart.high.size()) + " bars";
+        return false;
+    }
+    if (format == PictureFormat::Html) {
+        chart::WriteHtml(chart, lines, options, picture);
+    } else {
+        chart::WriteSvg(chart, lines, options, false, picture);
+    }
+    return true;
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+    std::error_code ec;
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        error = path + ": cannot open for writing";
+        return false;
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
+        error = path + ": writing failed";
+        return false;
+    }
+    return true;
+}
+
+std::string ScanChartPath(const std::string& folder, const std::string& relative) {
+    return (fs::path(folder) / fs::path(relative + ".svg")).string();
+}
+
+}  // namespace swingkit::cli

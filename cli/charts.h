@@ -1,0 +1,33 @@
+// Chart pictures for the command line: the format from the output's name,
+// and the pictures a scan writes beside its table.
+#pragma once
+
+#include <string>
+
+#include "chart/svg.h"
+#include "reader/chart.h"
+
+namespace swingkit::cli {
+
+enum class PictureFormat { Svg, Html };
+
+// The format a picture's file name asks for: .svg or .html (any case).
+// Returns false for any other name.
+bool PictureFormatOf(const std::string& path, PictureFormat& format);
+
+// The picture of a chart with its lines computed on every bar. Returns false
+// with `error` = "NAME: ..." when the chart has no bars or the formulas'
+// memory could not be allocated; `name` stands for the chart in messages.
+bool DrawChart(const std::string& name, const reader::Chart& chart, const chart::PictureOptions& options,
+               PictureFormat format, std::string& picture, std::string& error);
+
+// Writes `text` to `path`, creating its folders. Returns false with `error`
+// = "PATH: ..." when it cannot.
+bool WriteTextFile(const std::string& path, const std::string& text, std::string& error);
+
+// Where a scan puts the picture of the chart file at `relative` (a path from
+// the scanned folder): the same path under `folder`, with ".svg" appended,
+// so that sh600000.day and sh600000.lc5 in one folder keep apart.
+std::string ScanChartPath(const std::string& folder, const std::string& relative);
+
+}  // namespace swingkit::cli

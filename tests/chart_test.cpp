@@ -1,0 +1,230 @@
+// Chart pictures: axis ticks, and the lines of the sample chart's SVG at
+// the vertices' bars and prices through the frame's mapping.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "chart/frame.h"
+#include "chart/svg.h"
+#include "chart/ticks.h"
+#include "reader/chart_reader.h"
+
+namespace swingkit::test {
+namespace {
+
+TEST(PriceTicks, RoundStepsThatFit) {
+    const struct {
+        double low, high;
+        int maxTicks;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {24.56, 47.3, 5, {"25", "30", "35", "40", "45"}},
+        {24.56, 47.3, 12, {"26", "28", "30", "32", "34", "36", "38", "40", "42", "44", "46"}},
+        {9.6, 10.85, 8, {"9.6", "9.8", "10.0", "10.2", "10.4", "10.6", "10.8"}},
+        {0.0312, 0.0398, 5, {"0.032", "0.034", "0.036", "0.038"}},
+        {1200, 5600, 6, {"2000", "3000", "4000", "5000"}},
+        {3.0, 3.0, 5, {}},  // no range
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> labels;
+        for (const chart::PriceTick& tick : chart::PriceTicks(c.low, c.high, c.maxTicks)) {
+            EXPECT_GE(tick.value, c.low);
+            EXPECT_LE(tick.value, c.high);
+            EXPECT_DOUBLE_EQ(tick.value, std::stod(tick.label));
+            labels.push_back(tick.label);
+        }
+        EXPECT_EQ(labels, c.labels) << c.low << " .. " << c.high << ", at most " << c.maxTicks;
+    }
+}
+
+reader::Chart TimesOnly(reader::Period period, const std::vector<reader::BarTime>& times) {
+    reader::Chart chart;
+    chart.period = period;
+    chart.time = times;
+    return chart;
+}
+
+TEST(TimeTicks, DailyBarsRankCalendarBoundaries) {
+    const reader::Chart chart = TimesOnly(reader::Period::Day, {
+        {20241230, -1}, {20241231, -1}, {20250102, -1}, {20250103, -1}, {20250106, -1},
+        {20250203, -1}, {20250401, -1}, {20250701, -1}, {20260105, -1}, {20300102, -1},
+    });
+    // 2025-01-06 is a Monday; 2025 is divisible by 5, 2026 by 2, 2030 by 10.
+    const std::vector<uint8_t> want = {0, 1, 8, 1, 2, 3, 4, 5, 7, 9};
+    const std::vector<std::string> labels = {"", "12-31", "2025", "01-03", "01-06",
+                                             "2025-02", "2025-04", "2025-07", "2026", "2030"};
+    const std::vector<uint8_t> ranks = chart::TimeTickRanks(chart);
+    ASSERT_EQ(ranks, want);
+    for (int32_t b = 1; b < 10; ++b) EXPECT_EQ(chart::TimeTickLabel(chart, b, ranks[b]), labels[b]) << b;
+    const chart::Window all{0, 10};
+    EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 3), 6);  // the years: 3 ticks
+    EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 9), 1);  // every bar but the first
+    EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 1), 9);
+    EXPECT_EQ(chart::ChooseTimeTickRank(ranks, chart::Window{2, 3}, 2), 2);  // 2025-01-02 and 01-06
+}
+
+TEST(TimeTicks, MinuteBarsRankClockPeriodsBelowDays) {
+    // 5-minute bars by closing minute: Friday afternoon, then Monday.
+    const reader::Chart chart = TimesOnly(reader::Period::Minute5, {
+        {20250314, 895}, {20250314, 900}, {20250317, 575}, {20250317, 580}, {20250317, 605},
+        {20250317, 635}, {20250317, 650}, {20250317, 785}, {20250401, 575}, {20260105, 575},
+    });
+    const std::vector<uint8_t> want = {0, 1, 6, 1, 4, 3, 2, 4, 7, 8};
+    const std::vector<std::string> labels = {"", "14:55", "03-17", "09:35", "10:00",
+                                             "10:30", "10:45", "13:00", "04-01", "2026-01-05"};
+    const std::vector<uint8_t> ranks = chart::TimeTickRanks(chart);
+    ASSERT_EQ(ranks, want);
+    for (int32_t b = 1; b < 10; ++b) EXPECT_EQ(chart::TimeTickLabel(chart, b, ranks[b]), labels[b]) << b;
+}
+
+TEST(ShortVolume, ThreeSignificantDigits) {
+    const struct {
+        double volume;
+        const char* text;
+    } cases[] = {
+        {0, "0"}, {999, "999"}, {1000, "1K"}, {2240588, "2.24M"}, {12360000, "12.4M"}, {12340000, "12.3M"},
+        {999499, "999K"}, {999500, "1M"}, {150000000000.0, "150B"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(chart::ShortVolume(c.volume), c.text) << c.volume;
+}
+
+struct Point {
+    double x, y;
+};
+
+// The points of the polylines inside <g id="ID">, one list per polyline.
+std::vector<std::vector<Point>> Polylines(const std::string& svg, const std::string& id) {
+    std::vector<std::vector<Point>> lines;
+    const std::size_t group = svg.find("<g id=\"" + id + "\"");
+    EXPECT_NE(group, std::string::npos) << id;
+    const std::size_t end = svg.find("</g>", group);
+    for (std::size_t at = svg.find("points=\"", group); at < end; at = svg.find("points=\"", at)) {
+        at += 8;
+        const std::size_t close = svg.find('"', at);
+        std::vector<Point> points;
+        const char* p = svg.c_str() + at;
+        while (p < svg.c_str() + close) {
+            char* next = nullptr;
+            const double x = std::strtod(p, &next);
+            const double y = std::strtod(next + 1, &next);  // past the comma
+            points.push_back({x, y});
+            p = next;
+        }
+        lines.push_back(points);
+    }
+    return lines;
+}
+
+// The first move of a path's data: the tip of its first marker.
+Point FirstMove(const std::string& svg, const std::string& id) {
+    const std::size_t at = svg.find("id=\"" + id + "\"");
+    const std::size_t d = svg.find(" d=\"M", at);
+    char* next = nullptr;
+    const double x = std::strtod(svg.c_str() + d + 5, &next);
+    return {x, std::strtod(next, nullptr)};
+}
+
+class SampleChartPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(reader::ReadChartFile(SWINGKIT_DATA_DIR "/sample_chart.csv", {}, chart_, warnings, error))
+            << error;
+        ASSERT_TRUE(chart::ComputeLines(chart_, lines_));
+    }
+
+    void Draw(int32_t last) {
+        options_.last = last;
+        svg_.clear();
+        chart::WriteSvg(chart_, lines_, options_, false, svg_);
+        frame_ = chart::PictureFrame(chart_, lines_, options_);
+    }
+
+    // A point at `bar` and `price` through the frame, to the SVG's tenths.
+    void ExpectAt(const Point& p, int32_t bar, float price, const char* what) const {
+        EXPECT_NEAR(p.x, frame_.X(bar), 0.051) << what << " at bar " << bar;
+        EXPECT_NEAR(p.y, frame_.Y(price), 0.051) << what << " at bar " << bar << ", price " << price;
+    }
+
+    // A point at the window's first or last bar on the straight line from
+    // vertex a to vertex b, one of which lies outside the window.
+    void ExpectOnLine(const Point& p, int32_t bar, int32_t barA, float a, int32_t barB, float b) const {
+        EXPECT_NEAR(p.x, frame_.X(bar), 0.051);
+        const double t = static_cast<double>(bar - barA) / (barB - barA);
+        EXPECT_NEAR(p.y, frame_.Y(a) + t * (frame_.Y(b) - frame_.Y(a)), 0.1) << "entering at bar " << bar;
+    }
+
+    reader::Chart chart_;
+    chart::ChartLines lines_;
+    chart::PictureOptions options_;
+    chart::Frame frame_;
+    std::string svg_;
+};
+
+// Vertices of the sample chart, as the tool prints them (tests/expected/cli/sample_chart.csv).
+struct Vertex {
+    int32_t bar;
+    float price;
+};
+const Vertex kStroke[] = {{5, 27.24f}, {16, 25.48f}, {46, 34.88f}, {68, 29.77f}};
+const Vertex kLastStrokes[] = {{278, 47.08f}, {311, 38.79f}, {317, 41.83f}};
+const Vertex kSegment[] = {{126, 36.26f}, {148, 29.57f}, {200, 42.85f}};
+
+TEST_F(SampleChartPicture, WholeChartLinesPassThroughTheVertices) {
+    Draw(0);
+    const auto stroke = Polylines(svg_, "stroke-line");
+    ASSERT_EQ(stroke.size(), 1u);
+    // Formula 2 starts at the first close, at bar 0; then one point per vertex.
+    ASSERT_EQ(stroke[0].size(), 22u);
+    ExpectAt(stroke[0][0], 0, chart_.close[0], "stroke line start");
+    for (std::size_t k = 0; k < 4; ++k) ExpectAt(stroke[0][k + 1], kStroke[k].bar, kStroke[k].price, "stroke");
+    for (std::size_t k = 0; k < 3; ++k) {
+        ExpectAt(stroke[0][19 + k], kLastStrokes[k].bar, kLastStrokes[k].price, "stroke");
+    }
+    const auto segment = Polylines(svg_, "segment-line");
+    ASSERT_EQ(segment.size(), 1u);
+    ASSERT_EQ(segment[0].size(), 3u);  // only from its first vertex to its last
+    for (std::size_t k = 0; k < 3; ++k) ExpectAt(segment[0][k], kSegment[k].bar, kSegment[k].price, "segment");
+
+    // Markers: a top's tip above its high, a bottom's below its low.
+    const Point top = FirstMove(svg_, "stroke-tops"), bottom = FirstMove(svg_, "stroke-bottoms");
+    const double gap = options_.theme->markerGap;
+    EXPECT_NEAR(top.x, frame_.X(5), 0.051);
+    EXPECT_NEAR(top.y, frame_.Y(27.24f) - gap, 0.051);
+    EXPECT_NEAR(bottom.x, frame_.X(16), 0.051);
+    EXPECT_NEAR(bottom.y, frame_.Y(25.48f) + gap, 0.051);
+    const Point segmentTop = FirstMove(svg_, "segment-tops");
+    EXPECT_NEAR(segmentTop.y, frame_.Y(36.26f) - gap, 0.051);
+}
+
+TEST_F(SampleChartPicture, LinesFromBeforeTheWindowEnterIt) {
+    // The last 60 bars (260 .. 319): the stroke line enters at bar 260 on
+    // the stroke from the bottom at 251, before the window, to the top at 278.
+    Draw(60);
+    ASSERT_EQ(frame_.window.first, 260);
+    const auto stroke = Polylines(svg_, "stroke-line");
+    ASSERT_EQ(stroke.size(), 1u);
+    ASSERT_EQ(stroke[0].size(), 4u);
+    ExpectOnLine(stroke[0][0], 260, 251, 38.54f, 278, 47.08f);
+    for (std::size_t k = 0; k < 3; ++k) {
+        ExpectAt(stroke[0][k + 1], kLastStrokes[k].bar, kLastStrokes[k].price, "stroke");
+    }
+    // The segment line ends at bar 200, before the window: nothing is drawn.
+    EXPECT_TRUE(Polylines(svg_, "segment-line").empty());
+
+    // The last 150 bars (170 .. 319): the segment line enters between its
+    // vertices at 148 and 200 and ends at 200.
+    Draw(150);
+    const auto segment = Polylines(svg_, "segment-line");
+    ASSERT_EQ(segment.size(), 1u);
+    ASSERT_EQ(segment[0].size(), 2u);
+    ExpectOnLine(segment[0][0], 170, 148, 29.57f, 200, 42.85f);
+    ExpectAt(segment[0][1], 200, 42.85f, "segment end");
+}
+
+}  // namespace
+}  // namespace swingkit::test
