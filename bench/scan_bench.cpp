@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cli/scan.h"
+#include "day_file.h"
 #include "reader/chart_reader.h"
 
 namespace {
@@ -29,59 +30,6 @@ using namespace swingkit;
 std::size_t FromEnvironment(const char* name, std::size_t fallback) {
     const char* value = std::getenv(name);
     return value != nullptr ? static_cast<std::size_t>(std::strtoull(value, nullptr, 10)) : fallback;
-}
-
-void Put32(std::vector<unsigned char>& out, uint32_t v) {
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<unsigned char>(v >> (8 * k)));
-}
-
-// A random walk of daily bars from 2000-01-03, weekdays only, prices in
-// hundredths, as a .day file.
-std::vector<unsigned char> DayFile(std::size_t bars, uint64_t seed) {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(bars * 32);
-    uint64_t state = seed * 0x9E3779B97F4A7C15ull + 1;
-    auto next = [&state](uint32_t bound) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return static_cast<uint32_t>(state % bound);
-    };
-    int year = 2000, month = 1, day = 3, weekday = 0;  // Monday
-    int64_t mid = 1000 + next(5000), drift = 0;
-    for (std::size_t i = 0; i < bars; ++i) {
-        if (next(20) == 0) drift = static_cast<int64_t>(next(21)) - 10;
-        mid += drift + static_cast<int64_t>(next(31)) - 15;
-        if (mid < 300) mid = 300 + next(100);
-        const uint32_t half = 1 + next(25);
-        const uint32_t high = static_cast<uint32_t>(mid) + half, low = static_cast<uint32_t>(mid) - half;
-        Put32(bytes, static_cast<uint32_t>(year * 10000 + month * 100 + day));
-        Put32(bytes, low + next(half * 2 + 1));
-        Put32(bytes, high);
-        Put32(bytes, low);
-        Put32(bytes, low + next(half * 2 + 1));
-        const float amount = 1.0e6f;
-        uint32_t amountBits;
-        std::memcpy(&amountBits, &amount, 4);
-        Put32(bytes, amountBits);
-        Put32(bytes, 10000 + next(100000));
-        Put32(bytes, 0);
-        // The next weekday.
-        do {
-            weekday = (weekday + 1) % 7;
-            static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-            const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-            const int inMonth = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
-            if (++day > inMonth) {
-                day = 1;
-                if (++month > 12) {
-                    month = 1;
-                    ++year;
-                }
-            }
-        } while (weekday >= 5);
-    }
-    return bytes;
 }
 
 struct Folder {
@@ -102,7 +50,7 @@ const Folder& GeneratedFolder() {
         for (std::size_t k = 0; k < count; ++k) {
             const fs::path path = days / ("sh" + std::to_string(600000 + k) + ".day");
             if (fs::exists(path) && fs::file_size(path) == f.bars * 32) continue;
-            const std::vector<unsigned char> bytes = DayFile(f.bars, k + 1);
+            const std::vector<unsigned char> bytes = bench::DayFile(f.bars, k + 1);
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }

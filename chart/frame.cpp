@@ -1,6 +1,7 @@
 #include "chart/frame.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 namespace swingkit::chart {
@@ -57,53 +58,73 @@ Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window wind
     f.priceTop = f.price.y + f.room;
     f.priceBottom = f.price.Bottom() - f.room;
 
-    bool any = false;
-    double low = 0, high = 0;
-    auto cover = [&](double p) {
-        if (!any) {
-            low = high = p;
-            any = true;
-        }
-        low = std::min(low, p);
-        high = std::max(high, p);
-    };
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    double volumeMax = 0;
     for (int32_t b = window.first; b <= window.Last(); ++b) {
         const auto i = static_cast<std::size_t>(b);
-        cover(chart.low[i]);
-        cover(chart.high[i]);
-        if (lines.strokeLine[i] > 0) cover(lines.strokeLine[i]);
-        if (lines.segmentLine[i] > 0) cover(lines.segmentLine[i]);
-        f.volumeMax = std::max(f.volumeMax, chart.volume[i]);
+        low = std::min(low, chart.low[i]);
+        high = std::max(high, chart.high[i]);
+        // The lines may enter the window from beyond its bars' range.
+        const float stroke = lines.strokeLine[i], segment = lines.segmentLine[i];
+        if (stroke > 0) {
+            low = std::min(low, stroke);
+            high = std::max(high, stroke);
+        }
+        if (segment > 0) {
+            low = std::min(low, segment);
+            high = std::max(high, segment);
+        }
+        volumeMax = std::max(volumeMax, chart.volume[i]);
     }
-    if (!any) low = high = 1.0;
-    if (high <= low) {
+    f.volumeMax = volumeMax;
+    if (window.count <= 0) low = high = 1.0f;
+    double lo = low, hi = high;
+    if (hi <= lo) {
         // A flat window: its price in the middle of the pane.
-        const double half = low > 0 ? low / 100.0 : 1.0;
-        low -= half;
-        high += half;
+        const double half = lo > 0 ? lo / 100.0 : 1.0;
+        lo -= half;
+        hi += half;
     }
-    f.low = low;
-    f.high = high;
+    f.low = lo;
+    f.high = hi;
     return f;
+}
+
+std::vector<Column> Columns(const reader::Chart& chart, const Frame& frame) {
+    std::vector<Column> columns;
+    for (int32_t b = frame.window.first; b <= frame.window.Last(); ++b) {
+        const auto i = static_cast<std::size_t>(b);
+        const int32_t column = frame.Column(b);
+        if (columns.empty() || columns.back().column != column) {
+            columns.push_back(Column{column, chart.open[i], chart.high[i], chart.low[i], chart.close[i],
+                                     chart.volume[i]});
+            continue;
+        }
+        Column& c = columns.back();
+        c.high = std::max(c.high, chart.high[i]);
+        c.low = std::min(c.low, chart.low[i]);
+        c.close = chart.close[i];
+        c.volume = std::max(c.volume, chart.volume[i]);
+    }
+    return columns;
 }
 
 std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line, const std::vector<VertexKind>& kinds,
                                              Window window) {
     std::vector<std::vector<int32_t>> runs;
     const auto size = static_cast<int32_t>(line.size());
-    auto drawn = [&](int32_t b) { return b >= 0 && b < size && line[static_cast<std::size_t>(b)] > 0; };
+    const float* v = line.data();
+    const VertexKind* k = kinds.data();
     std::vector<int32_t>* run = nullptr;
-    for (int32_t b = window.first; b <= window.Last(); ++b) {
-        if (!drawn(b)) {
+    const int32_t last = window.Last();
+    for (int32_t b = window.first; b <= last; ++b) {
+        if (!(v[b] > 0)) {
             run = nullptr;
-            continue;
+        } else if (run == nullptr) {
+            run = &runs.emplace_back(1, b);
+        } else if (k[b] != VertexKind::None || b == last || b + 1 == size || !(v[b + 1] > 0)) {
+            run->push_back(b);
         }
-        if (run == nullptr) {
-            runs.emplace_back();
-            run = &runs.back();
-        }
-        const bool turns = kinds[static_cast<std::size_t>(b)] != VertexKind::None || !drawn(b - 1) || !drawn(b + 1);
-        if (run->empty() || turns || b == window.Last()) run->push_back(b);
     }
     return runs;
 }

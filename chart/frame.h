@@ -63,7 +63,27 @@ struct Frame {
     }
     double Y(double price) const;
     double VolumeY(double volume) const;
+
+    // Bars narrower than a pixel are drawn by pixel column (see Columns).
+    bool Dense() const { return slot < 1.0; }
+    // The pixel column of a bar's centre, from 0 at the first slot's left edge.
+    int32_t Column(int32_t bar) const {
+        return static_cast<int32_t>((static_cast<double>(bar - window.first) + 0.5) * slot);  // >= 0: the floor
+    }
+    double ColumnX(int32_t column) const { return price.x + side + column + 0.5; }
 };
+
+// The bars of one pixel column drawn as one bar: the first open, the highest
+// high, the lowest low, the last close and the largest volume.
+struct Column {
+    int32_t column;
+    float open, high, low, close;
+    double volume;
+};
+
+// The columns of a dense frame's window, left to right, each holding the
+// bars whose centres fall in it.
+std::vector<Column> Columns(const reader::Chart& chart, const Frame& frame);
 
 // The frame of `window` in a picture of width × height pixels: the price
 // range covers the window's highs and lows and the lines' values in it.

@@ -11,53 +11,52 @@ namespace {
 
 // Path data for the bars of one colour and shape.
 struct BarPaths {
-    std::string upBodies, upWicks, downBodies, downWicks, flat;
+    PathText upBodies, upWicks, downBodies, downWicks, flat;
 };
 
-void MoveTo(std::string& d, double x, double y) {
-    d.push_back('M');
-    AppendTenths(d, x);
-    d.push_back(' ');
-    AppendTenths(d, y);
+void MoveTo(PathText& d, double x, double y) {
+    d.Char('M');
+    d.Tenths(x);
+    d.Char(' ');
+    d.Tenths(y);
 }
 
-void VerticalTo(std::string& d, double y) {
-    d.push_back('V');
-    AppendTenths(d, y);
+void VerticalTo(PathText& d, double y) {
+    d.Char('V');
+    d.Tenths(y);
 }
 
-void HorizontalTo(std::string& d, double x) {
-    d.push_back('H');
-    AppendTenths(d, x);
+void HorizontalTo(PathText& d, double x) {
+    d.Char('H');
+    d.Tenths(x);
 }
 
 // A vertical line from y0 down to y1, nothing when it has no length.
-void VerticalLine(std::string& d, double x, double y0, double y1) {
+void VerticalLine(PathText& d, double x, double y0, double y1) {
     if (y1 <= y0) return;
     MoveTo(d, x, y0);
     VerticalTo(d, y1);
 }
 
-void Box(std::string& d, double left, double top, double right, double bottom) {
+void Box(PathText& d, double left, double top, double right, double bottom) {
     MoveTo(d, left, top);
     HorizontalTo(d, right);
     VerticalTo(d, bottom);
     HorizontalTo(d, left);
-    d.push_back('Z');
+    d.Char('Z');
 }
 
-// A triangle with its tip `gap` away from y, pointing at it: above y for a
-// top (pointing down), below it for a bottom.
-void Marker(std::string& d, double x, double y, bool top, double size, double gap) {
-    const double tip = top ? y - gap : y + gap;
-    MoveTo(d, x, tip);
-    d.push_back('l');
-    AppendTenths(d, -size / 2);
-    d.push_back(' ');
-    AppendTenths(d, top ? -size : size);
-    d.push_back('h');
-    AppendTenths(d, size);
-    d.push_back('Z');
+// The rest of a marker's triangle after the move to its tip, the same for
+// every marker of a kind: "l-3 -6h6Z" for a top of size 6.
+std::string MarkerSides(bool top, double size) {
+    std::string sides = "l";
+    AppendTenths(sides, -size / 2);
+    sides.push_back(' ');
+    AppendTenths(sides, top ? -size : size);
+    sides.push_back('h');
+    AppendTenths(sides, size);
+    sides.push_back('Z');
+    return sides;
 }
 
 void Attribute(std::string& out, const char* name, const char* value) {
@@ -77,7 +76,7 @@ void NumberAttribute(std::string& out, const char* name, double value) {
 }
 
 // <path id=... d=.../> with a fill and a stroke ("none" for either).
-void PathElement(std::string& out, const char* id, const std::string& d, const char* fill, const char* stroke,
+void PathElement(std::string& out, const char* id, const PathText& d, const char* fill, const char* stroke,
                  double width) {
     out += "<path";
     Attribute(out, "id", id);
@@ -85,7 +84,7 @@ void PathElement(std::string& out, const char* id, const std::string& d, const c
     Attribute(out, "stroke", stroke);
     NumberAttribute(out, "stroke-width", width);
     out += " d=\"";
-    out += d;
+    out += d.View();
     out += "\"/>\n";
 }
 
@@ -125,14 +124,34 @@ std::string ShortVolume(double volume) {
 
 namespace {
 
+// Bars narrower than a pixel: one line per pixel column from its highest
+// high to its lowest low (at least a pixel long), in the colour of its move
+// from the first open to the last close, and one volume line.
+void DenseBars(const reader::Chart& chart, const Frame& f, BarPaths& price, BarPaths& volume) {
+    PathText toBottom;  // every volume line ends at the pane's bottom
+    VerticalTo(toBottom, f.volume.Bottom());
+    for (const Column& c : Columns(chart, f)) {
+        const double x = f.ColumnX(c.column);
+        const double yHigh = f.Y(c.high), yLow = std::max(f.Y(c.low), yHigh + 1.0);
+        const bool up = c.close > c.open, down = c.close < c.open;
+        PathText& line = up ? price.upWicks : down ? price.downWicks : price.flat;
+        MoveTo(line, x, yHigh);
+        VerticalTo(line, yLow);
+        const double vTop = f.VolumeY(c.volume);
+        if (vTop < f.volume.Bottom()) {
+            PathText& bar = up ? volume.upBodies : down ? volume.downBodies : volume.flat;
+            MoveTo(bar, x, vTop);
+            bar.Append(toBottom.View());
+        }
+    }
+}
+
 void WriteBars(const reader::Chart& chart, const Frame& f, const Theme& theme, std::string& out) {
     BarPaths price, volume;
-    const std::size_t expected = static_cast<std::size_t>(f.window.count) * 24;
-    price.upBodies.reserve(expected);
-    price.downBodies.reserve(expected);
+    if (f.Dense()) DenseBars(chart, f, price, volume);
     // At least a pixel wide, but never wider than the slot.
     const double half = std::max(f.slot * theme.bodyFraction / 2, std::min(0.5, f.slot / 2));
-    for (int32_t b = f.window.first; b <= f.window.Last(); ++b) {
+    for (int32_t b = f.window.first; b <= f.window.Last() && !f.Dense(); ++b) {
         const auto i = static_cast<std::size_t>(b);
         const double x = f.X(b);
         const double yHigh = f.Y(chart.high[i]), yLow = f.Y(chart.low[i]);
@@ -178,13 +197,15 @@ void WriteLine(const std::vector<float>& line, const std::vector<VertexKind>& ki
     out += " stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
     for (const std::vector<int32_t>& run : LinePoints(line, kinds, f.window)) {
         if (run.size() < 2) continue;  // one point draws no line
-        out += "<polyline points=\"";
+        PathText points;
         for (std::size_t k = 0; k < run.size(); ++k) {
-            if (k > 0) out.push_back(' ');
-            AppendTenths(out, f.X(run[k]));
-            out.push_back(',');
-            AppendTenths(out, f.Y(line[static_cast<std::size_t>(run[k])]));
+            if (k > 0) points.Char(' ');
+            points.Tenths(f.X(run[k]));
+            points.Char(',');
+            points.Tenths(f.Y(line[static_cast<std::size_t>(run[k])]));
         }
+        out += "<polyline points=\"";
+        out += points.View();
         out += "\"/>\n";
     }
     out += "</g>\n";
@@ -192,12 +213,17 @@ void WriteLine(const std::vector<float>& line, const std::vector<VertexKind>& ki
 
 void WriteMarkers(const std::vector<float>& vertices, const std::vector<VertexKind>& kinds, const Frame& f,
                   const char* level, const char* colour, double size, double gap, std::string& out) {
-    std::string tops, bottoms;
+    // A triangle with its tip `gap` away from the vertex, pointing at it:
+    // above a top, below a bottom.
+    PathText tops, bottoms;
+    const std::string topSides = MarkerSides(true, size), bottomSides = MarkerSides(false, size);
     for (int32_t b = f.window.first; b <= f.window.Last(); ++b) {
         const auto i = static_cast<std::size_t>(b);
         if (kinds[i] == VertexKind::None) continue;
         const bool top = kinds[i] == VertexKind::Top;
-        Marker(top ? tops : bottoms, f.X(b), f.Y(vertices[i]), top, size, gap);
+        const double y = f.Y(vertices[i]);
+        MoveTo(top ? tops : bottoms, f.X(b), top ? y - gap : y + gap);
+        (top ? tops : bottoms).Append(top ? topSides : bottomSides);
     }
     const std::string id = level;
     PathElement(out, (id + "-tops").c_str(), tops, colour, "none", 0);
@@ -206,7 +232,7 @@ void WriteMarkers(const std::vector<float>& vertices, const std::vector<VertexKi
 
 void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, std::string& out) {
     const double fontSize = theme.fontSize;
-    std::string grid;
+    PathText grid;
     std::string labels;
     const int maxPriceTicks =
         std::max(2, static_cast<int>((f.priceBottom - f.priceTop) / theme.minPriceTickSpacing));
@@ -264,7 +290,7 @@ void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme
         const double wordWidth = theme.fontSize * 0.62 * static_cast<double>(std::char_traits<char>::length(item.word));
         const double swatch = 18;
         const double left = right - wordWidth - swatch - 6;
-        std::string d;
+        PathText d;
         if (item.swatch <= 1) {
             Box(d, left + 5, y - 5, left + 13, y + 5);
             const bool up = item.swatch == 0;
@@ -308,7 +334,9 @@ void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const Picture
               std::string& out) {
     const Theme& theme = *options.theme;
     const Frame f = PictureFrame(chart, lines, options);
-    out.reserve(out.size() + 4096 + static_cast<std::size_t>(f.window.count) * 160);
+    // About 160 characters per bar drawn, or per pixel column when the bars are denser.
+    const double drawn = std::min(static_cast<double>(f.window.count), f.price.width);
+    out.reserve(out.size() + 4096 + static_cast<std::size_t>(drawn) * 160);
     if (!inline_) out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"chart-picture\"";
     NumberAttribute(out, "width", options.width);

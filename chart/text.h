@@ -12,6 +12,24 @@ namespace swingkit::chart {
 // `value` rounded to tenths, without a trailing ".0": "12.3", "-4", "0".
 void AppendTenths(std::string& out, double value);
 
+// Path data and point lists: tens of thousands of numbers per picture,
+// written straight into a buffer grown ahead of them.
+class PathText {
+public:
+    void Char(char c) { *Room(1) = c; ++used_; }
+    void Tenths(double value);  // as AppendTenths
+    void Append(std::string_view text);
+    std::string_view View() const { return std::string_view(buffer_.data(), used_); }
+
+private:
+    char* Room(std::size_t n) {
+        if (buffer_.size() - used_ < n) buffer_.resize(2 * buffer_.size() + n + 256);
+        return &buffer_[used_];
+    }
+    std::string buffer_;
+    std::size_t used_ = 0;
+};
+
 void AppendInt(std::string& out, int64_t value);
 
 // The shortest decimal that reads back as `value` (a JSON number when finite).

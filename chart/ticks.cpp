@@ -37,32 +37,23 @@ int64_t DayNumber(int32_t yyyymmdd) {
     return era * 146097 + doe - 719468;
 }
 
-// Weeks from Monday to Sunday.
-int64_t WeekNumber(int32_t yyyymmdd) {
-    const int64_t days = DayNumber(yyyymmdd) + 3;  // 1970-01-01 was a Thursday
-    return days >= 0 ? days / 7 : (days - 6) / 7;
-}
+// Monday 0 to Sunday 6; 1970-01-01 was a Thursday.
+int32_t Weekday(int64_t dayNumber) { return static_cast<int32_t>(((dayNumber + 3) % 7 + 7) % 7); }
 
-uint8_t DateRank(int32_t date, int32_t previous, bool daily) {
+// The rank of a bar opening a new month or year.
+uint8_t MonthRank(int32_t date, int32_t previous, bool daily) {
     const int32_t year = date / 10000, month = date / 100 % 100;
-    const int32_t lastYear = previous / 10000, lastMonth = previous / 100 % 100;
-    const uint8_t base = daily ? 0 : 4;  // minute ranks put the clock periods below the day
-    if (year != lastYear) {
+    if (year != previous / 10000) {
         if (!daily) return 8;
         if (year % 10 == 0) return 9;
         if (year % 5 == 0) return 8;
         if (year % 2 == 0) return 7;
         return 6;
     }
-    if (month != lastMonth) {
-        if (!daily) return 7;
-        if ((month - 1) % 6 == 0) return 5;
-        if ((month - 1) % 3 == 0) return 4;
-        return 3;
-    }
-    if (WeekNumber(date) != WeekNumber(previous)) return static_cast<uint8_t>(base + 2);
-    if (date != previous) return static_cast<uint8_t>(base + 1);
-    return 0;
+    if (!daily) return 7;
+    if ((month - 1) % 6 == 0) return 5;
+    if ((month - 1) % 3 == 0) return 4;
+    return 3;
 }
 
 }  // namespace
@@ -105,12 +96,28 @@ std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
     const std::size_t size = chart.time.size();
     std::vector<uint8_t> ranks(size, 0);
     const bool daily = chart.period == reader::Period::Day;
+    const uint8_t dayRank = daily ? 1 : 5, weekRank = daily ? 2 : 6;
     static const int32_t kClockSteps[] = {5, 15, 30, 60};
+    // The day number and weekday of the bar before; within a month a later
+    // date is as many days on as its date is larger, so only a new month
+    // needs the calendar.
+    int64_t days = size > 0 ? DayNumber(chart.time[0].date) : 0;
+    int32_t weekday = Weekday(days);
     for (std::size_t i = 1; i < size; ++i) {
         const reader::BarTime t = chart.time[i], p = chart.time[i - 1];
-        uint8_t rank = DateRank(t.date, p.date, daily);
-        if (rank == 0 && !daily) {
-            // The period a bar belongs to holds its closing minute's start.
+        uint8_t rank = 0;
+        if (t.date / 100 != p.date / 100) {
+            rank = MonthRank(t.date, p.date, daily);
+            days = DayNumber(t.date);
+            weekday = Weekday(days);
+        } else if (t.date != p.date) {
+            const int32_t on = t.date - p.date;
+            days += on;
+            const int32_t next = (weekday + on) % 7;
+            rank = on >= 7 || next < weekday ? weekRank : dayRank;  // weeks from Monday to Sunday
+            weekday = next;
+        } else if (!daily) {
+            // The clock period a bar belongs to holds its closing minute's start.
             for (int k = 3; k >= 0; --k) {
                 const int32_t step = kClockSteps[k];
                 if ((t.minute - 1) / step != (p.minute - 1) / step) {
