@@ -2,7 +2,8 @@
 # The main job: installs what is missing, builds the module for Linux and for
 # 32-bit and 64-bit Windows and the command-line tool for Linux and 64-bit
 # Windows into dist/, runs the stand-in host on the sample chart, and ends
-# with the tool on the samples the project ships.
+# with the tool on the samples the project ships, drawing the sample chart
+# into dist/sample_chart.svg and dist/sample_chart.html.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,3 +27,8 @@ dist/linux/swingkit vertices data/vipdoc/sh/lday/sh600000.day --level segments
 echo
 echo "== swingkit scan data/vipdoc"
 dist/linux/swingkit scan data/vipdoc
+echo
+echo "== swingkit chart data/sample_chart.csv: dist/sample_chart.svg, dist/sample_chart.html"
+dist/linux/swingkit chart data/sample_chart.csv -o dist/sample_chart.svg
+dist/linux/swingkit chart data/sample_chart.csv -o dist/sample_chart.html
+ls -l dist/sample_chart.svg dist/sample_chart.html

@@ -172,7 +172,29 @@
     var m = map = makeMap(view.first, view.count);
     var half = Math.max(m.slot * theme.bodyFraction / 2, Math.min(0.5, m.slot / 2)), vb = V.y + V.h;
     var ub = '', uw = '', db = '', dw = '', fl = '', vu = '', vd = '', vf = '';
-    for (var b = m.first; b <= m.last; b++) {
+    if (m.slot < 1) {
+      // Bars narrower than a pixel: one line per pixel column for the bars
+      // whose centres fall in it (first open, highest high, lowest low, last
+      // close, largest volume).
+      var toBottom = 'V' + t(vb);
+      for (var k = m.first; k <= m.last;) {
+        var column = Math.floor((k - m.first + 0.5) * m.slot), open = f32.open[k], hi = f32.high[k];
+        var lo = f32.low[k], close = f32.close[k], volume = data.volume[k];
+        for (k++; k <= m.last && Math.floor((k - m.first + 0.5) * m.slot) === column; k++) {
+          if (f32.high[k] > hi) hi = f32.high[k];
+          if (f32.low[k] < lo) lo = f32.low[k];
+          close = f32.close[k];
+          if (data.volume[k] > volume) volume = data.volume[k];
+        }
+        var cx = P.x + data.side + column + 0.5, top = m.y(hi), line = 'M' + t(cx) + ' ' + t(top) + 'V' +
+          t(Math.max(m.y(lo), top + 1)), vtop = m.vy(volume);
+        var bar = vtop < vb ? 'M' + t(cx) + ' ' + t(vtop) + toBottom : '';
+        if (close > open) { uw += line; vu += bar; } else if (close < open) { dw += line; vd += bar; } else {
+          fl += line; vf += bar;
+        }
+      }
+    }
+    for (var b = m.first; b <= m.last && m.slot >= 1; b++) {
       var x = m.x(b), o = f32.open[b], c = f32.close[b];
       var yh = m.y(f32.high[b]), yl = m.y(f32.low[b]), yo = m.y(o), yc = m.y(c), vt = m.vy(data.volume[b]);
       if (c > o) {

@@ -4,7 +4,8 @@ headless, no network).
 
 Both are rendered to PNG screenshots, which must hold red (up) and green
 (down) candles and the stroke and segment line colours. The page is opened
-with #selftest: its script must redraw exactly the SVG it was written with,
+with #selftest: its script must redraw exactly the SVG it was written with
+(also at a size where the bars are narrower than a pixel),
 a synthetic wheel event must narrow the visible bars, and hovering a stroke
 vertex must show a tooltip with the bar's time and the vertex's kind and
 price as `swingkit vertices` prints them.
@@ -65,6 +66,13 @@ def main():
     before, after = result["wheel"]["before"], result["wheel"]["after"]
     if not after[1] < before[1]:
         faults.append(f"zooming in with the wheel did not narrow the visible bars: {before} -> {after}")
+    # Bars narrower than a pixel are drawn by column, by the page as by the writer.
+    small = work / "sample_chart_small.html"
+    subprocess.run([swingkit, "chart", str(sample), "-o", str(small), "--width", "320", "--height", "240"],
+                   check=True)
+    differ = headless_chromium.self_test(small)["differFromSvg"]
+    if differ:
+        faults.append(f"the page's redraw of {small.name} differs from the written SVG in {differ}")
     hover = result["hover"]
     vertices = subprocess.run([swingkit, "vertices", str(sample), "--level", "strokes"], check=True,
                               capture_output=True, text=True).stdout
