@@ -65,17 +65,17 @@ void ThemeField(std::string& out, const Theme& t) {
     Key(out, "theme");
     out += "{\"name\":";
     AppendJsonString(out, t.name);
-    StringField(out, "background", t.background);
-    StringField(out, "text", t.text);
-    StringField(out, "axis", t.axis);
-    StringField(out, "grid", t.grid);
-    StringField(out, "up", t.up);
-    StringField(out, "down", t.down);
-    StringField(out, "flat", t.flat);
-    StringField(out, "strokeLine", t.strokeLine);
-    StringField(out, "segmentLine", t.segmentLine);
-    StringField(out, "crosshair", t.crosshair);
-    StringField(out, "tooltipBackground", t.tooltipBackground);
+    StringField(out, "background", t.colour.background);
+    StringField(out, "text", t.colour.text);
+    StringField(out, "axis", t.colour.axis);
+    StringField(out, "grid", t.colour.grid);
+    StringField(out, "up", t.colour.up);
+    StringField(out, "down", t.colour.down);
+    StringField(out, "flat", t.colour.flat);
+    StringField(out, "strokeLine", t.colour.strokeLine);
+    StringField(out, "segmentLine", t.colour.segmentLine);
+    StringField(out, "crosshair", t.colour.crosshair);
+    StringField(out, "tooltipBackground", t.colour.tooltipBackground);
     NumberField(out, "barLine", t.barLine);
     NumberField(out, "bodyFraction", t.bodyFraction);
     NumberField(out, "strokeMarker", t.strokeMarker);
@@ -139,9 +139,9 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
     AppendXml(out, PictureTitle(chart, window));
     out += "</title>\n<style>\nbody { margin: 0; background: ";
-    out += t.background;
+    out += t.colour.background;
     out += "; color: ";
-    out += t.text;
+    out += t.colour.text;
     out += "; font-family: ";
     out += t.fontFamily;
     out += "; font-size: ";
@@ -151,9 +151,9 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
     out += "px; }\n#chart svg { display: block; cursor: crosshair; user-select: none; }\n"
            "#tooltip { position: absolute; display: none; pointer-events: none; white-space: pre; "
            "padding: 4px 6px; background: ";
-    out += t.tooltipBackground;
+    out += t.colour.tooltipBackground;
     out += "; border: 1px solid ";
-    out += t.crosshair;
+    out += t.colour.crosshair;
     out += "; }\n</style>\n</head>\n<body>\n<div id=\"chart\">\n";
     WriteSvg(chart, lines, options, true, out);
     out += "<div id=\"tooltip\"></div>\n</div>\n<pre id=\"selftest\" hidden></pre>\n"

@@ -175,15 +175,15 @@ void WriteBars(const reader::Chart& chart, const Frame& f, const Theme& theme, s
     }
     const double w = theme.barLine;
     out += "<g id=\"volume-bars\">\n";
-    PathElement(out, "volume-up", volume.upBodies, theme.background, theme.up, w);
-    PathElement(out, "volume-down", volume.downBodies, theme.down, theme.down, w);
-    PathElement(out, "volume-flat", volume.flat, theme.flat, theme.flat, w);
+    PathElement(out, "volume-up", volume.upBodies, theme.colour.background, theme.colour.up, w);
+    PathElement(out, "volume-down", volume.downBodies, theme.colour.down, theme.colour.down, w);
+    PathElement(out, "volume-flat", volume.flat, theme.colour.flat, theme.colour.flat, w);
     out += "</g>\n<g id=\"candles\">\n";
-    PathElement(out, "up-wicks", price.upWicks, "none", theme.up, w);
-    PathElement(out, "up-bodies", price.upBodies, theme.background, theme.up, w);
-    PathElement(out, "down-wicks", price.downWicks, "none", theme.down, w);
-    PathElement(out, "down-bodies", price.downBodies, theme.down, theme.down, w);
-    PathElement(out, "flat-bars", price.flat, "none", theme.flat, w);
+    PathElement(out, "up-wicks", price.upWicks, "none", theme.colour.up, w);
+    PathElement(out, "up-bodies", price.upBodies, theme.colour.background, theme.colour.up, w);
+    PathElement(out, "down-wicks", price.downWicks, "none", theme.colour.down, w);
+    PathElement(out, "down-bodies", price.downBodies, theme.colour.down, theme.colour.down, w);
+    PathElement(out, "flat-bars", price.flat, "none", theme.colour.flat, w);
     out += "</g>\n";
 }
 
@@ -259,9 +259,9 @@ void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, s
     }
     Text(labels, f.volume.Right() + 6, f.volume.y + fontSize, nullptr, ShortVolume(f.volumeMax));
     Text(labels, f.volume.Right() + 6, f.volume.Bottom(), nullptr, "VOL");
-    PathElement(out, "grid", grid, "none", theme.grid, theme.gridWidth);
+    PathElement(out, "grid", grid, "none", theme.colour.grid, theme.gridWidth);
     out += "<g id=\"axis-labels\"";
-    Attribute(out, "fill", theme.text);
+    Attribute(out, "fill", theme.colour.text);
     out += ">\n";
     out += labels;
     out += "</g>\n";
@@ -270,13 +270,13 @@ void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, s
 // The title on the left, the legend on the right, above the price pane.
 void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme, std::string& out) {
     out += "<g id=\"title\"";
-    Attribute(out, "fill", theme.text);
+    Attribute(out, "fill", theme.colour.text);
     NumberAttribute(out, "font-size", theme.titleFontSize);
     out += ">\n";
     Text(out, f.price.x, theme.marginTop / 2 + theme.titleFontSize * 0.35, nullptr,
          PictureTitle(chart, f.window));
     out += "</g>\n<g id=\"legend\"";
-    Attribute(out, "fill", theme.text);
+    Attribute(out, "fill", theme.colour.text);
     out += ">\n";
     // Items from the right edge leftwards: a swatch, then its word.
     struct Item {
@@ -294,14 +294,14 @@ void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme
         if (item.swatch <= 1) {
             Box(d, left + 5, y - 5, left + 13, y + 5);
             const bool up = item.swatch == 0;
-            PathElement(out, up ? "legend-up" : "legend-down", d, up ? theme.background : theme.down,
-                        up ? theme.up : theme.down, theme.barLine);
+            PathElement(out, up ? "legend-up" : "legend-down", d, up ? theme.colour.background : theme.colour.down,
+                        up ? theme.colour.up : theme.colour.down, theme.barLine);
         } else {
             MoveTo(d, left, y);
             HorizontalTo(d, left + swatch);
             const bool segment = item.swatch == 3;
             PathElement(out, segment ? "legend-segment" : "legend-stroke", d, "none",
-                        segment ? theme.segmentLine : theme.strokeLine,
+                        segment ? theme.colour.segmentLine : theme.colour.strokeLine,
                         segment ? theme.segmentLineWidth : theme.strokeLineWidth);
         }
         Text(out, left + swatch + 4, y + theme.fontSize * 0.35, nullptr, item.word);
@@ -351,7 +351,7 @@ void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const Picture
     out += ">\n<title>";
     AppendXml(out, PictureTitle(chart, f.window));
     out += "</title>\n<rect id=\"background\" width=\"100%\" height=\"100%\"";
-    Attribute(out, "fill", theme.background);
+    Attribute(out, "fill", theme.colour.background);
     out += "/>\n";
     WriteHeading(chart, f, theme, out);
     WriteAxes(chart, f, theme, out);
@@ -363,18 +363,18 @@ void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const Picture
         NumberAttribute(out, "width", pane->width);
         NumberAttribute(out, "height", pane->height);
         Attribute(out, "fill", "none");
-        Attribute(out, "stroke", theme.axis);
+        Attribute(out, "stroke", theme.colour.axis);
         out += "/>\n";
     }
     out += "<g id=\"plot\">\n";
     WriteBars(chart, f, theme, out);
-    WriteLine(lines.strokeLine, lines.strokeKinds, f, "stroke-line", theme.strokeLine, theme.strokeLineWidth, out);
-    WriteLine(lines.segmentLine, lines.segmentKinds, f, "segment-line", theme.segmentLine, theme.segmentLineWidth,
+    WriteLine(lines.strokeLine, lines.strokeKinds, f, "stroke-line", theme.colour.strokeLine, theme.strokeLineWidth, out);
+    WriteLine(lines.segmentLine, lines.segmentKinds, f, "segment-line", theme.colour.segmentLine, theme.segmentLineWidth,
               out);
     out += "<g id=\"markers\">\n";
-    WriteMarkers(lines.strokeVertices, lines.strokeKinds, f, "stroke", theme.strokeLine, theme.strokeMarker,
+    WriteMarkers(lines.strokeVertices, lines.strokeKinds, f, "stroke", theme.colour.strokeLine, theme.strokeMarker,
                  theme.markerGap, out);
-    WriteMarkers(lines.segmentVertices, lines.segmentKinds, f, "segment", theme.segmentLine, theme.segmentMarker,
+    WriteMarkers(lines.segmentVertices, lines.segmentKinds, f, "segment", theme.colour.segmentLine, theme.segmentMarker,
                  theme.markerGap, out);
     out += "</g>\n</g>\n</svg>\n";
 }

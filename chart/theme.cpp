@@ -3,7 +3,11 @@
 namespace swingkit::chart {
 namespace {
 
-Theme WithLayout(Theme theme) {
+// The widths and layout both themes share.
+Theme WithLayout(const char* name, const Palette& colour) {
+    Theme theme{};
+    theme.name = name;
+    theme.colour = colour;
     theme.barLine = 1.0;
     theme.bodyFraction = 0.7;
     theme.strokeLineWidth = 1.5;
@@ -26,38 +30,20 @@ Theme WithLayout(Theme theme) {
     return theme;
 }
 
-Theme Colours(const char* name, const char* background, const char* text, const char* axis, const char* grid,
-              const char* up, const char* down, const char* flat, const char* strokeLine,
-              const char* segmentLine, const char* crosshair, const char* tooltipBackground) {
-    Theme t{};
-    t.name = name;
-    t.background = background;
-    t.text = text;
-    t.axis = axis;
-    t.grid = grid;
-    t.up = up;
-    t.down = down;
-    t.flat = flat;
-    t.strokeLine = strokeLine;
-    t.segmentLine = segmentLine;
-    t.crosshair = crosshair;
-    t.tooltipBackground = tooltipBackground;
-    return t;
-}
-
 }  // namespace
 
 const Theme& DarkTheme() {
-    static const Theme theme = WithLayout(Colours("dark", "#000000", "#c8c8c8", "#b40000", "#2a2a2a", "#ff3c3c",
-                                                  "#00c850", "#c8c8c8", "#ffff00", "#ff00ff", "#9a9a9a",
-                                                  "#1c1c1c"));
+    // background, text, axis, grid, up, down, flat, stroke line, segment line, crosshair, tooltip
+    static const Theme theme = WithLayout("dark", Palette{"#000000", "#c8c8c8", "#b40000", "#2a2a2a", "#ff3c3c",
+                                                          "#00c850", "#c8c8c8", "#ffff00", "#ff00ff", "#9a9a9a",
+                                                          "#1c1c1c"});
     return theme;
 }
 
 const Theme& LightTheme() {
-    static const Theme theme = WithLayout(Colours("light", "#ffffff", "#202020", "#808080", "#e6e6e6", "#e00000",
-                                                  "#008c3c", "#505050", "#d08c00", "#b000b0", "#707070",
-                                                  "#f4f4f4"));
+    static const Theme theme = WithLayout("light", Palette{"#ffffff", "#202020", "#808080", "#e6e6e6", "#e00000",
+                                                           "#008c3c", "#505050", "#d08c00", "#b000b0", "#707070",
+                                                           "#f4f4f4"});
     return theme;
 }
 

@@ -6,10 +6,8 @@
 
 namespace swingkit::chart {
 
-struct Theme {
-    const char* name;
-
-    // Colours, as CSS colours.
+// Colours, as CSS colours.
+struct Palette {
     const char* background;
     const char* text;
     const char* axis;       // pane frames
@@ -21,6 +19,11 @@ struct Theme {
     const char* segmentLine;
     const char* crosshair;
     const char* tooltipBackground;
+};
+
+struct Theme {
+    const char* name;
+    Palette colour;
 
     // Widths in pixels.
     double barLine;            // wicks, hollow bodies and flat bars

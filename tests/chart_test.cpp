@@ -40,44 +40,45 @@ TEST(PriceTicks, RoundStepsThatFit) {
     }
 }
 
-reader::Chart TimesOnly(reader::Period period, const std::vector<reader::BarTime>& times) {
-    reader::Chart chart;
-    chart.period = period;
-    chart.time = times;
-    return chart;
+TEST(TimeTicks, RankPeriodBoundariesAndLabelThem) {
+    const struct {
+        reader::Period period;
+        std::vector<reader::BarTime> times;
+        std::vector<uint8_t> ranks;
+        std::vector<std::string> labels;  // of bars 1 on
+    } cases[] = {
+        // 2025-01-06 is a Monday; 2025 is divisible by 5, 2026 by 2, 2030 by 10.
+        {reader::Period::Day,
+         {{20241230, -1}, {20241231, -1}, {20250102, -1}, {20250103, -1}, {20250106, -1},
+          {20250203, -1}, {20250401, -1}, {20250701, -1}, {20260105, -1}, {20300102, -1}},
+         {0, 1, 8, 1, 2, 3, 4, 5, 7, 9},
+         {"12-31", "2025", "01-03", "01-06", "2025-02", "2025-04", "2025-07", "2026", "2030"}},
+        // 5-minute bars by closing minute: Friday afternoon, then Monday.
+        {reader::Period::Minute5,
+         {{20250314, 895}, {20250314, 900}, {20250317, 575}, {20250317, 580}, {20250317, 605},
+          {20250317, 635}, {20250317, 650}, {20250317, 785}, {20250401, 575}, {20260105, 575}},
+         {0, 1, 6, 1, 4, 3, 2, 4, 7, 8},
+         {"14:55", "03-17", "09:35", "10:00", "10:30", "10:45", "13:00", "04-01", "2026-01-05"}},
+    };
+    for (const auto& c : cases) {
+        reader::Chart chart;
+        chart.period = c.period;
+        chart.time = c.times;
+        const std::vector<uint8_t> ranks = chart::TimeTickRanks(chart);
+        ASSERT_EQ(ranks, c.ranks) << reader::PeriodName(c.period);
+        for (int32_t b = 1; b < static_cast<int32_t>(ranks.size()); ++b) {
+            EXPECT_EQ(chart::TimeTickLabel(chart, b, ranks[b]), c.labels[b - 1]) << reader::PeriodName(c.period);
+        }
+    }
 }
 
-TEST(TimeTicks, DailyBarsRankCalendarBoundaries) {
-    const reader::Chart chart = TimesOnly(reader::Period::Day, {
-        {20241230, -1}, {20241231, -1}, {20250102, -1}, {20250103, -1}, {20250106, -1},
-        {20250203, -1}, {20250401, -1}, {20250701, -1}, {20260105, -1}, {20300102, -1},
-    });
-    // 2025-01-06 is a Monday; 2025 is divisible by 5, 2026 by 2, 2030 by 10.
-    const std::vector<uint8_t> want = {0, 1, 8, 1, 2, 3, 4, 5, 7, 9};
-    const std::vector<std::string> labels = {"", "12-31", "2025", "01-03", "01-06",
-                                             "2025-02", "2025-04", "2025-07", "2026", "2030"};
-    const std::vector<uint8_t> ranks = chart::TimeTickRanks(chart);
-    ASSERT_EQ(ranks, want);
-    for (int32_t b = 1; b < 10; ++b) EXPECT_EQ(chart::TimeTickLabel(chart, b, ranks[b]), labels[b]) << b;
+TEST(TimeTicks, TheFinestRankThatFits) {
+    const std::vector<uint8_t> ranks = {0, 1, 8, 1, 2, 3, 4, 5, 7, 9};  // the daily case above
     const chart::Window all{0, 10};
     EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 3), 6);  // the years: 3 ticks
     EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 9), 1);  // every bar but the first
     EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 1), 9);
     EXPECT_EQ(chart::ChooseTimeTickRank(ranks, chart::Window{2, 3}, 2), 2);  // 2025-01-02 and 01-06
-}
-
-TEST(TimeTicks, MinuteBarsRankClockPeriodsBelowDays) {
-    // 5-minute bars by closing minute: Friday afternoon, then Monday.
-    const reader::Chart chart = TimesOnly(reader::Period::Minute5, {
-        {20250314, 895}, {20250314, 900}, {20250317, 575}, {20250317, 580}, {20250317, 605},
-        {20250317, 635}, {20250317, 650}, {20250317, 785}, {20250401, 575}, {20260105, 575},
-    });
-    const std::vector<uint8_t> want = {0, 1, 6, 1, 4, 3, 2, 4, 7, 8};
-    const std::vector<std::string> labels = {"", "14:55", "03-17", "09:35", "10:00",
-                                             "10:30", "10:45", "13:00", "04-01", "2026-01-05"};
-    const std::vector<uint8_t> ranks = chart::TimeTickRanks(chart);
-    ASSERT_EQ(ranks, want);
-    for (int32_t b = 1; b < 10; ++b) EXPECT_EQ(chart::TimeTickLabel(chart, b, ranks[b]), labels[b]) << b;
 }
 
 TEST(ShortVolume, ThreeSignificantDigits) {

@@ -84,7 +84,8 @@ def check_svg(path):
         if outside:
             faults.append(f"{path}: {element.get('id') or element.tag} has {len(outside)} points outside "
                           f"its pane {box}, the first {outside[0]}")
-    for name in ("up-bodies", "down-bodies", "stroke-tops", "stroke-bottoms"):
+    # Up and down bars have wicks, or are drawn as lines when narrower than a pixel.
+    for name in ("up-wicks", "down-wicks", "stroke-tops", "stroke-bottoms"):
         if not plot.find(f".//{SVG}path[@id='{name}']").get("d"):
             faults.append(f"{path}: {name} is empty")
     if not plot.findall(f".//{SVG}g[@id='stroke-line']/{SVG}polyline"):

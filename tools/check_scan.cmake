@@ -1,6 +1,8 @@
 # Runs `swingkit scan` as a user would and checks what it promises:
-#  - the same CSV for --jobs 1 and --jobs 8;
-#  - that CSV equals the committed expected one (so every build prints the same);
+#  - the same CSV for --jobs 1 and --jobs 8, equal to the committed expected
+#    one (so every build prints the same);
+#  - with --charts OUT, the same CSV, and a picture of every chart file at
+#    OUT/<path>.svg, the one `swingkit chart` draws for it;
 #  - with a bad file among the good ones, the bad one is named on stderr with
 #    its reason, the rest are scanned, the last line counts both and the exit
 #    status is not 0.
@@ -9,7 +11,7 @@
 cmake_minimum_required(VERSION 3.25)
 
 function(run_scan folder output jobs)
-    execute_process(COMMAND ${emulator} "${SWINGKIT}" scan "${folder}" -o "${output}" --jobs ${jobs}
+    execute_process(COMMAND ${emulator} "${SWINGKIT}" scan "${folder}" -o "${output}" --jobs ${jobs} ${ARGN}
         RESULT_VARIABLE rc ERROR_VARIABLE err)
     set(scan_rc "${rc}" PARENT_SCOPE)
     set(scan_err "${err}" PARENT_SCOPE)
@@ -19,23 +21,35 @@ string(REPLACE "|" ";" emulator "${EMULATOR}")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-run_scan("${FOLDER}" "${WORK}/jobs1.csv" 1)
-if(NOT scan_rc EQUAL 0)
-    message(FATAL_ERROR "scan --jobs 1 of ${FOLDER} failed (${scan_rc}):\n${scan_err}")
-endif()
-run_scan("${FOLDER}" "${WORK}/jobs8.csv" 8)
-if(NOT scan_rc EQUAL 0)
-    message(FATAL_ERROR "scan --jobs 8 of ${FOLDER} failed (${scan_rc}):\n${scan_err}")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/jobs1.csv" "${WORK}/jobs8.csv"
+# A scan of FOLDER that must succeed and write exactly the expected CSV.
+function(expect_scan output jobs)
+    run_scan("${FOLDER}" "${output}" ${jobs} ${ARGN})
+    list(JOIN ARGN " " options)
+    if(NOT scan_rc EQUAL 0)
+        message(FATAL_ERROR "scan --jobs ${jobs} ${options} of ${FOLDER} failed (${scan_rc}):\n${scan_err}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${output}" "${EXPECTED}" RESULT_VARIABLE differ)
+    if(differ)
+        message(FATAL_ERROR "the scan of ${FOLDER} with --jobs ${jobs} ${options} (${output}) differs from ${EXPECTED}")
+    endif()
+endfunction()
+
+# The same CSV whatever the number of jobs, and with pictures.
+expect_scan("${WORK}/jobs1.csv" 1)
+expect_scan("${WORK}/jobs8.csv" 8)
+expect_scan("${WORK}/charts.csv" 4 --charts "${WORK}/charts")
+file(GLOB_RECURSE charts RELATIVE "${FOLDER}" "${FOLDER}/*.day" "${FOLDER}/*.lc1" "${FOLDER}/*.lc5")
+foreach(chart IN LISTS charts)
+    if(NOT EXISTS "${WORK}/charts/${chart}.svg")
+        message(FATAL_ERROR "scan --charts wrote no picture of ${chart}")
+    endif()
+endforeach()
+list(GET charts 0 first)
+execute_process(COMMAND ${emulator} "${SWINGKIT}" chart "${FOLDER}/${first}" -o "${WORK}/chart.svg")
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/chart.svg" "${WORK}/charts/${first}.svg"
     RESULT_VARIABLE differ)
 if(differ)
-    message(FATAL_ERROR "scan --jobs 1 and --jobs 8 differ: ${WORK}/jobs1.csv ${WORK}/jobs8.csv")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/jobs1.csv" "${EXPECTED}"
-    RESULT_VARIABLE differ)
-if(differ)
-    message(FATAL_ERROR "the scan of ${FOLDER} (${WORK}/jobs1.csv) differs from ${EXPECTED}")
+    message(FATAL_ERROR "the scan's picture of ${first} differs from what `swingkit chart` draws")
 endif()
 
 # A copy of the folder with a file that is not a chart of its kind.
@@ -62,4 +76,4 @@ file(READ "${EXPECTED}" expected)
 if(NOT with_bad STREQUAL expected)
     message(FATAL_ERROR "with a bad file the good ones were not all scanned alike: ${WORK}/with-bad.csv")
 endif()
-message(STATUS "scan: --jobs 1 and 8 agree with ${EXPECTED}; a bad file is named and skipped")
+message(STATUS "scan: --jobs 1 and 8 agree with ${EXPECTED}, --charts draws every chart; a bad file is named and skipped")
