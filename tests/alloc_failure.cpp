@@ -1,11 +1,12 @@
 // Working arrays that cannot be allocated: the formula returns with `out`
-// untouched and nothing escapes. Allocation failure is injected by replacing
-// the non-throwing operator new for this test program.
+// untouched and nothing escapes. Allocation failure is injected by linking
+// this program's own definition of the formulas' one allocation function in
+// place of the malloc-based one, so the module needs no hook for it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -16,22 +17,24 @@
 #include "plugin/formula_list.h"
 
 namespace {
-// 0: allocations succeed; k > 0: the k-th non-throwing allocation from now fails.
+// 0: allocations succeed; k > 0: the k-th allocation from now fails.
 int g_failAllocation = 0;
-int g_nothrowAllocations = 0;
+int g_allocations = 0;
 }  // namespace
 
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_nothrowAllocations;
+namespace swingkit {
+
+void* AllocateBytes(std::size_t bytes) noexcept {
+    ++g_allocations;
     if (g_failAllocation > 0 && --g_failAllocation == 0) {
         return nullptr;
     }
-    try {
-        return ::operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
+    return std::malloc(bytes);
 }
+
+void ReleaseBytes(void* block) noexcept { std::free(block); }
+
+}  // namespace swingkit
 
 namespace swingkit::test {
 namespace {
@@ -76,7 +79,7 @@ TEST(AllocationFailure, LeavesOutUntouched) {
             std::vector<float> out(kCount, -7.0f);
             std::vector<VertexKind> kinds(kCount, kUntouched);
             g_failAllocation = c.failing;
-            g_nothrowAllocations = 0;
+            g_allocations = 0;
             bool ok = true;
             if (!typed) {
                 const float* inA = c.formula == 1 ? highs.data() : vertices.data();
@@ -88,7 +91,7 @@ TEST(AllocationFailure, LeavesOutUntouched) {
             } else {
                 ok = SegmentVertices(kCount, out.data(), vertices.data(), kinds.data());
             }
-            const int made = g_nothrowAllocations;
+            const int made = g_allocations;
             g_failAllocation = 0;
             const std::string where = std::string(c.what) + (typed ? " (typed)" : " (entry point)") +
                                       ", allocation " + std::to_string(c.failing) + " failing";
