@@ -35,7 +35,8 @@ enum class VertexKind : int32_t { None = 0, Top = 1, Bottom = 2 };
 
 // Vertex line (formula 2): straight lines through the vertices of
 // `vertices`, written into `out` from the first vertex through the last;
-// every other bar of `out` keeps what it held. Needs no working memory, so it
+// each vertex's bar gets its own value, bit for bit, and every other bar of
+// `out` keeps what it held. Needs no working memory, so it
 // always returns true.
 [[nodiscard]] bool VertexLine(int32_t count, float* out, const float* vertices) noexcept;
 
