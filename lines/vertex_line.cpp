@@ -1,53 +1,34 @@
-#include "lines/vertex_line.h"
+// Formula 2: the walk over the vertices, each joined to the one before it.
+// The join of (p, i) writes p .. i - 1, the earlier vertex itself with
+// offset 0; the last vertex gets its own value at the end. Every other bar
+// keeps what it held.
+#include <swingkit/swingkit.h>
+
+#include "lines/vertex_scan.h"
 
 namespace swingkit {
-namespace {
 
-// Writes the line from vertex (p, vp) to vertex (i, vi) at positions first .. i - 1.
-// Each value is step * offset + vp with every operation rounded to float on
-// its own; the step is never accumulated, so each position is exact to its
-// own offset.
-inline void JoinSpan(float* dst, int32_t p, float vp, int32_t i, float vi, int32_t first) {
-    const float rise = vi - vp;
-    const float span = static_cast<float>(i - p);
-    const float step = rise / span;
-    for (int32_t j = first; j < i; ++j) {
-        const float offset = static_cast<float>(j - p);
-        const float scaled = step * offset;
-        dst[j] = scaled + vp;
-    }
-}
-
-}  // namespace
-
-bool VertexLine(int32_t count, float* out, const float* inA) noexcept {
+bool VertexLine(int32_t count, float* out, const float* vertices) noexcept {
     int32_t prev = -1;
-    for (int32_t i = 0; i < count; ++i) {
-        if (inA[i] > 0.0f) {
+    float prevPrice = 0.0f;
+    int32_t bars[kScanBars + 3];
+    for (int32_t first = 0; first < count; first += kScanBars) {
+        const int32_t end = count - first > kScanBars ? first + kScanBars : count;
+        const int32_t found = ListVertices(vertices, first, end, bars);
+        for (int32_t k = 0; k < found; ++k) {
+            const int32_t i = bars[k];
+            const float price = vertices[i];
             if (prev >= 0) {
-                JoinSpan(out, prev, inA[prev], i, inA[i], prev);
+                JoinLine(out, prev, i, prev, prevPrice, i, price);
             }
             prev = i;
+            prevPrice = price;
         }
     }
     if (prev >= 0) {
-        out[prev] = inA[prev];
+        out[prev] = prevPrice;
     }
     return true;
-}
-
-void JoinVerticesInPlace(int32_t count, float* series) {
-    int32_t prev = -1;
-    for (int32_t i = 0; i < count; ++i) {
-        if (series[i] > 0.0f) {
-            if (prev >= 0) {
-                // Only positions strictly between are written, so series[prev]
-                // and every later position still hold their original values.
-                JoinSpan(series, prev, series[prev], i, series[i], prev + 1);
-            }
-            prev = i;
-        }
-    }
 }
 
 }  // namespace swingkit

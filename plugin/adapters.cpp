@@ -1,5 +1,4 @@
-// The terminal's entry points over the typed formulas. A failed allocation
-// leaves `out` untouched: the terminal gets no result and no exception.
+// The terminal's entry points over the typed formulas, which cannot fail.
 #include <swingkit/swingkit.h>
 
 #include "plugin/formula_list.h"

@@ -1,25 +1,48 @@
-// The stroke list: one entry per vertex of a vertex series, each the move
-// from that vertex to the next.
+// The stroke list (BuildStrokeList), streamed: each vertex of the series
+// completes the stroke from the vertex before it, and only the strokes that
+// the turning-point test can still look at are kept.
 #pragma once
 
 #include <cstdint>
 
 namespace swingkit {
 
-// Direction of a stroke (its codes differ from the merge and kind codes).
-enum class StrokeDirection : int32_t { Rising = 0, FallingOrFlat = 1 };
+enum : int32_t { kStrokeRising = 0, kStrokeFallingOrFlat = 1 };
 
 struct Stroke {
     float low;          // lower of the two vertex prices
     float high;         // higher of the two vertex prices
-    StrokeDirection direction;  // Rising when the end price is strictly above the start price
+    int32_t direction;  // kStrokeRising when the end price is strictly above the start price
     int32_t startBar;
-    int32_t endBar;
 };
 
-// Fills `strokes` (room for `count` records) from the vertices of `inA` and
-// returns their number n. Entries 0 .. n - 2 are complete; entry n - 1 holds
-// only its `startBar`.
-int32_t BuildStrokeList(int32_t count, const float* inA, Stroke* strokes);
+// The last eight strokes: the turning-point test looks five strokes back.
+// Stroke k runs from vertex k to vertex k + 1 and sits at index k % 8.
+struct StrokeWindow {
+    Stroke strokes[8];
+    int32_t vertices;  // vertices read so far
+    int32_t lastBar;   // bar of the last vertex
+    float lastPrice;   // its price
+};
+
+inline const Stroke& StrokeAt(const StrokeWindow& window, int32_t k) {
+    return window.strokes[k & 7];
+}
+
+// Adds the vertex at `bar` and returns the position of the stroke that it
+// completes, or -1 for the first vertex.
+inline int32_t AddVertex(StrokeWindow& window, int32_t bar, float price) {
+    const int32_t completed = window.vertices - 1;
+    if (completed >= 0) {
+        Stroke& stroke = window.strokes[completed & 7];
+        const float s = window.lastPrice;
+        stroke = price > s ? Stroke{s, price, kStrokeRising, window.lastBar}
+                           : Stroke{price, s, kStrokeFallingOrFlat, window.lastBar};
+    }
+    ++window.vertices;
+    window.lastBar = bar;
+    window.lastPrice = price;
+    return completed;
+}
 
 }  // namespace swingkit

@@ -1,81 +1,24 @@
-#include "strokes/stroke_vertices.h"
-
+// Formula 1 in one streaming pass over the bars, a block of kBlockBars at a
+// time: MergeBars merges the block's bars and lists the merged bars it
+// finishes, then SelectStrokeVertices tests them for tops and bottoms and
+// chooses the vertices. Between blocks only the last two merged bars, the
+// open run and the last accepted vertex are kept, so nothing is allocated
+// and a few kilobytes of stack suffice. The writes to `out` come in the
+// plain order: every bar cleared first, a replaced vertex cleared before
+// the new one is written, `firstClose` last.
 #include <cstring>
 
-#include "core/work_array.h"
+#include <swingkit/swingkit.h>
+
+#include "strokes/merge_bars.h"
+#include "strokes/stroke_vertices.h"
 
 namespace swingkit {
-
-void SelectStrokeVertices(const MergedBar* merged, int32_t mergedCount, float* out,
-                          VertexKind* kinds) {
-    VertexKind lastKind = VertexKind::None;
-    int32_t lastPos = 0;        // merged-bar position of the last accepted vertex
-    int32_t lastVertexBar = 0;  // bar at which it stands in `out`
-
-    for (int32_t k = 2; k < mergedCount; ++k) {
-        const MergedBar& a = merged[k - 2];
-        const MergedBar& b = merged[k - 1];
-        const MergedBar& c = merged[k];
-        const int32_t p = k - 1;
-
-        VertexKind kind;
-        if (b.high > c.high && b.low > c.low && b.high > a.high && b.low > a.low) {
-            kind = VertexKind::Top;
-        } else if (c.high > b.high && c.low > b.low && a.high > b.high && a.low > b.low) {
-            kind = VertexKind::Bottom;
-        } else {
-            continue;
-        }
-        const float v = kind == VertexKind::Top ? b.high : b.low;
-        const int32_t e = b.endBar;
-
-        bool accept;
-        if (lastKind == VertexKind::None) {
-            accept = true;
-        } else if (kind == lastKind) {
-            // The same kind again replaces the last vertex if it goes at least
-            // as far; no distance applies.
-            const MergedBar& last = merged[lastPos];
-            const bool further = kind == VertexKind::Top ? b.high >= last.high : last.low >= b.low;
-            if (further) {
-                out[lastVertexBar] = 0.0f;
-                out[e] = v;
-                if (kinds != nullptr) {
-                    kinds[lastVertexBar] = VertexKind::None;
-                    kinds[e] = kind;
-                }
-                lastVertexBar = e;
-                lastPos = p;
-            }
-            continue;
-        } else {
-            // The opposite kind needs distance only: four merged bars, or
-            // three that span at least four bars.
-            const int32_t d = p - lastPos;
-            accept = d >= 4 || (d == 3 && b.endBar - merged[lastPos].startBar >= 4);
-        }
-        if (accept) {
-            out[e] = v;
-            if (kinds != nullptr) {
-                kinds[e] = kind;
-            }
-            lastKind = kind;
-            lastPos = p;
-            lastVertexBar = e;
-        }
-    }
-}
 
 bool StrokeVertices(int32_t count, float* out, const float* high, const float* low,
                     float firstClose, VertexKind* kinds) noexcept {
     if (count <= 0) {
         return true;
-    }
-    // The merged bars are written by the merge before they are read, so the
-    // array needs no clearing.
-    WorkArray<MergedBar> merged(count);
-    if (!merged.Allocated()) {
-        return false;
     }
     for (int32_t i = 0; i < count; ++i) {
         out[i] = 0.0f;
@@ -85,8 +28,22 @@ bool StrokeVertices(int32_t count, float* out, const float* high, const float* l
             kinds[i] = VertexKind::None;
         }
     }
-    const int32_t mergedCount = MergeBars(count, high, low, merged.Data());
-    SelectStrokeVertices(merged.Data(), mergedCount, out, kinds);
+    MergedList list;
+    list.size = 0;
+    list.firstPos = 0;
+    LastVertex last{VertexKind::None, 0, 0, 0, 0.0f};
+    // Bar 0 opens the first run, with no direction.
+    OpenRun run{0, high[0], low[0], kMergeNone};
+    for (int32_t first = 1; first < count; first += kBlockBars) {
+        const int32_t end = count - first > kBlockBars ? first + kBlockBars : count;
+        MergeBars(run, list, high, low, first, end);
+        SelectStrokeVertices(list, last, out, kinds);
+        KeepLastTwo(list);
+    }
+    // The last run ends at the last bar.
+    AppendRun(list, run);
+    list.startBar[list.size] = count;
+    SelectStrokeVertices(list, last, out, kinds);
     // Copied as bytes so that any NaN payload survives unchanged.
     std::memcpy(&out[0], &firstClose, sizeof(float));
     return true;

@@ -8,7 +8,7 @@
 #include <limits>
 #include <new>
 
-namespace swingkit {
+namespace swingkit::reference {
 
 // Byte size of `count` records; a product that does not fit in size_t becomes
 // size_t's largest value, which every allocator rejects.
@@ -39,4 +39,4 @@ private:
     Record* records_;
 };
 
-}  // namespace swingkit
+}  // namespace swingkit::reference

@@ -1,0 +1,110 @@
+// The formula core against the plain references, bit for bit: `out` of every
+// formula through its entry point, and the kinds of the typed calls, on
+// seeded charts of every shape (many inside bars, ties and signed zeros,
+// NaN, infinities and denormals) and on vertex series with odd values. The
+// hand-worked cases are compared in cases_test.cpp.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <swingkit/swingkit.h>
+
+#include "harness/float_bits.h"
+#include "harness/plain_comparison.h"
+#include "harness/reference/plain_formulas.h"
+#include "harness/vertex_kinds.h"
+#include "plugin/formula_list.h"
+
+namespace swingkit::test {
+namespace {
+
+constexpr uint64_t kSeeds = 2000;
+const VertexKind kGarbageKind = static_cast<VertexKind>(harness::kGuardInt);
+
+const std::vector<harness::NamedChart>& Charts() {
+    static const std::vector<harness::NamedChart> charts = harness::ComparisonCharts(kSeeds);
+    return charts;
+}
+
+const std::vector<harness::NamedSeries>& Series() {
+    static const std::vector<harness::NamedSeries> series = harness::ComparisonSeries(Charts(), kSeeds);
+    return series;
+}
+
+struct Result {
+    std::vector<float> out;
+    std::vector<VertexKind> kinds;
+};
+
+// The first bar whose kind differs, as a message; empty when all agree.
+std::string FirstKindDifference(const std::vector<VertexKind>& actual, const std::vector<VertexKind>& plain) {
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (actual[i] != plain[i]) {
+            return "kind at bar " + std::to_string(i) + ": " + KindName(actual[i]) + ", plain " +
+                   KindName(plain[i]);
+        }
+    }
+    return {};
+}
+
+TEST(SameBitsAsPlain, EveryFormulaThroughItsEntryPoint) {
+    FormulaFunc funcs[std::size(kFormulaList)];
+    for (std::size_t f = 0; f < std::size(kFormulaList); ++f) funcs[f] = kFormulaList[f].func;
+    for (const std::string& problem : harness::CompareWithPlain(funcs, Charts(), Series())) {
+        ADD_FAILURE() << problem;
+    }
+}
+
+TEST(SameBitsAsPlain, StrokeVerticesWithKinds) {
+    for (const harness::NamedChart& c : Charts()) {
+        const harness::Chart& chart = c.chart;
+        const int32_t count = static_cast<int32_t>(chart.high.size());
+        Result fast{std::vector<float>(chart.high.size(), harness::GuardValue()),
+                    std::vector<VertexKind>(chart.high.size(), kGarbageKind)};
+        Result plain = fast;
+        ASSERT_TRUE(StrokeVertices(count, fast.out.data(), chart.high.data(), chart.low.data(),
+                                   chart.close[0], fast.kinds.data()));
+        ASSERT_TRUE(reference::StrokeVertices(count, plain.out.data(), chart.high.data(), chart.low.data(),
+                                              chart.close[0], plain.kinds.data()));
+        const std::string d = harness::FirstDifference("out", fast.out, plain.out) +
+                              FirstKindDifference(fast.kinds, plain.kinds);
+        ASSERT_TRUE(d.empty()) << c.name << ": " << d;
+    }
+}
+
+TEST(SameBitsAsPlain, SegmentVerticesWithAndWithoutKinds) {
+    for (const harness::NamedSeries& s : Series()) {
+        const int32_t count = static_cast<int32_t>(s.series.size());
+        Result fast{std::vector<float>(s.series.size(), harness::GuardValue()),
+                    std::vector<VertexKind>(s.series.size(), kGarbageKind)};
+        Result plain = fast;
+        std::vector<float> withoutKinds = fast.out;
+        ASSERT_TRUE(SegmentVertices(count, fast.out.data(), s.series.data(), fast.kinds.data()));
+        ASSERT_TRUE(SegmentVertices(count, withoutKinds.data(), s.series.data()));
+        ASSERT_TRUE(reference::SegmentVertices(count, plain.out.data(), s.series.data(), plain.kinds.data()));
+        const std::string d = harness::FirstDifference("out", fast.out, plain.out) +
+                              harness::FirstDifference("out without kinds", withoutKinds, plain.out) +
+                              FirstKindDifference(fast.kinds, plain.kinds);
+        ASSERT_TRUE(d.empty()) << s.name << ": " << d;
+    }
+}
+
+// The typed calls with no bar: nothing read or written, and true.
+TEST(SameBitsAsPlain, CountsBelowOneTouchNothing) {
+    for (const int32_t count : {0, -1, INT32_MIN}) {
+        float out = 7.0f;
+        VertexKind kind = kGarbageKind;
+        EXPECT_TRUE(StrokeVertices(count, &out, nullptr, nullptr, 1.0f, &kind));
+        EXPECT_TRUE(VertexLine(count, &out, nullptr));
+        EXPECT_TRUE(SegmentVertices(count, &out, nullptr, &kind));
+        EXPECT_TRUE(SegmentLine(count, &out, nullptr));
+        EXPECT_EQ(harness::BitsOf(out), harness::BitsOf(7.0f)) << count;
+        EXPECT_EQ(kind, kGarbageKind) << count;
+    }
+}
+
+}  // namespace
+}  // namespace swingkit::test
