@@ -1,7 +1,5 @@
 #include "strokes/merge_bars.h"
 
-#include <cstring>
-
 #include "core/sse2.h"
 
 namespace swingkit {
@@ -34,19 +32,18 @@ inline void MergeBarByRules(OpenRun& run, MergedList& list, int32_t b, float h, 
 #if SWINGKIT_SSE2
 inline bool IsNaN(float value) { return !(value == value); }
 
-// True when any of the `n` highs and lows is a NaN. A NaN's magnitude bits
-// lie above those of infinity; adding 0x007FFFFF to them carries into the
-// sign bit exactly then, so one OR over the block collects the answer.
+// True when any of the `n` highs and lows is a NaN: an unordered compare
+// of each high with its low, four bars at a time.
 bool AnyNaN(const float* high, const float* low, int32_t n) {
-    uint32_t carries = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        uint32_t h;
-        uint32_t l;
-        std::memcpy(&h, &high[i], sizeof h);
-        std::memcpy(&l, &low[i], sizeof l);
-        carries |= ((h & 0x7FFFFFFFu) + 0x007FFFFFu) | ((l & 0x7FFFFFFFu) + 0x007FFFFFu);
+    __m128 unordered = _mm_setzero_ps();
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(_mm_loadu_ps(high + i), _mm_loadu_ps(low + i)));
     }
-    return (carries & 0x80000000u) != 0;
+    for (; i < n; ++i) {
+        unordered = _mm_or_ps(unordered, _mm_cmpunord_ss(_mm_load_ss(high + i), _mm_load_ss(low + i)));
+    }
+    return _mm_movemask_ps(unordered) != 0;
 }
 
 // The merge without branches, for NaN-free bars and a NaN-free run with a

@@ -3,9 +3,11 @@
 // finishes, then SelectStrokeVertices tests them for tops and bottoms and
 // chooses the vertices. Between blocks only the last two merged bars, the
 // open run and the last accepted vertex are kept, so nothing is allocated
-// and a few kilobytes of stack suffice. The writes to `out` come in the
-// plain order: every bar cleared first, a replaced vertex cleared before
-// the new one is written, `firstClose` last.
+// and a few kilobytes of stack suffice. The writes to `out` give what the
+// plain order gives: every bar cleared before the first vertex, a replaced
+// vertex cleared before the new one is written, `firstClose` last.
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include <swingkit/swingkit.h>
@@ -15,19 +17,49 @@
 
 namespace swingkit {
 
+namespace {
+
+// True when the `aCount` values at `a` share a byte with the `bCount` at `b`.
+bool Overlap(const void* a, int32_t aCount, std::size_t aSize, const void* b, int32_t bCount,
+             std::size_t bSize) {
+    const std::uintptr_t aFirst = reinterpret_cast<std::uintptr_t>(a);
+    const std::uintptr_t bFirst = reinterpret_cast<std::uintptr_t>(b);
+    return aFirst < bFirst + static_cast<std::size_t>(bCount) * bSize &&
+           bFirst < aFirst + static_cast<std::size_t>(aCount) * aSize;
+}
+
+template <typename Value>
+void Fill(Value* values, int32_t first, int32_t end, Value value) {
+    for (int32_t i = first; i < end; ++i) {
+        values[i] = value;
+    }
+}
+
+}  // namespace
+
 bool StrokeVertices(int32_t count, float* out, const float* high, const float* low,
                     float firstClose, VertexKind* kinds) noexcept {
     if (count <= 0) {
         return true;
     }
-    for (int32_t i = 0; i < count; ++i) {
-        out[i] = 0.0f;
-    }
+    // Every bar of `out` (and `kinds`) is cleared before the first vertex is
+    // written: all at once when an output overlaps an input or the other
+    // output, as the plain formula does; otherwise a block ahead of the
+    // merge, while the block is in cache, which no caller can tell apart.
+    // Every vertex that a block's selection writes stands before its end.
+    const std::size_t f = sizeof(float);
+    bool clearFirst = Overlap(out, count, f, high, count, f) || Overlap(out, count, f, low, count, f);
     if (kinds != nullptr) {
-        for (int32_t i = 0; i < count; ++i) {
-            kinds[i] = VertexKind::None;
-        }
+        const std::size_t k = sizeof(VertexKind);
+        clearFirst = clearFirst || Overlap(kinds, count, k, high, count, f) ||
+                     Overlap(kinds, count, k, low, count, f) || Overlap(kinds, count, k, out, count, f);
     }
+    const int32_t clearedAhead = clearFirst ? count : 1;
+    Fill(out, 0, clearedAhead, 0.0f);
+    if (kinds != nullptr) {
+        Fill(kinds, 0, clearedAhead, VertexKind::None);
+    }
+
     MergedList list;
     list.size = 0;
     list.firstPos = 0;
@@ -36,6 +68,12 @@ bool StrokeVertices(int32_t count, float* out, const float* high, const float* l
     OpenRun run{0, high[0], low[0], kMergeNone};
     for (int32_t first = 1; first < count; first += kBlockBars) {
         const int32_t end = count - first > kBlockBars ? first + kBlockBars : count;
+        if (!clearFirst) {
+            Fill(out, first, end, 0.0f);
+            if (kinds != nullptr) {
+                Fill(kinds, first, end, VertexKind::None);
+            }
+        }
         MergeBars(run, list, high, low, first, end);
         SelectStrokeVertices(list, last, out, kinds);
         KeepLastTwo(list);
