@@ -92,6 +92,39 @@ TEST(SameBitsAsPlain, SegmentVerticesWithAndWithoutKinds) {
     }
 }
 
+// Formula 1 with `out` overlapping its highs or lows, whole or shifted by a
+// few bars: cleared first, as the plain formula does, whatever the input
+// then holds.
+TEST(SameBitsAsPlain, StrokeVerticesOverOverlappingSeries) {
+    for (std::size_t k = 0; k < Charts().size(); k += 97) {
+        const harness::Chart& chart = Charts()[k].chart;
+        const std::size_t n = chart.high.size();
+        for (const bool intoLows : {false, true}) {
+            for (const std::size_t shift : {std::size_t{0}, std::size_t{3}}) {
+                // One buffer holds the series that `out` overlaps, with room
+                // for `out` to start `shift` bars into it.
+                std::vector<float> fast(chart.high);
+                fast.resize(n + shift, 5.0f);
+                std::vector<float> plain = fast;
+                const std::vector<float>& other = chart.low;
+                const int32_t count = static_cast<int32_t>(n);
+                if (intoLows) {
+                    (void)StrokeVertices(count, fast.data() + shift, other.data(), fast.data(), chart.close[0]);
+                    (void)reference::StrokeVertices(count, plain.data() + shift, other.data(), plain.data(),
+                                                    chart.close[0]);
+                } else {
+                    (void)StrokeVertices(count, fast.data() + shift, fast.data(), other.data(), chart.close[0]);
+                    (void)reference::StrokeVertices(count, plain.data() + shift, plain.data(), other.data(),
+                                                    chart.close[0]);
+                }
+                const std::string d = harness::FirstDifference("buffer", fast, plain);
+                ASSERT_TRUE(d.empty()) << Charts()[k].name << (intoLows ? " over the lows" : " over the highs")
+                                       << ", shift " << shift << ": " << d;
+            }
+        }
+    }
+}
+
 // The typed calls with no bar: nothing read or written, and true.
 TEST(SameBitsAsPlain, CountsBelowOneTouchNothing) {
     for (const int32_t count : {0, -1, INT32_MIN}) {
