@@ -101,13 +101,17 @@ void MergeBars(OpenRun& run, MergedList& list, const float* high, const float* l
 #if SWINGKIT_SSE2
     if (!AnyNaN(high + first, low + first, end - first)) {
         // The first run and a run after a NaN bar may have no direction, and
-        // a NaN run takes no bar; both end within a few bars, by the rules.
+        // a NaN run takes no bar; they go by the rules. A run without a
+        // direction keeps none however many bars it takes, so it can last
+        // past the block.
         while (b < end && (run.direction == kMergeNone || IsNaN(run.high) || IsNaN(run.low))) {
             MergeBarByRules(run, list, b, high[b], low[b]);
             ++b;
         }
-        MergeBarsWithoutBranches(run, list, high, low, b, end);
-        b = end;
+        if (b < end) {
+            MergeBarsWithoutBranches(run, list, high, low, b, end);
+            b = end;
+        }
     }
 #endif
     for (; b < end; ++b) {

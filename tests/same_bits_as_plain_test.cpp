@@ -5,7 +5,9 @@
 // hand-worked cases are compared in cases_test.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -92,33 +94,32 @@ TEST(SameBitsAsPlain, SegmentVerticesWithAndWithoutKinds) {
     }
 }
 
-// Formula 1 with `out` overlapping its highs or lows, whole or shifted by a
-// few bars: cleared first, as the plain formula does, whatever the input
-// then holds.
+// Formula 1 with `out` overlapping its highs or lows, whole or a few bars
+// ahead of or behind them: cleared first, as the plain formula does,
+// whatever the input then holds.
 TEST(SameBitsAsPlain, StrokeVerticesOverOverlappingSeries) {
     for (std::size_t k = 0; k < Charts().size(); k += 97) {
         const harness::Chart& chart = Charts()[k].chart;
         const std::size_t n = chart.high.size();
-        for (const bool intoLows : {false, true}) {
-            for (const std::size_t shift : {std::size_t{0}, std::size_t{3}}) {
-                // One buffer holds the series that `out` overlaps, with room
-                // for `out` to start `shift` bars into it.
-                std::vector<float> fast(chart.high);
-                fast.resize(n + shift, 5.0f);
+        const int32_t count = static_cast<int32_t>(n);
+        for (const bool overLows : {false, true}) {
+            for (const int shift : {0, 3, -3}) {
+                // One buffer holds the overlapped series and `out`, `shift`
+                // bars after it (or before it, for a negative shift).
+                const std::size_t outAt = shift > 0 ? static_cast<std::size_t>(shift) : 0;
+                const std::size_t inAt = shift < 0 ? static_cast<std::size_t>(-shift) : 0;
+                std::vector<float> fast(n + outAt + inAt, 5.0f);
+                std::copy(chart.high.begin(), chart.high.end(), fast.begin() + static_cast<std::ptrdiff_t>(inAt));
                 std::vector<float> plain = fast;
-                const std::vector<float>& other = chart.low;
-                const int32_t count = static_cast<int32_t>(n);
-                if (intoLows) {
-                    (void)StrokeVertices(count, fast.data() + shift, other.data(), fast.data(), chart.close[0]);
-                    (void)reference::StrokeVertices(count, plain.data() + shift, other.data(), plain.data(),
-                                                    chart.close[0]);
-                } else {
-                    (void)StrokeVertices(count, fast.data() + shift, fast.data(), other.data(), chart.close[0]);
-                    (void)reference::StrokeVertices(count, plain.data() + shift, plain.data(), other.data(),
-                                                    chart.close[0]);
-                }
+                const auto call = [&](auto formula, std::vector<float>& buffer) {
+                    const float* in = buffer.data() + inAt;
+                    (void)formula(count, buffer.data() + outAt, overLows ? chart.low.data() : in,
+                                  overLows ? in : chart.low.data(), chart.close[0], nullptr);
+                };
+                call(&StrokeVertices, fast);
+                call(&reference::StrokeVertices, plain);
                 const std::string d = harness::FirstDifference("buffer", fast, plain);
-                ASSERT_TRUE(d.empty()) << Charts()[k].name << (intoLows ? " over the lows" : " over the highs")
+                ASSERT_TRUE(d.empty()) << Charts()[k].name << (overLows ? " over the lows" : " over the highs")
                                        << ", shift " << shift << ": " << d;
             }
         }
