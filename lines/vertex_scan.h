@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/lanes.h"
 #include "core/sse2.h"
 
 namespace swingkit {
@@ -20,22 +21,10 @@ inline int32_t ListVertices(const float* series, int32_t first, int32_t end, int
     int32_t found = 0;
     int32_t i = first;
 #if SWINGKIT_SSE2
-    // Four bars at a time, without a branch per bar: the lanes that hold a
-    // vertex, packed four bits each, are written every time and kept by
-    // their count.
-    static const uint16_t kLanes[16] = {0x0000, 0x0000, 0x0001, 0x0010, 0x0002, 0x0020, 0x0021,
-                                        0x0210, 0x0003, 0x0030, 0x0031, 0x0310, 0x0032, 0x0320,
-                                        0x0321, 0x3210};
-    static const uint8_t kCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    // Four bars at a time, without a branch per bar.
     const __m128 zero = _mm_setzero_ps();
     for (; i + 4 <= end; i += 4) {
-        const int32_t mask = _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(series + i), zero));
-        const int32_t lanes = kLanes[mask];
-        bars[found] = i + (lanes & 3);
-        bars[found + 1] = i + ((lanes >> 4) & 3);
-        bars[found + 2] = i + ((lanes >> 8) & 3);
-        bars[found + 3] = i + ((lanes >> 12) & 3);
-        found += kCount[mask];
+        found = AppendSetLanes(bars, found, i, _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(series + i), zero)));
     }
 #endif
     for (; i < end; ++i) {

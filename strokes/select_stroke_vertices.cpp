@@ -1,13 +1,14 @@
+#include "core/lanes.h"
 #include "core/sse2.h"
 #include "strokes/stroke_vertices.h"
 
 namespace swingkit {
 namespace {
 
-// Tops and bottoms among the merged bars of one block: list entries and kinds.
+// Tops and bottoms among the merged bars of one block, as list entries. A
+// turning point is a top exactly when its high lies above the next one's.
 struct TurningPoints {
-    int32_t entry[kListSize + 4];  // the test writes a lane ahead of the count
-    VertexKind kind[kListSize + 4];
+    int32_t entry[kListSize + 4];  // the test writes three lanes past the count
     int32_t size;
 };
 
@@ -34,13 +35,8 @@ void FindTurningPoints(MergedList& list, TurningPoints& points) {
         const __m128 bottom = _mm_and_ps(_mm_and_ps(_mm_cmplt_ps(bh, ch), _mm_cmplt_ps(bl, cl)),
                                          _mm_and_ps(_mm_cmplt_ps(bh, ah), _mm_cmplt_ps(bl, al)));
         const int32_t lanes = last - j + 1 < 4 ? last - j + 1 : 4;
-        const int32_t tops = _mm_movemask_ps(top);
         const int32_t either = _mm_movemask_ps(_mm_or_ps(top, bottom)) & ((1 << lanes) - 1);
-        for (int32_t lane = 0; lane < 4; ++lane) {
-            points.entry[size] = j + lane;
-            points.kind[size] = ((tops >> lane) & 1) != 0 ? VertexKind::Top : VertexKind::Bottom;
-            size += (either >> lane) & 1;
-        }
+        size = AppendSetLanes(points.entry, size, j, either);
     }
 #else
     for (int32_t j = 1; j <= last; ++j) {
@@ -51,7 +47,6 @@ void FindTurningPoints(MergedList& list, TurningPoints& points) {
         const bool bottom = ch > bh && cl > bl && ah > bh && al > bl;
         if (top || bottom) {
             points.entry[size] = j;
-            points.kind[size] = top ? VertexKind::Top : VertexKind::Bottom;
             ++size;
         }
     }
@@ -71,7 +66,7 @@ void ChooseVertices(const MergedList& list, const TurningPoints& points, LastVer
                     float* out, VertexKind* kinds) {
     for (int32_t t = 0; t < points.size; ++t) {
         const int32_t j = points.entry[t];
-        const VertexKind kind = points.kind[t];
+        const VertexKind kind = list.high[j] > list.high[j + 1] ? VertexKind::Top : VertexKind::Bottom;
         const int32_t p = list.firstPos + j;
         const int32_t e = list.startBar[j + 1] - 1;  // the last bar of its run
         const float v = kind == VertexKind::Top ? list.high[j] : list.low[j];
