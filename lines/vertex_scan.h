@@ -34,6 +34,20 @@ inline int32_t ListVertices(const float* series, int32_t first, int32_t end, int
     return found;
 }
 
+// Calls visit(bar, price) for every vertex of series[0 .. count - 1], in
+// bar order, listing them a stretch at a time.
+template <typename Visit>
+inline void ForEachVertex(const float* series, int32_t count, Visit&& visit) {
+    int32_t bars[kScanBars + 3];
+    for (int32_t first = 0; first < count; first += kScanBars) {
+        const int32_t end = count - first > kScanBars ? first + kScanBars : count;
+        const int32_t found = ListVertices(series, first, end, bars);
+        for (int32_t k = 0; k < found; ++k) {
+            visit(bars[k], series[bars[k]]);
+        }
+    }
+}
+
 // The join of vertex (p, vp) and vertex (i, vi), written at j = from .. end - 1:
 // rise = vi - vp, span = i - p as a float, step = rise / span, then for each
 // j: offset = j - p as a float, step * offset, then + vp, every operation

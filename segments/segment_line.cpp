@@ -68,25 +68,18 @@ void StreamSegments(int32_t count, float* out, const float* strokeVertices, Vert
     FilterState filter{};
     SegmentWriter<kJoin, kWithKinds> writer{out, kinds, 0, -1, 0.0f};
 
-    int32_t vertexBars[kScanBars + 3];
-    for (int32_t first = 0; first < count; first += kScanBars) {
-        const int32_t end = count - first > kScanBars ? first + kScanBars : count;
-        const int32_t found = ListVertices(strokeVertices, first, end, vertexBars);
-        for (int32_t k = 0; k < found; ++k) {
-            const int32_t bar = vertexBars[k];
-            const int32_t pos = AddVertex(window, bar, strokeVertices[bar]);
-            // The test needs strokes pos - 5 .. pos, and the plain walk stops
-            // before the last stroke, which never completes.
-            if (pos < 5) {
-                continue;
-            }
-            FindSegmentTurningPointAt(window, pos, lastfx, written);
-            while (written.size > 0 && written.vertices[0].bar < lastfx.bar) {
-                FilterSegmentVertex(filter, written.vertices[0], writer);
-                RemoveAt(written, 0);
-            }
+    ForEachVertex(strokeVertices, count, [&](int32_t bar, float price) {
+        const int32_t pos = AddVertex(window, bar, price);
+        // The test at pos needs strokes pos - 5 .. pos, all complete.
+        if (pos < 5) {
+            return;
         }
-    }
+        FindSegmentTurningPointAt(window, pos, lastfx, written);
+        while (written.size > 0 && written.vertices[0].bar < lastfx.bar) {
+            FilterSegmentVertex(filter, written.vertices[0], writer);
+            RemoveAt(written, 0);
+        }
+    });
     // A turning point still pending is never written; what was written is final.
     for (int32_t i = 0; i < written.size; ++i) {
         FilterSegmentVertex(filter, written.vertices[i], writer);
