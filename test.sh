@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Every test: installs what is missing, then builds and tests natively, under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the 32-bit and 64-bit
-# DLLs under Wine. Each build checks its outputs against committed digests,
-# so the order does not matter.
+# DLLs under Wine; then fuzzes each fuzz target for a few seconds (fuzz) and
+# calls the module from 16 threads under ThreadSanitizer (tsan). Each build
+# checks its outputs against committed digests, so the order does not matter.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install-deps.sh
-for preset in linux sanitize x86 x64; do
+for preset in linux sanitize x86 x64 fuzz tsan; do
     echo "== ${preset}: configure, build, test"
     cmake --workflow --preset "${preset}"
 done
+# The Python package, checked against the module that the linux build put in dist/linux.
+echo "== python: install the package in build/python/venv, test it against dist/linux"
+python/test.sh
 echo "== all builds passed"

@@ -110,34 +110,41 @@ std::vector<float> RunOnVertices(FormulaFunc func, const std::vector<float>& ser
 
 }  // namespace
 
+RandomInputs MakeRandomInputs(uint64_t seed) {
+    return RandomInputs{MakeRandomChart(seed), MakeRandomVertexSeries(seed)};
+}
+
+std::vector<RandomOutput> RunRandomInputs(const FormulaFunc funcs[], const RandomInputs& inputs) {
+    std::vector<RandomOutput> outputs;
+    const Chart& chart = inputs.chart;
+    const int32_t count = static_cast<int32_t>(chart.high.size());
+    // Every formula on the bars; formula 1's output is the stroke-vertex
+    // series that the vertex formulas then read.
+    std::vector<float> strokes;
+    for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {
+        if (kFormulaList[f].input != FormulaInput::Bars) continue;
+        std::vector<float> series(chart.high.size(), 0.0f);
+        funcs[f](count, series.data(), chart.high.data(), chart.low.data(), chart.close.data());
+        if (kFormulaList[f].number == 1) strokes = series;
+        outputs.push_back({"chart", f, std::move(series)});
+    }
+    for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {
+        if (kFormulaList[f].input != FormulaInput::VertexSeries) continue;
+        outputs.push_back({"strokes", f, RunOnVertices(funcs[f], strokes, 0.0f)});
+    }
+    for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {
+        if (kFormulaList[f].input != FormulaInput::VertexSeries) continue;
+        outputs.push_back({"vertices", f, RunOnVertices(funcs[f], inputs.vertices, -1.0f)});
+    }
+    return outputs;
+}
+
 void WriteRandomOutputs(const FormulaFunc funcs[], uint64_t seed, int charts, std::ostream& out) {
     out << "seed " << seed << " charts " << charts << '\n';
     for (int k = 0; k < charts; ++k) {
         const uint64_t chartSeed = seed + static_cast<uint64_t>(k);
-        const Chart chart = MakeRandomChart(chartSeed);
-        const int32_t count = static_cast<int32_t>(chart.high.size());
-        // Every formula on the bars; formula 1's output is the stroke-vertex
-        // series that the vertex formulas then read.
-        std::vector<float> strokes;
-        for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {
-            if (kFormulaList[f].input != FormulaInput::Bars) continue;
-            std::vector<float> series(chart.high.size(), 0.0f);
-            funcs[f](count, series.data(), chart.high.data(), chart.low.data(), chart.close.data());
-            WriteSeries(out, chartSeed, "chart", kFormulaList[f].name, series);
-            if (kFormulaList[f].number == 1) strokes = std::move(series);
-        }
-        for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {
-            if (kFormulaList[f].input != FormulaInput::VertexSeries) continue;
-            WriteSeries(out, chartSeed, "strokes", kFormulaList[f].name,
-                        RunOnVertices(funcs[f], strokes, 0.0f));
-        }
-        // A vertex series that need not alternate; -1 in `out` shows which
-        // bars a formula leaves alone.
-        const std::vector<float> vertices = MakeRandomVertexSeries(chartSeed);
-        for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {
-            if (kFormulaList[f].input != FormulaInput::VertexSeries) continue;
-            WriteSeries(out, chartSeed, "vertices", kFormulaList[f].name,
-                        RunOnVertices(funcs[f], vertices, -1.0f));
+        for (const RandomOutput& o : RunRandomInputs(funcs, MakeRandomInputs(chartSeed))) {
+            WriteSeries(out, chartSeed, o.input, kFormulaList[o.row].name, o.series);
         }
     }
 }

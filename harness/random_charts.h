@@ -3,6 +3,7 @@
 // produces the same bits for the same seed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -33,10 +34,30 @@ Chart MakeRandomChart(uint64_t seed);
 // necessarily alternating, with zeros, negatives and NaN between.
 std::vector<float> MakeRandomVertexSeries(uint64_t seed);
 
-// Runs every formula of the list (`funcs[k]` is the function of row k) over
-// `charts` seeded charts and vertex series and writes every output as hex
-// bits, one line per series ("<seed> <input>/<formula name> <bits>..."), so
-// that builds can be compared line by line.
+// The inputs of one seed: a chart and a vertex series.
+struct RandomInputs {
+    Chart chart;
+    std::vector<float> vertices;
+};
+RandomInputs MakeRandomInputs(uint64_t seed);
+
+// One output of RunRandomInputs: formula `row` of the list on `input`
+// ("chart", "strokes": formula 1's output on the chart, or "vertices").
+struct RandomOutput {
+    const char* input;
+    std::size_t row;
+    std::vector<float> series;
+};
+
+// Every formula of the list (`funcs[k]` is the function of row k) on
+// `inputs`, always in the same order: the bar formulas on the chart, the
+// vertex formulas on formula 1's output and on the vertex series (with -1 in
+// `out` beforehand, to show which bars a formula leaves alone).
+std::vector<RandomOutput> RunRandomInputs(const FormulaFunc funcs[], const RandomInputs& inputs);
+
+// Runs RunRandomInputs over `charts` seeds from `seed` on and writes every
+// output as hex bits, one line per series ("<seed> <input>/<formula name>
+// <bits>..."), so that builds can be compared line by line.
 void WriteRandomOutputs(const FormulaFunc funcs[], uint64_t seed, int charts, std::ostream& out);
 
 }  // namespace swingkit::harness

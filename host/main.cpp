@@ -15,6 +15,7 @@
 #include "harness/formula_checks.h"
 #include "harness/plain_comparison.h"
 #include "harness/random_charts.h"
+#include "harness/thread_check.h"
 #include "host/module_loader.h"
 #include "plugin/formula_abi.h"
 #include "plugin/formula_list.h"
@@ -182,6 +183,22 @@ int RunRandom(const std::string& modulePath, uint64_t seed, int charts, const st
     return 0;
 }
 
+// Every formula of the loaded table from 16 threads at once, against the
+// bits of the same calls on one thread.
+int RunThreads(const std::string& modulePath) {
+    Session s;
+    if (!LoadTable(s, modulePath)) return 1;
+    const ThreadCheckCounts counts;
+    const std::vector<std::string> problems = CheckConcurrentCalls(s.formulas, counts);
+    Report(s, problems.empty(),
+           std::to_string(counts.threads) + " threads, " + std::to_string(counts.rounds) +
+               " rounds of every formula each, on " + std::to_string(counts.charts) +
+               " charts: the bits of one thread");
+    for (const std::string& p : problems) std::printf("       %s\n", p.c_str());
+    std::printf("%s: %d check(s) failed\n", s.failures == 0 ? "passed" : "FAILED", s.failures);
+    return s.failures == 0 ? 0 : 1;
+}
+
 void PrintVertices(std::string& report, const char* title, const std::vector<float>& series,
                    const std::vector<std::string>& dates, int from) {
     std::vector<int> bars;
@@ -281,6 +298,7 @@ void Usage() {
                  "usage: swingkit_host check MODULE CASES      registration, table, contract and cases\n"
                  "       swingkit_host compare MODULE SEEDS     every formula against its plain reference\n"
                  "       swingkit_host random MODULE SEED N OUT write N seeded random charts' outputs\n"
+                 "       swingkit_host threads MODULE           every formula from 16 threads at once\n"
                  "       swingkit_host chart MODULE CHART.csv [EXPECTED]\n"
                  "                                              stroke and segment vertices of a chart,\n"
                  "                                              compared with EXPECTED when given\n");
@@ -305,6 +323,7 @@ int main(int argc, char** argv) {
         }
         return RunCompare(argv[2], seeds);
     }
+    if (command == "threads" && argc == 3) return RunThreads(argv[2]);
     if (command == "chart" && (argc == 4 || argc == 5)) {
         return RunChart(argv[2], argv[3], argc == 5 ? argv[4] : "");
     }

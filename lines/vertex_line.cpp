@@ -1,7 +1,8 @@
 // Formula 2: the walk over the vertices, each joined to the one before it.
-// The join of (p, i) writes p .. i - 1, the earlier vertex itself with
-// offset 0; the last vertex gets its own value at the end. Every other bar
-// keeps what it held.
+// The join of (p, i) writes the bars strictly between them, and every vertex
+// gets its own value (computed at offset 0 it would be step * 0 + vp, the
+// same bits for a finite step but NaN next to an infinite vertex). Every
+// other bar keeps what it held.
 #include <swingkit/swingkit.h>
 
 #include "lines/vertex_scan.h"
@@ -13,14 +14,12 @@ bool VertexLine(int32_t count, float* out, const float* vertices) noexcept {
     float prevPrice = 0.0f;
     ForEachVertex(vertices, count, [&](int32_t i, float price) {
         if (prev >= 0) {
-            JoinLine(out, prev, i, prev, prevPrice, i, price);
+            JoinLine(out, prev + 1, i, prev, prevPrice, i, price);
         }
+        out[i] = price;
         prev = i;
         prevPrice = price;
     });
-    if (prev >= 0) {
-        out[prev] = prevPrice;
-    }
     return true;
 }
 

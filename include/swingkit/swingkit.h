@@ -37,7 +37,8 @@ enum class VertexKind : int32_t { None = 0, Top = 1, Bottom = 2 };
 
 // Vertex line (formula 2): straight lines through the vertices of
 // `vertices`, written into `out` from the first vertex through the last;
-// every other bar of `out` keeps what it held.
+// each vertex's bar gets its own value, bit for bit, and every other bar of
+// `out` keeps what it held.
 [[nodiscard]] bool VertexLine(int32_t count, float* out, const float* vertices) noexcept;
 
 // Segment vertices of a stroke-vertex series as StrokeVertices writes it:

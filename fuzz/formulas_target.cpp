@@ -1,0 +1,387 @@
+// Fuzz target for the formulas. The bytes become bars (bar_bytes.h), and
+// every formula of the formula list runs on them through its terminal entry
+// point and through the typed API, with `out` and every input ending right
+// at a no-access page, so that any read or write past `count` faults. Checked
+// on every input: the calling contract (inputs unchanged, nothing written
+// before the series, every bar written where the list says so), the same
+// bits from both ways of calling, and what each formula promises of its
+// result.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <swingkit/swingkit.h>
+
+#include "fuzz/bar_bytes.h"
+#include "fuzz/guarded_buffer.h"
+#include "harness/float_bits.h"
+#include "harness/reference/plain_formulas.h"
+#include "harness/vertex_kinds.h"
+#include "plugin/formula_list.h"
+
+namespace {
+
+using namespace swingkit;
+using fuzz::FuzzBars;
+using fuzz::GuardedBuffer;
+using harness::BitsOf;
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "formulas fuzz target: %s\n", what.c_str());
+    std::abort();
+}
+
+std::string Bar(std::size_t i) { return "bar " + std::to_string(i); }
+
+constexpr std::size_t kBufferBytes = static_cast<std::size_t>(fuzz::kMaxBars) * sizeof(float);
+
+struct Buffers {
+    GuardedBuffer high{kBufferBytes}, low{kBufferBytes}, close{kBufferBytes};
+    GuardedBuffer vertices{kBufferBytes};  // the input of a vertex formula
+    GuardedBuffer out{kBufferBytes}, other{kBufferBytes};
+    GuardedBuffer kinds{kBufferBytes}, segmentKinds{kBufferBytes};
+};
+
+Buffers& TheBuffers() {
+    static Buffers buffers;
+    return buffers;
+}
+
+// `out` before a call: quiet NaNs that no formula computes, different for
+// each salt.
+std::vector<float> Garbage(std::size_t count, uint32_t salt) {
+    std::vector<float> values(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t bits = 0xFFC00000u | (salt << 18) | (static_cast<uint32_t>(i) & 0x3FFFFu);
+        std::memcpy(&values[i], &bits, sizeof bits);
+    }
+    return values;
+}
+
+VertexKind* PlaceKinds(GuardedBuffer& buffer, std::size_t count) {
+    auto* kinds = static_cast<VertexKind*>(buffer.Place(count * sizeof(VertexKind)));
+    for (std::size_t i = 0; i < count; ++i) kinds[i] = static_cast<VertexKind>(harness::kGuardInt);
+    return kinds;
+}
+
+std::vector<float> Read(const float* series, std::size_t count) {
+    return std::vector<float>(series, series + count);
+}
+
+void CheckSame(const std::string& what, const std::vector<float>& got, const std::vector<float>& want) {
+    if (harness::SameBits(got, want)) return;
+    std::string text = what + " differ:";
+    for (const std::string& d : harness::BitDifferences(what, got, want, got.size(), 5)) text += "\n  " + d;
+    Fail(text);
+}
+
+// A series placed at the end of its buffer, checked after every call.
+struct Placed {
+    const char* name;
+    const GuardedBuffer& buffer;
+    const float* data;
+    const std::vector<float>& values;
+};
+
+void CheckUnchanged(const std::vector<Placed>& inputs, const char* call) {
+    for (const Placed& in : inputs) {
+        if (!harness::SameBits(Read(in.data, in.values.size()), in.values)) {
+            Fail(std::string(call) + " changed its input " + in.name);
+        }
+    }
+    const Buffers& b = TheBuffers();
+    for (const GuardedBuffer* buffer : {&b.high, &b.low, &b.close, &b.vertices, &b.out, &b.other,
+                                        &b.kinds, &b.segmentKinds}) {
+        if (!buffer->FrontIntact()) Fail(std::string(call) + " wrote before the start of a series");
+    }
+}
+
+// The typed call of formula `number`; every formula of the list has one.
+void TypedCall(int number, int32_t count, float* out, const float* a, const float* b, const float* c) {
+    bool done = false;
+    switch (number) {
+        case 1: done = StrokeVertices(count, out, a, b, count > 0 ? c[0] : 0.0f); break;
+        case 2: done = VertexLine(count, out, a); break;
+        case 3: done = SegmentLine(count, out, a); break;
+        default: Fail("formula " + std::to_string(number) + " of the list has no typed call here");
+    }
+    if (!done) Fail("the typed call of formula " + std::to_string(number) + " failed");
+}
+
+// Runs `f` on `what` through its entry point (twice, with other garbage in
+// `out`, when it writes every bar) and through the typed API; returns `out`.
+std::vector<float> RunFormula(const FormulaInfo& f, const char* what, int32_t count, const float* a,
+                              const float* b, const float* c, const std::vector<Placed>& inputs) {
+    const std::size_t n = static_cast<std::size_t>(count);
+    GuardedBuffer& outBuffer = TheBuffers().out;
+    const std::string name = "formula " + std::to_string(f.number) + " on " + what;
+    float* out = outBuffer.Place(Garbage(n, 1));
+    f.func(count, out, a, b, c);
+    CheckUnchanged(inputs, name.c_str());
+    const std::vector<float> result = Read(out, n);
+    if (f.writesEveryBar) {
+        out = outBuffer.Place(Garbage(n, 2));
+        f.func(count, out, a, b, c);
+        CheckSame(name + ": out after a call with other values in it", Read(out, n), result);
+    }
+    out = outBuffer.Place(Garbage(n, 1));
+    TypedCall(f.number, count, out, a, b, c);
+    CheckUnchanged(inputs, name.c_str());
+    CheckSame(name + ": out of the typed call and of the entry point", Read(out, n), result);
+    return result;
+}
+
+// Formula 1: tops and bottoms alternate from bar 1 on, each is the high (a
+// top) or low (a bottom) of a bar after the vertex before it, bar 0 holds
+// the first close, and every other bar 0. Returns the kinds.
+std::vector<VertexKind> CheckStrokeVertices(const FuzzBars& bars, const float* high, const float* low,
+                                            const std::vector<float>& result,
+                                            const std::vector<Placed>& inputs) {
+    const std::size_t n = bars.high.size();
+    Buffers& b = TheBuffers();
+    VertexKind* kinds = PlaceKinds(b.kinds, n);
+    float* out = b.other.Place(Garbage(n, 3));
+    if (!StrokeVertices(bars.count, out, high, low, bars.close[0], kinds)) Fail("StrokeVertices failed");
+    CheckUnchanged(inputs, "StrokeVertices with kinds");
+    CheckSame("formula 1: out with kinds and without", Read(out, n), result);
+
+    std::vector<VertexKind> kindList(kinds, kinds + n);
+    if (BitsOf(result[0]) != BitsOf(bars.close[0])) Fail("formula 1: bar 0 does not hold the first close");
+    if (kindList[0] != VertexKind::None) Fail("formula 1: a vertex at bar 0");
+    std::size_t lastBar = 0;
+    VertexKind lastKind = VertexKind::None;
+    for (std::size_t i = 1; i < n; ++i) {
+        const VertexKind k = kindList[i];
+        if (k == VertexKind::None) {
+            if (BitsOf(result[i]) != 0) Fail("formula 1: " + Bar(i) + " holds no vertex but is not 0");
+            continue;
+        }
+        if (k != VertexKind::Top && k != VertexKind::Bottom) Fail("formula 1: no kind at " + Bar(i));
+        if (k == lastKind) Fail("formula 1: two vertices of one kind in a row, " + Bar(lastBar) + " and " + Bar(i));
+        if (std::isnan(result[i])) Fail("formula 1: a NaN vertex at " + Bar(i));
+        const std::vector<float>& prices = k == VertexKind::Top ? bars.high : bars.low;
+        bool found = false;
+        for (std::size_t j = lastBar + 1; j <= i && !found; ++j) found = BitsOf(prices[j]) == BitsOf(result[i]);
+        if (!found) {
+            Fail(std::string("formula 1: the ") + KindName(k) + " at " + Bar(i) + " is the " +
+                 (k == VertexKind::Top ? "high" : "low") + " of no bar after the vertex at " + Bar(lastBar));
+        }
+        lastBar = i;
+        lastKind = k;
+    }
+    return kindList;
+}
+
+// Formula 2: every vertex keeps its own bits, and `out` keeps what it held
+// before the first vertex and after the last.
+void CheckVertexLine(const std::vector<float>& series, const std::vector<float>& result) {
+    const std::vector<float> before = Garbage(series.size(), 1);
+    std::size_t first = series.size(), last = 0;
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (series[i] > 0.0f) {
+            if (first == series.size()) first = i;
+            last = i;
+        }
+    }
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (series[i] > 0.0f) {
+            if (BitsOf(result[i]) != BitsOf(series[i])) {
+                Fail("formula 2: the vertex at " + Bar(i) + " is " + harness::DescribeFloat(series[i]) +
+                     " but the line holds " + harness::DescribeFloat(result[i]));
+            }
+        } else if ((i < first || i > last) && BitsOf(result[i]) != BitsOf(before[i])) {
+            Fail("formula 2: " + Bar(i) + " outside the vertices was written");
+        }
+    }
+}
+
+// Formula 3: its vertices (SegmentVertices) are vertices of the series, of
+// formula 1 when `strokeKinds` is given, with their bits; they stand at
+// vertex 3 to the fourth from last, each at least 3 strokes after the one
+// before; and the line is formula 2's line through them.
+void CheckSegments(const std::vector<float>& series, const float* placed, const std::vector<VertexKind>* strokeKinds,
+                   const std::vector<float>& line, const std::vector<Placed>& inputs) {
+    const std::size_t n = series.size();
+    Buffers& b = TheBuffers();
+    VertexKind* kinds = PlaceKinds(b.segmentKinds, n);
+    float* vertices = b.other.Place(Garbage(n, 4));
+    if (!SegmentVertices(static_cast<int32_t>(n), vertices, placed, kinds)) Fail("SegmentVertices failed");
+    CheckUnchanged(inputs, "SegmentVertices");
+
+    std::size_t seriesVertices = 0;
+    for (const float v : series) seriesVertices += v > 0.0f ? 1 : 0;
+    std::size_t vertex = 0;  // number of the series' vertices up to this bar
+    std::size_t lastVertex = 0, lastBar = 0;
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (series[i] > 0.0f) ++vertex;
+        const VertexKind k = kinds[i];
+        if (k == VertexKind::None) {
+            if (BitsOf(vertices[i]) != 0) Fail("formula 3: " + Bar(i) + " holds no segment vertex but is not 0");
+            continue;
+        }
+        if (k != VertexKind::Top && k != VertexKind::Bottom) Fail("formula 3: no kind at " + Bar(i));
+        if (!(series[i] > 0.0f) || BitsOf(vertices[i]) != BitsOf(series[i])) {
+            Fail("formula 3: the segment vertex at " + Bar(i) + " is not the vertex of the series there");
+        }
+        if (strokeKinds != nullptr && (*strokeKinds)[i] == VertexKind::None) {
+            Fail("formula 3: the segment vertex at " + Bar(i) + " is no vertex of formula 1");
+        }
+        const std::size_t number = vertex - 1;
+        if (number < 3 || number + 4 > seriesVertices) {
+            Fail("formula 3: a segment vertex at vertex " + std::to_string(number) + " of " +
+                 std::to_string(seriesVertices));
+        }
+        if (any && number - lastVertex < 3) {
+            Fail("formula 3: segment vertices at " + Bar(lastBar) + " and " + Bar(i) + " are " +
+                 std::to_string(number - lastVertex) + " strokes apart");
+        }
+        any = true;
+        lastVertex = number;
+        lastBar = i;
+    }
+
+    const std::vector<float> segmentVertices = Read(vertices, n);
+    float* joined = b.out.Place(std::vector<float>(n, 0.0f));
+    if (!VertexLine(static_cast<int32_t>(n), joined, b.other.Place(segmentVertices))) Fail("VertexLine failed");
+    CheckSame("formula 3: its line and formula 2's line through its vertices", line, Read(joined, n));
+}
+
+// ---- Optimised formulas against their plain references ---------------------
+// Every formula of the core streams, and its plain reference (harness/
+// reference/) runs the steps one after the other over bar-sized arrays: they
+// run here on the same inputs, the core's with every series guarded, and
+// must agree bit for bit, kinds included.
+void CheckSameKinds(const std::string& what, const VertexKind* got, const std::vector<VertexKind>& want) {
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (got[i] != want[i]) {
+            Fail(what + ": kind at " + Bar(i) + " is " + KindName(got[i]) + ", plain " + KindName(want[i]));
+        }
+    }
+}
+
+void CompareWithReferences(const FuzzBars& bars, const std::vector<float>& strokes) {
+    Buffers& b = TheBuffers();
+    const int32_t count = bars.count;
+    const std::size_t n = static_cast<std::size_t>(count);
+    const float* high = b.high.Place(bars.high);
+    const float* low = b.low.Place(bars.low);
+
+    std::vector<float> plain = Garbage(n, 3);
+    std::vector<VertexKind> plainKinds(n, static_cast<VertexKind>(harness::kGuardInt));
+    float* out = b.out.Place(Garbage(n, 3));
+    VertexKind* kinds = PlaceKinds(b.kinds, n);
+    if (!StrokeVertices(count, out, high, low, bars.close[0], kinds) ||
+        !reference::StrokeVertices(count, plain.data(), bars.high.data(), bars.low.data(), bars.close[0],
+                                   plainKinds.data())) {
+        Fail("formula 1 failed");
+    }
+    CheckSame("formula 1 and its plain reference", Read(out, n), plain);
+    CheckSameKinds("formula 1 and its plain reference", kinds, plainKinds);
+
+    const struct {
+        const char* name;
+        const std::vector<float>& series;
+    } vertexInputs[] = {{"strokes", strokes}, {"closes", bars.close}, {"highs", bars.high}};
+    for (const auto& input : vertexInputs) {
+        const float* series = b.vertices.Place(input.series);
+        const std::string on = std::string(" on ") + input.name;
+
+        out = b.out.Place(Garbage(n, 4));
+        plain = Garbage(n, 4);
+        (void)VertexLine(count, out, series);
+        (void)reference::VertexLine(count, plain.data(), input.series.data());
+        CheckSame("formula 2 and its plain reference" + on, Read(out, n), plain);
+
+        out = b.out.Place(Garbage(n, 5));
+        plain = Garbage(n, 5);
+        (void)SegmentLine(count, out, series);
+        (void)reference::SegmentLine(count, plain.data(), input.series.data());
+        CheckSame("formula 3 and its plain reference" + on, Read(out, n), plain);
+
+        out = b.out.Place(Garbage(n, 6));
+        kinds = PlaceKinds(b.segmentKinds, n);
+        plain = Garbage(n, 6);
+        std::fill(plainKinds.begin(), plainKinds.end(), static_cast<VertexKind>(harness::kGuardInt));
+        (void)SegmentVertices(count, out, series, kinds);
+        (void)reference::SegmentVertices(count, plain.data(), input.series.data(), plainKinds.data());
+        CheckSame("segment vertices and their plain reference" + on, Read(out, n), plain);
+        CheckSameKinds("segment vertices and their plain reference" + on, kinds, plainKinds);
+    }
+}
+
+// A count of 0 or less: no series may be touched, so every pointer is the
+// no-access page itself, or null.
+void RunEmptyCount(int32_t count) {
+    Buffers& b = TheBuffers();
+    float* out = static_cast<float*>(b.out.End());
+    const float* in = static_cast<const float*>(b.high.End());
+    auto* kinds = static_cast<VertexKind*>(b.kinds.End());
+    for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
+        f->func(count, out, in, in, in);
+        f->func(count, nullptr, nullptr, nullptr, nullptr);
+        TypedCall(f->number, count, out, in, in, in);
+    }
+    if (!StrokeVertices(count, out, in, in, 0.0f, kinds) || !SegmentVertices(count, out, in, kinds)) {
+        Fail("a call with count " + std::to_string(count) + " failed");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    const FuzzBars bars = fuzz::DecodeBars(data, size);
+    if (bars.count <= 0) {
+        RunEmptyCount(bars.count);
+        return 0;
+    }
+    Buffers& b = TheBuffers();
+    const float* high = b.high.Place(bars.high);
+    const float* low = b.low.Place(bars.low);
+    const float* close = b.close.Place(bars.close);
+    const std::vector<Placed> barInputs = {{"high", b.high, high, bars.high},
+                                           {"low", b.low, low, bars.low},
+                                           {"close", b.close, close, bars.close}};
+
+    std::vector<float> strokes;
+    std::vector<VertexKind> strokeKinds;
+    for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
+        if (f->input != FormulaInput::Bars) continue;
+        const std::vector<float> result = RunFormula(*f, "the bars", bars.count, high, low, close, barInputs);
+        if (f->number == 1) {
+            strokeKinds = CheckStrokeVertices(bars, high, low, result, barInputs);
+            strokes = result;
+        }
+    }
+
+    // The vertex formulas on formula 1's output, on the closes (sparse
+    // vertices that need not alternate, specials between) and on the highs
+    // (a vertex at nearly every bar). inB and inC are the no-access page: a
+    // vertex formula never reads them.
+    const struct {
+        const char* name;
+        const std::vector<float>& series;
+        const std::vector<VertexKind>* kinds;
+    } vertexInputs[] = {{"strokes", strokes, &strokeKinds}, {"closes", bars.close, nullptr},
+                        {"highs", bars.high, nullptr}};
+    const float* unread = static_cast<const float*>(b.low.End());
+    for (const auto& input : vertexInputs) {
+        if (input.series.empty()) continue;
+        const float* series = b.vertices.Place(input.series);
+        const std::vector<Placed> inputs = {{input.name, b.vertices, series, input.series}};
+        for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
+            if (f->input != FormulaInput::VertexSeries) continue;
+            const std::vector<float> result = RunFormula(*f, input.name, bars.count, series, unread, unread, inputs);
+            if (f->number == 2) CheckVertexLine(input.series, result);
+            if (f->number == 3) CheckSegments(input.series, series, input.kinds, result, inputs);
+        }
+    }
+    CompareWithReferences(bars, strokes);
+    return 0;
+}

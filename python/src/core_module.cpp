@@ -1,0 +1,246 @@
+// swingkit._core: the typed formula calls on numpy arrays. Contiguous 1-D
+// float32 arrays are taken as they are; anything else goes through the
+// package's conversion (swingkit._series and swingkit._bars), which checks it
+// and raises ValueError naming the argument. The results are allocated with
+// the GIL held, and every formula runs with the GIL released.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+
+#include <swingkit/swingkit.h>
+
+namespace py = pybind11;
+
+namespace {
+
+using Series = py::array_t<float, py::array::c_style>;
+
+// The bar count of `series`, which must fit the formulas' 32-bit count.
+int32_t CountOf(const Series& series, const char* name) {
+    if (series.ndim() != 1) {
+        throw py::value_error(std::string(name) + " must be 1-D");
+    }
+    const py::ssize_t n = series.shape(0);
+    if (n > std::numeric_limits<int32_t>::max()) {
+        throw py::value_error(std::string(name) + " has more than 2147483647 values");
+    }
+    return static_cast<int32_t>(n);
+}
+
+int32_t CommonCount(const Series& high, const Series& low) {
+    const int32_t n = CountOf(high, "high");
+    if (CountOf(low, "low") != n) {
+        throw py::value_error("low has " + std::to_string(low.shape(0)) + " values but high has " +
+                              std::to_string(n));
+    }
+    return n;
+}
+
+// The first close, which formula 1 copies to bar 0 bit for bit. `close` is
+// read as an array, never as a Python float, so a NaN keeps its payload.
+float FirstClose(const Series& close, int32_t count) {
+    if (count == 0) {
+        return 0.0f;
+    }
+    if (close.ndim() != 1 || close.shape(0) < 1) {
+        throw py::value_error("close must hold at least the first close");
+    }
+    return close.data()[0];
+}
+
+// An output for a formula that writes every bar: zeros before it runs would
+// all be overwritten.
+Series ForEveryBar(int32_t count) { return Series(count); }
+
+// An output for formula 2, which writes the bars from the first vertex of
+// `vertices` through the last: zeros before and after them, as if the output
+// had started as zeros.
+Series ZerosOutsideVertices(const float* vertices, int32_t count) {
+    Series out = ForEveryBar(count);
+    float* o = out.mutable_data();
+    int32_t first = 0;
+    while (first < count && !(vertices[first] > 0.0f)) {
+        ++first;
+    }
+    int32_t end = count;
+    while (end > first && !(vertices[end - 1] > 0.0f)) {
+        --end;
+    }
+    std::memset(o, 0, static_cast<std::size_t>(first) * sizeof(float));
+    std::memset(o + end, 0, static_cast<std::size_t>(count - end) * sizeof(float));
+    return out;
+}
+
+bool IsSeries(py::handle value) {
+    return Series::check_(value) && py::reinterpret_borrow<py::array>(value).ndim() == 1;
+}
+
+// `value` as a contiguous 1-D float32 array.
+Series AsSeries(py::handle value, const char* name) {
+    if (IsSeries(value)) {
+        return py::reinterpret_borrow<Series>(value);
+    }
+    return py::module_::import("swingkit").attr("_series")(value, name).cast<Series>();
+}
+
+// The series of formula 1 as contiguous 1-D float32 arrays; of `close` the
+// conversion may keep only the first value, the only one the formula reads.
+struct Bars {
+    Series high, low, close;
+};
+
+Bars AsBars(py::handle high, py::handle low, py::handle close) {
+    if (IsSeries(high) && IsSeries(low) && IsSeries(close)) {
+        Bars bars{py::reinterpret_borrow<Series>(high), py::reinterpret_borrow<Series>(low),
+                  py::reinterpret_borrow<Series>(close)};
+        if (bars.low.shape(0) == bars.high.shape(0) && bars.close.shape(0) == bars.high.shape(0)) {
+            return bars;
+        }
+    }
+    const py::tuple converted = py::module_::import("swingkit").attr("_bars")(high, low, close);
+    return {converted[0].cast<Series>(), converted[1].cast<Series>(), converted[2].cast<Series>()};
+}
+
+// A failed typed call could not allocate its working memory.
+void Check(bool ok) {
+    if (!ok) {
+        throw std::bad_alloc();
+    }
+}
+
+Series StrokeVertices(py::handle highValue, py::handle lowValue, py::handle closeValue) {
+    const Bars bars = AsBars(highValue, lowValue, closeValue);
+    const int32_t n = CommonCount(bars.high, bars.low);
+    const float firstClose = FirstClose(bars.close, n);
+    Series out = ForEveryBar(n);
+    bool ok;
+    {
+        py::gil_scoped_release release;
+        ok = swingkit::StrokeVertices(n, out.mutable_data(), bars.high.data(), bars.low.data(),
+                                      firstClose);
+    }
+    Check(ok);
+    return out;
+}
+
+// Formula 2 or 3 on a vertex series; `writesEveryBar` for formula 3.
+Series OnVertexSeries(py::handle value, bool (*formula)(int32_t, float*, const float*) noexcept,
+                      bool writesEveryBar) {
+    const Series vertices = AsSeries(value, "vertices");
+    const int32_t n = CountOf(vertices, "vertices");
+    Series out = writesEveryBar ? ForEveryBar(n) : ZerosOutsideVertices(vertices.data(), n);
+    bool ok;
+    {
+        py::gil_scoped_release release;
+        ok = formula(n, out.mutable_data(), vertices.data());
+    }
+    Check(ok);
+    return out;
+}
+
+// The vertices of one level as three arrays: bars, whether each is a top,
+// and prices.
+py::tuple Level(int32_t count, const float* prices, const swingkit::VertexKind* kinds) {
+    py::ssize_t found = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        found += kinds[i] != swingkit::VertexKind::None;
+    }
+    py::array_t<int64_t> bars(found);
+    py::array_t<bool> tops(found);
+    py::array_t<float> values(found);
+    int64_t* bar = bars.mutable_data();
+    bool* top = tops.mutable_data();
+    float* value = values.mutable_data();
+    for (int32_t i = 0; i < count; ++i) {
+        if (kinds[i] != swingkit::VertexKind::None) {
+            *bar++ = i;
+            *top++ = kinds[i] == swingkit::VertexKind::Top;
+            *value++ = prices[i];
+        }
+    }
+    return py::make_tuple(bars, tops, values);
+}
+
+// Stroke vertices and segment vertices with their kinds, each level as
+// Level() returns it.
+// The package converts the chart's columns first, naming them in its errors.
+py::tuple Vertices(const Series& high, const Series& low, const Series& close) {
+    const int32_t n = CommonCount(high, low);
+    const float firstClose = FirstClose(close, n);
+    const std::size_t size = static_cast<std::size_t>(n);
+    std::unique_ptr<float[]> strokes(new float[size]);
+    std::unique_ptr<float[]> segments(new float[size]);
+    std::unique_ptr<swingkit::VertexKind[]> strokeKinds(new swingkit::VertexKind[size]);
+    std::unique_ptr<swingkit::VertexKind[]> segmentKinds(new swingkit::VertexKind[size]);
+    bool ok;
+    {
+        py::gil_scoped_release release;
+        ok = swingkit::StrokeVertices(n, strokes.get(), high.data(), low.data(), firstClose,
+                                      strokeKinds.get()) &&
+             swingkit::SegmentVertices(n, segments.get(), strokes.get(), segmentKinds.get());
+    }
+    Check(ok);
+    return py::make_tuple(Level(n, strokes.get(), strokeKinds.get()),
+                          Level(n, segments.get(), segmentKinds.get()));
+}
+
+// Seconds taken by `repeats` typed calls of formula `number` into one
+// preallocated output, with the GIL released: the cost of the C++ call
+// itself, against which the benchmark measures the Python call.
+double TimeTypedCalls(int number, int64_t repeats, const Series& a, const Series& b,
+                      const Series& close) {
+    if (number < 1 || number > 3) {
+        throw py::value_error("no formula " + std::to_string(number));
+    }
+    const int32_t n = number == 1 ? CommonCount(a, b) : CountOf(a, "vertices");
+    const float firstClose = number == 1 ? FirstClose(close, n) : 0.0f;
+    Series out = number == 2 ? ZerosOutsideVertices(a.data(), n) : ForEveryBar(n);
+    float* o = out.mutable_data();
+    bool ok = true;
+    std::chrono::steady_clock::duration elapsed{};
+    {
+        py::gil_scoped_release release;
+        const auto start = std::chrono::steady_clock::now();
+        for (int64_t r = 0; r < repeats && ok; ++r) {
+            if (number == 1) {
+                ok = swingkit::StrokeVertices(n, o, a.data(), b.data(), firstClose);
+            } else if (number == 2) {
+                ok = swingkit::VertexLine(n, o, a.data());
+            } else {
+                ok = swingkit::SegmentLine(n, o, a.data());
+            }
+        }
+        elapsed = std::chrono::steady_clock::now() - start;
+    }
+    Check(ok);
+    return std::chrono::duration<double>(elapsed).count();
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_core, m) {
+    m.doc() = "The typed formula calls; use the functions of the swingkit package.";
+    const auto series = [](const char* name) { return py::arg(name).noconvert(); };
+    m.def("stroke_vertices", &StrokeVertices, py::arg("high"), py::arg("low"), py::arg("close"),
+          "Formula 1.");
+    m.def(
+        "vertex_line",
+        [](py::handle vertices) { return OnVertexSeries(vertices, &swingkit::VertexLine, false); },
+        py::arg("vertices"), "Formula 2.");
+    m.def(
+        "segment_line",
+        [](py::handle vertices) { return OnVertexSeries(vertices, &swingkit::SegmentLine, true); },
+        py::arg("vertices"), "Formula 3.");
+    m.def("vertices", &Vertices, series("high"), series("low"), series("close"),
+          "((bars, tops, prices) of the stroke vertices, the same of the segment vertices).");
+    m.def("time_typed_calls", &TimeTypedCalls, py::arg("number"), py::arg("repeats"), series("a"),
+          series("b"), series("close"),
+          "Seconds taken by `repeats` C++ calls of formula `number` (for the benchmark).");
+}

@@ -1,0 +1,197 @@
+"""The swing structure of price charts, bit for bit as the terminal module draws it.
+
+Strokes join alternating tops and bottoms found after bars that lie inside one
+another have been merged; segments are larger swings found among the strokes.
+The functions run the C++ formulas of the terminal's module on numpy arrays:
+
+    stroke_vertices(high, low, close)   formula 1, the stroke vertices
+    vertex_line(vertices)               formula 2, lines through a vertex series
+    segment_line(vertices)              formula 3, the segment line
+    vertices(chart)                     the stroke and segment vertices of a
+                                        DataFrame, one row per vertex
+
+Series are 1-D array-likes (numpy arrays, pandas Series, lists), one value
+per bar in bar order. They are converted to float32 by rounding to nearest,
+as the terminal's series are; a contiguous float32 array is used as it is,
+without a copy. NaN and infinities are allowed, as in the terminal. In a
+vertex series 0 means no vertex at that bar and a value above 0 is the price
+of the vertex there (0, -0, negative values and NaN are no vertices).
+
+The formulas release the GIL while they run, so threads that call them at
+once run on as many cores; a call keeps no state.
+
+Example:
+
+    >>> import numpy as np, swingkit
+    >>> high = np.array([10, 11, 12, 13, 12, 11, 10, 9, 10, 11], dtype=np.float32)
+    >>> low = high - 1
+    >>> swingkit.stroke_vertices(high, low, low + 0.5).tolist()
+    [9.5, 0.0, 0.0, 13.0, 0.0, 0.0, 0.0, 8.0, 0.0, 0.0]
+"""
+
+import numpy as np
+
+from . import _core
+
+__all__ = ["stroke_vertices", "vertex_line", "segment_line", "vertices"]
+__version__ = "0.1.0"
+
+_MAX_BARS = 2**31 - 1
+_NUMERIC_KINDS = ("f", "i", "u")
+
+
+def _as_array(value, name):
+    """`value` as a 1-D numeric ndarray, or ValueError naming `name`."""
+    dtype = getattr(value, "dtype", None)
+    if not isinstance(value, np.ndarray) and dtype is not None and not isinstance(dtype, np.dtype):
+        # A pandas nullable dtype (Int64, Float32, ...): missing values become NaN.
+        if getattr(dtype, "kind", "O") in _NUMERIC_KINDS:
+            value = value.to_numpy(dtype=np.float32, na_value=np.nan)
+    try:
+        array = np.asarray(value)
+    except (TypeError, ValueError) as error:
+        raise ValueError(f"{name} is not an array of numbers: {error}") from None
+    if array.dtype.kind not in _NUMERIC_KINDS:
+        raise ValueError(f"{name} must hold numbers, not {array.dtype}")
+    if array.ndim != 1:
+        raise ValueError(f"{name} must be 1-D, not {array.ndim}-D")
+    if array.shape[0] > _MAX_BARS:
+        raise ValueError(f"{name} has more than {_MAX_BARS} values")
+    return array
+
+
+def _float32(array):
+    """`array` as contiguous float32, rounded to nearest; no copy if it is already."""
+    return np.ascontiguousarray(array, dtype=np.float32)
+
+
+def _series(value, name):
+    """`value` as a contiguous 1-D float32 array, or ValueError naming `name`.
+    The extension takes such an array at once and calls this for anything else."""
+    return _float32(_as_array(value, name))
+
+
+def _same_length(arrays):
+    """ValueError unless every (name, array) pair has the length of the first."""
+    (first, reference), *others = arrays
+    for name, array in others:
+        if array.shape[0] != reference.shape[0]:
+            raise ValueError(
+                f"{name} has {array.shape[0]} values but {first} has {reference.shape[0]}"
+            )
+
+
+def _bars(high, low, close, names=("high", "low", "close")):
+    """The three series of formula 1, checked and converted to float32; of
+    `close` only the first value is converted, as the formula reads no other.
+    The extension calls this unless all three are contiguous 1-D float32
+    arrays of equal length."""
+    arrays = [_as_array(value, name) for value, name in zip((high, low, close), names)]
+    _same_length(list(zip(names, arrays)))
+    high, low, close = arrays
+    return _float32(high), _float32(low), _float32(close[:1])
+
+
+def stroke_vertices(high, low, close):
+    """Formula 1: the stroke vertices of bars with highs `high` and lows `low`.
+
+    Returns a new float32 array with one value per bar: the price of each
+    stroke vertex at its bar (a top's high or a bottom's low, of the bars
+    merged where it stands), the first close at bar 0, and 0 elsewhere. Tops
+    and bottoms alternate. Only the first value of `close` is read.
+
+    `high`, `low` and `close` are 1-D array-likes of equal length, converted
+    to float32 by rounding to nearest. Every bar of the result is written, so
+    it equals the terminal's output whatever the terminal's output series held.
+
+    Raises ValueError for input that is not 1-D, of unequal lengths or not
+    numeric, and MemoryError when the working memory cannot be allocated. An
+    empty input gives an empty result.
+    """
+    return _core.stroke_vertices(high, low, close)
+
+
+def vertex_line(vertices):
+    """Formula 2: straight lines through the vertices of the vertex series `vertices`.
+
+    Returns a new float32 array that starts as zeros; the formula writes it
+    from the first vertex through the last, each bar between two vertices
+    interpolated in 32-bit arithmetic, and leaves the bars outside at 0. So
+    the result equals the terminal's output where the terminal's output series
+    starts as zeros (the terminal's formula leaves the bars outside the
+    vertices as they were).
+
+    `vertices` is a 1-D array-like, converted to float32 by rounding to
+    nearest; usually the result of stroke_vertices. Raises ValueError for
+    input that is not 1-D or not numeric. An empty input gives an empty result.
+    """
+    return _core.vertex_line(vertices)
+
+
+def segment_line(vertices):
+    """Formula 3: the segment line of the stroke-vertex series `vertices`.
+
+    Returns a new float32 array: the segment vertices found among the strokes
+    of `vertices`, joined by straight lines, and 0 before the first and after
+    the last segment vertex. Every bar of the result is written, so it equals
+    the terminal's output whatever the terminal's output series held.
+
+    `vertices` is a 1-D array-like, converted to float32 by rounding to
+    nearest; it is meant to be the result of stroke_vertices. Raises
+    ValueError for input that is not 1-D or not numeric, and MemoryError when
+    the working memory cannot be allocated. An empty input gives an empty
+    result.
+    """
+    return _core.segment_line(vertices)
+
+
+def _chart_column(chart, name):
+    """The column of `chart` named `name` in any case, with its label."""
+    labels = [label for label in chart.columns if isinstance(label, str) and label.lower() == name]
+    if not labels:
+        raise ValueError(f"chart has no {name} column (its columns: {list(chart.columns)})")
+    if len(labels) > 1:
+        raise ValueError(f"chart has more than one {name} column: {labels}")
+    return chart[labels[0]], f"chart[{labels[0]!r}]"
+
+
+def vertices(chart):
+    """The stroke vertices and segment vertices of a chart, one row per vertex.
+
+    `chart` is a pandas DataFrame with high, low and close columns (names in
+    any case), one row per bar in bar order; the column values are converted
+    to float32 as in stroke_vertices.
+
+    Returns a DataFrame with the columns
+        level  "stroke" or "segment"
+        bar    the bar's position in the chart, from 0
+        time   the chart's index value at that bar
+        kind   "top" or "bottom"
+        price  the vertex price (float32), as formula 1 writes it
+    First every stroke vertex (formula 1) in bar order, then every segment
+    vertex (found by formula 3 among those strokes) in bar order. Bar 0,
+    which holds the first close in formula 1's output, is not a vertex.
+
+    Raises TypeError when `chart` is not a DataFrame, ValueError when a column
+    is missing, appears twice or is not numeric, and MemoryError when the
+    working memory cannot be allocated.
+    """
+    import pandas as pd
+
+    if not isinstance(chart, pd.DataFrame):
+        raise TypeError(f"chart must be a pandas DataFrame, not {type(chart).__name__}")
+    columns = [_chart_column(chart, name) for name in ("high", "low", "close")]
+    high, low, close = _bars(*(column for column, _ in columns), names=[n for _, n in columns])
+    strokes, segments = _core.vertices(high, low, close)
+    bars = np.concatenate([strokes[0], segments[0]])
+    tops = np.concatenate([strokes[1], segments[1]])
+    level = np.array(["stroke"] * len(strokes[0]) + ["segment"] * len(segments[0]), dtype=object)
+    return pd.DataFrame(
+        {
+            "level": level,
+            "bar": bars,
+            "time": chart.index.take(bars),
+            "kind": np.where(tops, "top", "bottom").astype(object),
+            "price": np.concatenate([strokes[2], segments[2]]),
+        }
+    )

@@ -1,0 +1,147 @@
+"""What the functions accept, what they refuse, and what they raise when the
+formulas' working memory cannot be allocated."""
+
+import doctest
+import subprocess
+import sys
+import textwrap
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import swingkit
+from swingkit import _core
+from random_series import bits
+
+F32 = np.arange(1, 4, dtype=np.float32)
+TOO_LONG = np.broadcast_to(np.float32(1), (2**31,))  # no memory behind it
+
+ERRORS = [
+    # (call, exception, message)
+    (lambda: swingkit.stroke_vertices([[1, 2]], [1, 2], [1, 2]), ValueError, "high must be 1-D, not 2-D"),
+    (lambda: swingkit.stroke_vertices([1, 2], 1.0, [1, 2]), ValueError, "low must be 1-D, not 0-D"),
+    (lambda: swingkit.stroke_vertices([1, 2], [1], [1, 2]), ValueError, "low has 1 values but high has 2"),
+    (lambda: swingkit.stroke_vertices([1, 2], [1, 2], [1]), ValueError, "close has 1 values but high has 2"),
+    (lambda: swingkit.stroke_vertices(["a", "b"], [1, 2], [1, 2]), ValueError, "high must hold numbers, not <U1"),
+    (lambda: swingkit.stroke_vertices([1, 2], [1, 2], [1j, 2]), ValueError, "close must hold numbers, not complex128"),
+    (lambda: swingkit.stroke_vertices(TOO_LONG, TOO_LONG, TOO_LONG), ValueError, "high has more than 2147483647 values"),
+    (lambda: swingkit.vertex_line(np.array([True, False])), ValueError, "vertices must hold numbers, not bool"),
+    (lambda: swingkit.vertex_line([1.0, None]), ValueError, "vertices must hold numbers, not object"),
+    (lambda: swingkit.vertex_line([[1.0, 2.0], [3.0]]), ValueError, "vertices is not an array of numbers"),
+    (lambda: swingkit.segment_line(np.array(["2024-01-02"], dtype="datetime64[D]")), ValueError,
+     "vertices must hold numbers, not datetime64"),
+    (lambda: swingkit.segment_line(np.zeros((2, 2))), ValueError, "vertices must be 1-D, not 2-D"),
+    (lambda: swingkit.vertices({"high": [1], "low": [1], "close": [1]}), TypeError, "chart must be a pandas DataFrame"),
+    (lambda: swingkit.vertices(pd.DataFrame({"high": [1], "low": [1]})), ValueError, "chart has no close column"),
+    (lambda: swingkit.vertices(pd.DataFrame({"High": [1], "high": [1], "low": [1], "close": [1]})), ValueError,
+     "chart has more than one high column: ['High', 'high']"),
+    (lambda: swingkit.vertices(pd.DataFrame({"high": [1], "LOW": ["x"], "close": [1]})), ValueError,
+     "chart['LOW'] must hold numbers, not object"),
+    # Contiguous float32 arrays of unequal lengths, which the extension takes at once.
+    (lambda: swingkit.stroke_vertices(F32, F32[:2], F32), ValueError, "low has 2 values but high has 3"),
+    (lambda: swingkit.stroke_vertices(F32, F32, F32[:0]), ValueError, "close has 0 values but high has 3"),
+    # The chart's columns reach the extension converted; it refuses anything else.
+    (lambda: _core.vertices(F32[:2], F32, F32), ValueError, "low has 3 values but high has 2"),
+    (lambda: _core.vertices(np.zeros(3), F32, F32), TypeError, "incompatible function arguments"),
+]
+
+
+@pytest.mark.parametrize("call, error, message", ERRORS)
+def test_argument_errors(call, error, message):
+    with pytest.raises(error) as raised:
+        call()
+    assert message in str(raised.value)
+
+
+ACCEPTED = [
+    # (how the series is given, what it gives to the formula)
+    ("float32 array", lambda s: s),
+    ("float64 array", lambda s: s.astype(np.float64)),
+    ("big-endian float32", lambda s: s.astype(">f4")),
+    ("strided float32", lambda s: np.repeat(s, 2)[::2]),
+    ("list of floats", lambda s: s.tolist()),
+    ("int64 array", lambda s: np.round(np.nan_to_num(s)).astype(np.int64)),
+    ("pandas Series", lambda s: pd.Series(s)),
+    ("pandas nullable Float64 with NA", lambda s: pd.array(np.where(np.isnan(s), None, s), dtype="Float64")),
+]
+
+
+@pytest.mark.parametrize("name, given", ACCEPTED, ids=[name for name, _ in ACCEPTED])
+def test_accepted_inputs_give_the_float32_result(name, given):
+    """Any numeric 1-D input gives the result of its float32 values, NaN for missing."""
+    high = np.array([10, 12, 14, 13, 12, np.nan, 9, 8, 10, 11, 12, 13, 11], dtype=np.float32)
+    low = high - 2
+    as_f32 = lambda s: np.asarray(pd.Series(given(s)).astype("float64").to_numpy(na_value=np.nan),
+                                  dtype=np.float32)
+    strokes = swingkit.stroke_vertices(given(high), given(low), given(high))
+    np.testing.assert_array_equal(bits(strokes), bits(swingkit.stroke_vertices(as_f32(high), as_f32(low), as_f32(high))))
+    for formula in (swingkit.vertex_line, swingkit.segment_line):
+        np.testing.assert_array_equal(bits(formula(given(high))), bits(formula(as_f32(high))))
+
+
+def test_contiguous_float32_is_not_copied():
+    series = np.arange(5, dtype=np.float32)
+    assert swingkit._series(series, "x") is series
+    assert np.shares_memory(swingkit._series(pd.Series(series), "x"), series)
+
+
+def test_the_example_in_the_package_help_holds():
+    result = doctest.testmod(swingkit)
+    assert result.attempted > 0 and result.failed == 0
+
+
+def test_empty_inputs_give_empty_results():
+    for result in (swingkit.stroke_vertices([], [], []), swingkit.vertex_line([]), swingkit.segment_line([])):
+        assert result.dtype == np.float32 and result.shape == (0,)
+    table = swingkit.vertices(pd.DataFrame({"high": [], "low": [], "close": []},
+                                           index=pd.DatetimeIndex([], name="time")))
+    assert list(table.columns) == ["level", "bar", "time", "kind", "price"] and len(table) == 0
+    assert table.dtypes["bar"] == np.int64 and table.dtypes["price"] == np.float32
+    assert table.dtypes["time"] == np.dtype("datetime64[ns]")
+
+
+def test_vertex_line_leaves_bars_outside_the_vertices_at_zero():
+    series = np.zeros(20_000, dtype=np.float32)
+    series[[10, 14, 18, 30, 40]] = [2, 4, 2, -1, np.nan]
+    expected = np.zeros_like(series)
+    expected[10:19] = [2, 2.5, 3, 3.5, 4, 3.5, 3, 2.5, 2]
+    for _ in range(3):
+        np.full_like(series, 7.0)  # freed at once: memory that the result may take over
+        np.testing.assert_array_equal(swingkit.vertex_line(series), expected)
+
+
+# Each formula in a process whose address space leaves room for its inputs and
+# output but not for its working memory: the call raises MemoryError, and the
+# next, small call works.
+MEMORY_LIMITED = textwrap.dedent(
+    """
+    import resource, numpy as np, pandas as pd, swingkit
+    n = 4_000_000
+    high = np.linspace(10, 20, n, dtype=np.float32)
+    low = high - 1
+    chart = pd.DataFrame({"high": high, "low": low, "close": low})
+    calls = {
+        "stroke_vertices": lambda: swingkit.stroke_vertices(high, low, low),
+        "segment_line": lambda: swingkit.segment_line(high),
+        "vertices": lambda: swingkit.vertices(chart),
+    }
+    with open("/proc/self/status") as status:
+        used = next(int(l.split()[1]) * 1024 for l in status if l.startswith("VmSize:"))
+    resource.setrlimit(resource.RLIMIT_AS, (used + 6 * n, resource.RLIM_INFINITY))
+    try:
+        calls[NAME]()
+    except MemoryError:
+        print("MemoryError")
+    print(swingkit.stroke_vertices([1, 2, 3], [0, 1, 2], [1, 2, 3]).tolist())
+    """
+)
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="address-space limit of Linux")
+@pytest.mark.parametrize("name", ["stroke_vertices", "segment_line", "vertices"])
+def test_working_memory_that_cannot_be_allocated_raises_memory_error(name, tmp_path):
+    result = subprocess.run([sys.executable, "-c", f"NAME = {name!r}\n" + MEMORY_LIMITED],
+                            cwd=tmp_path, capture_output=True, text=True, timeout=120)
+    assert result.returncode == 0, result.stderr
+    assert result.stdout.split("\n")[:2] == ["MemoryError", "[1.0, 0.0, 0.0]"]
