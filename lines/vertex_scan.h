@@ -52,7 +52,8 @@ inline void ForEachVertex(const float* series, int32_t count, Visit&& visit) {
 // rise = vi - vp, span = i - p as a float, step = rise / span, then for each
 // j: offset = j - p as a float, step * offset, then + vp, every operation
 // rounded to float on its own. The step is never accumulated, so each value
-// depends on its own offset only, and four at a time give the same bits.
+// depends on its own offset only: four at a time give the same bits, and a
+// last four that overlap the ones before write those again unchanged.
 inline void JoinLine(float* out, int32_t from, int32_t end, int32_t p, float vp, int32_t i,
                      float vi) {
     const float rise = vi - vp;
@@ -64,10 +65,19 @@ inline void JoinLine(float* out, int32_t from, int32_t end, int32_t p, float vp,
     const __m128 starts = _mm_set1_ps(vp);
     __m128i offsets = _mm_setr_epi32(j - p, j - p + 1, j - p + 2, j - p + 3);
     const __m128i four = _mm_set1_epi32(4);
-    for (; j + 4 <= end; j += 4) {
-        const __m128 scaled = _mm_mul_ps(steps, _mm_cvtepi32_ps(offsets));
-        _mm_storeu_ps(out + j, _mm_add_ps(scaled, starts));
-        offsets = _mm_add_epi32(offsets, four);
+    if (end - from >= 4) {
+        for (; j + 4 <= end; j += 4) {
+            const __m128 scaled = _mm_mul_ps(steps, _mm_cvtepi32_ps(offsets));
+            _mm_storeu_ps(out + j, _mm_add_ps(scaled, starts));
+            offsets = _mm_add_epi32(offsets, four);
+        }
+        if (j < end) {
+            // The last four positions, overlapping those just written.
+            const int32_t last = end - 4;
+            const __m128i lastOffsets = _mm_setr_epi32(last - p, last - p + 1, last - p + 2, last - p + 3);
+            _mm_storeu_ps(out + last, _mm_add_ps(_mm_mul_ps(steps, _mm_cvtepi32_ps(lastOffsets)), starts));
+            j = end;
+        }
     }
 #endif
     for (; j < end; ++j) {
