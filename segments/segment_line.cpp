@@ -1,10 +1,11 @@
-// Formula 3 in one streaming pass over the stroke vertices. Each vertex goes
-// through the steps as soon as it is read:
-//   1. the stroke list (AddVertex): it completes the stroke from the vertex
-//      before it;
-//   2. the segment turning points (FindSegmentTurningPointAt): the test at
-//      the position whose last stroke just completed writes or clears
-//      segment vertices in a short queue, in bar order;
+// Formula 3 in one streaming pass over the stroke vertices, a stretch of
+// bars at a time:
+//   1. the stroke list (VertexList): the stretch's vertices, after the last
+//      few of the stretches before;
+//   2. the segment turning points: the candidate test of every position
+//      whose strokes are complete (FindCandidates), then, candidate by
+//      candidate, the step that records, writes or clears segment vertices
+//      in a short queue, in bar order (RecordTurningPoint);
 //   3. the filter (FilterSegmentVertex) takes every vertex of that queue that
 //      no later position can clear any more;
 //   4. SegmentWriter writes `out` (and `kinds`) up to each vertex that the
@@ -62,24 +63,37 @@ struct SegmentWriter {
 
 template <bool kJoin, bool kWithKinds>
 void StreamSegments(int32_t count, float* out, const float* strokeVertices, VertexKind* kinds) {
-    StrokeWindow window{};
+    VertexList list;
+    list.size = 0;
+    list.firstPos = 0;
     LastTurningPoint lastfx{0, 0, 0.0f, false, VertexKind::None};
     WrittenVertices written{};
     FilterState filter{};
     SegmentWriter<kJoin, kWithKinds> writer{out, kinds, 0, -1, 0.0f};
 
-    ForEachVertex(strokeVertices, count, [&](int32_t bar, float price) {
-        const int32_t pos = AddVertex(window, bar, price);
-        // The test at pos needs strokes pos - 5 .. pos, all complete.
-        if (pos < 5) {
-            return;
+    // The candidate stroke of the first position (5) is stroke 3.
+    int32_t nextStroke = 3;
+    int32_t candidates[kScanBars + 3];
+    for (int32_t first = 0; first < count; first += kScanBars) {
+        const int32_t end = count - first > kScanBars ? first + kScanBars : count;
+        AppendVertices(list, strokeVertices, first, end);
+        // Every candidate whose strokes up to two after it are complete: the
+        // plain walk stops before the last stroke, which never completes.
+        const int32_t from = nextStroke - list.firstPos;
+        const int32_t to = list.size - 3;
+        if (to > from) {
+            const int32_t found = FindCandidates(list, from, to, candidates);
+            for (int32_t k = 0; k < found; ++k) {
+                RecordTurningPoint(list, candidates[k], lastfx, written);
+                while (written.size > 0 && written.vertices[0].bar < lastfx.bar) {
+                    FilterSegmentVertex(filter, written.vertices[0], writer);
+                    RemoveAt(written, 0);
+                }
+            }
+            nextStroke = list.firstPos + to;
         }
-        FindSegmentTurningPointAt(window, pos, lastfx, written);
-        while (written.size > 0 && written.vertices[0].bar < lastfx.bar) {
-            FilterSegmentVertex(filter, written.vertices[0], writer);
-            RemoveAt(written, 0);
-        }
-    });
+        CarryVertices(list);
+    }
     // A turning point still pending is never written; what was written is final.
     for (int32_t i = 0; i < written.size; ++i) {
         FilterSegmentVertex(filter, written.vertices[i], writer);

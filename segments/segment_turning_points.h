@@ -1,13 +1,16 @@
-// Segment turning points (FindSegmentTurningPoints), streamed: the test runs
-// at each stroke position as soon as the stroke that it looks ahead to is
-// complete, and the vertices it writes wait in a short queue, in bar order,
-// until no later position can clear them.
+// Segment turning points (FindSegmentTurningPoints), streamed. The candidate
+// test of each stroke position runs on four positions at a time without a
+// branch (FindCandidates); the rest of the step, which keeps state, runs
+// only on the candidates (RecordTurningPoint). The vertices it writes wait
+// in a short queue, in bar order, until no later position can clear them.
 #pragma once
 
 #include <cstdint>
 
 #include <swingkit/swingkit.h>
 
+#include "core/lanes.h"
+#include "core/sse2.h"
 #include "segments/stroke_list.h"
 
 namespace swingkit {
@@ -66,41 +69,69 @@ struct LastTurningPoint {
     VertexKind kind;  // None until the first one is recorded
 };
 
-// The test at position pos (pos >= 5, stroke pos complete). The candidate is
-// stroke pos - 2, whose start vertex is the turning point, at stroke
-// position pos - 3. A falling or flat candidate is a top when its high is at
-// least those of strokes pos - 4 and pos; a rising one a bottom when its low
-// is at most theirs. A new turning point of the kind recorded last
-// supersedes it only when it goes further; one of the other kind right after
-// it is written directly, and otherwise first writes the recorded one if
-// that is still pending. A recorded turning point is written at once when
-// the price ranges of stroke pos - 5 and the candidate overlap, and held
-// pending while there is a gap between them.
-inline void FindSegmentTurningPointAt(const StrokeWindow& window, int32_t pos,
-                                      LastTurningPoint& lastfx, WrittenVertices& written) {
-    const Stroke& candidate = StrokeAt(window, pos - 2);
-    const int32_t p = pos - 3;
-    const int32_t b = candidate.startBar;
-    const bool top = candidate.direction == kStrokeFallingOrFlat;
-
-    float v;
-    if (top) {
-        if (!(candidate.high >= StrokeAt(window, pos - 4).high &&
-              candidate.high >= StrokeAt(window, pos).high)) {
-            return;
-        }
-        v = candidate.high;
-    } else {
-        if (!(StrokeAt(window, pos - 4).low >= candidate.low &&
-              StrokeAt(window, pos).low >= candidate.low)) {
-            return;
-        }
-        v = candidate.low;
+// The candidate test at stroke positions pos (pos >= 5, strokes pos - 5 ..
+// pos complete): the candidate is stroke s = pos - 2, whose start vertex is
+// the turning point. A falling or flat candidate is a top when its high (its
+// start price) is at least the highs of strokes s - 2 and s + 2; a rising one
+// a bottom when its low (its start price) is at most their lows. Writes the
+// list entries of the candidate strokes s whose entries lie in first .. end - 1
+// to `candidates` (room for end - first + 3) and returns how many. Needs
+// entries first - 2 .. end + 2 of the list.
+inline int32_t FindCandidates(VertexList& list, int32_t first, int32_t end, int32_t* candidates) {
+    const float* v = list.price;
+    int32_t found = 0;
+    int32_t e = first;
+#if SWINGKIT_SSE2
+    // Lanes past the end compare the padding, which is set to 0, and are dropped.
+    for (int32_t k = 0; k < 4; ++k) {
+        list.price[list.size + k] = 0.0f;
     }
+    for (; e < end; e += 4) {
+        const __m128 before2 = _mm_loadu_ps(v + e - 2), before1 = _mm_loadu_ps(v + e - 1);
+        const __m128 start = _mm_loadu_ps(v + e), next = _mm_loadu_ps(v + e + 1);
+        const __m128 after2 = _mm_loadu_ps(v + e + 2), after3 = _mm_loadu_ps(v + e + 3);
+        // max_ps(end, start) is the end price only when it lies strictly
+        // above the start price: the stroke's high; min_ps(start, end) its low.
+        const __m128 rising = _mm_cmplt_ps(start, next);
+        const __m128 top = _mm_andnot_ps(
+            rising, _mm_and_ps(_mm_cmpge_ps(start, _mm_max_ps(before1, before2)),
+                               _mm_cmpge_ps(start, _mm_max_ps(after3, after2))));
+        const __m128 bottom = _mm_and_ps(
+            rising, _mm_and_ps(_mm_cmpge_ps(_mm_min_ps(before2, before1), start),
+                               _mm_cmpge_ps(_mm_min_ps(after2, after3), start)));
+        const int32_t lanes = end - e < 4 ? end - e : 4;
+        found = AppendSetLanes(candidates, found, e, _mm_movemask_ps(_mm_or_ps(top, bottom)) & ((1 << lanes) - 1));
+    }
+#else
+    for (; e < end; ++e) {
+        const bool rising = v[e + 1] > v[e];
+        const bool top = !rising && v[e] >= StrokeHigh(v[e - 2], v[e - 1]) && v[e] >= StrokeHigh(v[e + 2], v[e + 3]);
+        const bool bottom = rising && StrokeLow(v[e - 2], v[e - 1]) >= v[e] && StrokeLow(v[e + 2], v[e + 3]) >= v[e];
+        candidates[found] = e;
+        found += top || bottom ? 1 : 0;
+    }
+#endif
+    return found;
+}
+
+// The rest of the step for the candidate stroke at list entry e, a turning
+// point at stroke position pos - 3 = s - 1. A new turning point of the kind
+// recorded last supersedes it only when it goes further; one of the other
+// kind right after it is written directly, and otherwise first writes the
+// recorded one if that is still pending. A recorded turning point is written
+// at once when the price ranges of stroke pos - 5 = s - 3 and the candidate
+// overlap, and held pending while there is a gap between them.
+inline void RecordTurningPoint(const VertexList& list, int32_t e, LastTurningPoint& lastfx,
+                               WrittenVertices& written) {
+    const float* v = list.price;
+    const int32_t p = list.firstPos + e - 1;
+    const int32_t b = list.bar[e];
+    const float price = v[e];
+    const bool top = !(v[e + 1] > v[e]);
     const VertexKind kind = top ? VertexKind::Top : VertexKind::Bottom;
 
     if (lastfx.kind == kind) {
-        const bool further = top ? v > lastfx.price : lastfx.price > v;
+        const bool further = top ? price > lastfx.price : lastfx.price > price;
         if (!further) {
             return;
         }
@@ -111,7 +142,7 @@ inline void FindSegmentTurningPointAt(const StrokeWindow& window, int32_t pos,
     } else if (lastfx.kind != VertexKind::None) {
         if (p - lastfx.strokePos < 2) {
             // Right after the last one: written directly and not recorded.
-            WriteVertex(written, SegmentVertex{b, p, v, kind});
+            WriteVertex(written, SegmentVertex{b, p, price, kind});
             return;
         }
         if (lastfx.pending) {
@@ -119,11 +150,12 @@ inline void FindSegmentTurningPointAt(const StrokeWindow& window, int32_t pos,
         }
     }
 
-    const Stroke& before = StrokeAt(window, pos - 5);
-    const bool atOnce = top ? before.high >= candidate.low : candidate.high >= before.low;
-    lastfx = LastTurningPoint{b, p, v, !atOnce, kind};
+    // The candidate's other price is its end price v[e + 1].
+    const bool atOnce = top ? StrokeHigh(v[e - 3], v[e - 2]) >= v[e + 1]
+                            : v[e + 1] >= StrokeLow(v[e - 3], v[e - 2]);
+    lastfx = LastTurningPoint{b, p, price, !atOnce, kind};
     if (atOnce) {
-        WriteVertex(written, SegmentVertex{b, p, v, kind});
+        WriteVertex(written, SegmentVertex{b, p, price, kind});
     }
 }
 
