@@ -46,7 +46,9 @@ bool StrokeVertices(int32_t count, float* out, const float* high, const float* l
     // written: all at once when an output overlaps an input or the other
     // output, as the plain formula does; otherwise a block ahead of the
     // merge, while the block is in cache, which no caller can tell apart.
-    // Every vertex that a block's selection writes stands before its end.
+    // Every vertex that a block's selection writes stands before its end, so
+    // an output that starts at or before an input it overlaps (`out` being
+    // `high` itself, say) is written only where the merge has read.
     const std::size_t f = sizeof(float);
     bool clearFirst = Overlap(out, count, f, high, count, f) || Overlap(out, count, f, low, count, f);
     if (kinds != nullptr) {

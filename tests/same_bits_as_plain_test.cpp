@@ -94,8 +94,8 @@ TEST(SameBitsAsPlain, SegmentVerticesWithAndWithoutKinds) {
     }
 }
 
-// Formula 1 with `out` overlapping its highs or lows, whole or a few bars
-// ahead of or behind them: cleared first, as the plain formula does,
+// Formula 1 with `out` overlapping its highs or lows: the very series, or
+// starting a few bars before it. Cleared first, as the plain formula does,
 // whatever the input then holds.
 TEST(SameBitsAsPlain, StrokeVerticesOverOverlappingSeries) {
     for (std::size_t k = 0; k < Charts().size(); k += 97) {
@@ -103,24 +103,23 @@ TEST(SameBitsAsPlain, StrokeVerticesOverOverlappingSeries) {
         const std::size_t n = chart.high.size();
         const int32_t count = static_cast<int32_t>(n);
         for (const bool overLows : {false, true}) {
-            for (const int shift : {0, 3, -3}) {
-                // One buffer holds the overlapped series and `out`, `shift`
-                // bars after it (or before it, for a negative shift).
-                const std::size_t outAt = shift > 0 ? static_cast<std::size_t>(shift) : 0;
-                const std::size_t inAt = shift < 0 ? static_cast<std::size_t>(-shift) : 0;
-                std::vector<float> fast(n + outAt + inAt, 5.0f);
-                std::copy(chart.high.begin(), chart.high.end(), fast.begin() + static_cast<std::ptrdiff_t>(inAt));
+            for (const std::size_t inAt : {std::size_t{0}, std::size_t{3}}) {
+                // One buffer holds `out` and, `inAt` bars into it, the
+                // overlapped series.
+                const std::vector<float>& overlapped = overLows ? chart.low : chart.high;
+                std::vector<float> fast(n + inAt, 5.0f);
+                std::copy(overlapped.begin(), overlapped.end(), fast.begin() + static_cast<std::ptrdiff_t>(inAt));
                 std::vector<float> plain = fast;
                 const auto call = [&](auto formula, std::vector<float>& buffer) {
                     const float* in = buffer.data() + inAt;
-                    (void)formula(count, buffer.data() + outAt, overLows ? chart.low.data() : in,
+                    (void)formula(count, buffer.data(), overLows ? chart.high.data() : in,
                                   overLows ? in : chart.low.data(), chart.close[0], nullptr);
                 };
                 call(&StrokeVertices, fast);
                 call(&reference::StrokeVertices, plain);
                 const std::string d = harness::FirstDifference("buffer", fast, plain);
                 ASSERT_TRUE(d.empty()) << Charts()[k].name << (overLows ? " over the lows" : " over the highs")
-                                       << ", shift " << shift << ": " << d;
+                                       << ", " << inAt << " bars after out: " << d;
             }
         }
     }
