@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the module for Linux and for
-# 32-bit and 64-bit Windows into dist/, and runs the stand-in host on the
-# sample chart.
+# 32-bit and 64-bit Windows and the command-line tool for Linux and 64-bit
+# Windows into dist/, runs the stand-in host on the sample chart, and ends
+# with the tool on the samples the project ships.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -14,7 +15,14 @@ done
 
 echo
 echo "== artifacts"
-ls -l dist/linux/libswingkit.so dist/x86/swingkit.dll dist/x64/swingkit.dll
+ls -l dist/linux/libswingkit.so dist/x86/swingkit.dll dist/x64/swingkit.dll \
+      dist/linux/swingkit dist/x64/swingkit.exe
 echo
 echo "== stand-in host on data/sample_chart.csv"
 build/linux/host/swingkit_host chart dist/linux/libswingkit.so data/sample_chart.csv
+echo
+echo "== swingkit vertices data/vipdoc/sh/lday/sh600000.day --level segments"
+dist/linux/swingkit vertices data/vipdoc/sh/lday/sh600000.day --level segments
+echo
+echo "== swingkit scan data/vipdoc"
+dist/linux/swingkit scan data/vipdoc

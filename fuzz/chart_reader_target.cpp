@@ -1,66 +1,62 @@
-// Fuzz target for the chart reader: any bytes as a chart file give either a
-// chart (at least one bar, every series as long as the dates, each high at
-// least its low) or a message saying what is wrong; never a crash, a hang or
-// a leak. The reader reads a path, so the bytes go through a file of this
-// process's own in the temporary folder.
+// Fuzz target for the chart reader: any bytes in any of the supported
+// formats give either a chart (at least one bar, every series as long as the
+// times, times strictly increasing, prices finite and above 0 with each high
+// at least its low, volumes whole and not negative) or a message saying what
+// is wrong; never a crash, a hang or a leak.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
+#include <vector>
 
-#if defined(_WIN32)
-#include <process.h>
-#define SWINGKIT_GETPID _getpid
-#else
-#include <unistd.h>
-#define SWINGKIT_GETPID getpid
-#endif
-
+#include "fuzz/reader_bytes.h"
 #include "reader/chart_reader.h"
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) {
-    std::fprintf(stderr, "chart reader fuzz target: %s\n", what.c_str());
+[[noreturn]] void Fail(const std::string& name, const std::string& what) {
+    std::fprintf(stderr, "chart reader fuzz target (%s): %s\n", name.c_str(), what.c_str());
     std::abort();
 }
 
-struct ChartFile {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("swingkit-fuzz-chart-" + std::to_string(SWINGKIT_GETPID()) + ".csv");
-    ~ChartFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-};
+bool GoodPrice(float price) { return std::isfinite(price) && price > 0.0f; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const ChartFile file;
-    {
-        std::ofstream out(file.path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        if (!out) Fail("cannot write " + file.path.string());
-    }
-    swingkit::reader::Chart chart;
+    using namespace swingkit;
+    const fuzz::ReaderInput input = fuzz::DecodeReaderInput(data, size);
+    reader::Chart chart;
+    std::vector<std::string> warnings;
     std::string error;
-    if (!swingkit::reader::ReadChartCsv(file.path.string(), chart, error)) {
-        if (error.empty()) Fail("a chart was rejected without a message");
+    if (!reader::ReadChartBytes(input.name, input.data, input.size, input.options, chart, warnings, error)) {
+        if (error.rfind(input.name, 0) != 0) Fail(input.name, "an error that does not name the file: " + error);
+        if (!chart.time.empty()) Fail(input.name, "a refused chart kept bars");
         return 0;
     }
-    const std::size_t bars = chart.dates.size();
-    if (bars == 0) Fail("a chart without bars was accepted");
+    const std::size_t bars = chart.time.size();
+    if (bars == 0) Fail(input.name, "a chart without bars was accepted");
     if (chart.open.size() != bars || chart.high.size() != bars || chart.low.size() != bars ||
-        chart.close.size() != bars || chart.volume.size() != bars) {
-        Fail("the series of a chart differ in length");
+        chart.close.size() != bars || chart.volume.size() != bars ||
+        !(chart.amount.empty() || chart.amount.size() == bars)) {
+        Fail(input.name, "the series of a chart differ in length");
     }
     for (std::size_t i = 0; i < bars; ++i) {
-        if (!(chart.high[i] >= chart.low[i])) Fail("bar " + std::to_string(i) + ": the high lies below the low");
+        const std::string bar = "bar " + std::to_string(i) + ": ";
+        if (i > 0 && !(chart.time[i - 1] < chart.time[i])) Fail(input.name, bar + "the time does not increase");
+        if (!GoodPrice(chart.open[i]) || !GoodPrice(chart.high[i]) || !GoodPrice(chart.low[i]) ||
+            !GoodPrice(chart.close[i])) {
+            Fail(input.name, bar + "a price that is not finite and above 0");
+        }
+        if (!(chart.high[i] >= chart.low[i])) Fail(input.name, bar + "the high lies below the low");
+        if (!(chart.volume[i] >= 0.0) || chart.volume[i] != std::floor(chart.volume[i])) {
+            Fail(input.name, bar + "a volume that is not a whole number of 0 or more");
+        }
+    }
+    for (const std::string& w : warnings) {
+        if (w.rfind(input.name, 0) != 0) Fail(input.name, "a warning that does not name the file: " + w);
     }
     return 0;
 }

@@ -1,9 +1,12 @@
-// Writes the seed inputs of the formula fuzz target: every hand-worked case
-// of the case file, each chart file named, and seeded random charts, in the
-// target's byte format. Each is checked to decode to exactly its values.
-//   swingkit_fuzz_seeds CASES OUTDIR [CHART.csv...]
+// Writes the seed inputs of the fuzz targets. For the formula target: every
+// hand-worked case of the case file, the bars of every chart file under
+// DATA, and seeded random charts, in the target's byte format, each checked
+// to decode to exactly its values. For the chart reader target: every chart
+// file under DATA, behind the byte that names its format.
+//   swingkit_fuzz_seeds CASES FORMULA_OUTDIR READER_OUTDIR DATA
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "fuzz/bar_bytes.h"
+#include "fuzz/reader_bytes.h"
 #include "harness/case_file.h"
 #include "harness/float_bits.h"
 #include "harness/random_charts.h"
@@ -41,11 +45,40 @@ bool WriteSeed(const fs::path& folder, const std::string& name, const std::vecto
     return true;
 }
 
+// The chart files under `folder`, in path order.
+std::vector<fs::path> ChartFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && swingkit::reader::IsChartFileName(entry.path().filename().string())) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+bool WriteReaderSeed(const fs::path& folder, const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes(1, static_cast<char>(swingkit::fuzz::ReaderSelectorFor(file.filename().string())));
+    bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ofstream out(folder / file.filename(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!in.eof() && !in) {
+        std::fprintf(stderr, "swingkit_fuzz_seeds: cannot read %s\n", file.string().c_str());
+        return false;
+    }
+    if (!out) {
+        std::fprintf(stderr, "swingkit_fuzz_seeds: cannot write %s\n", (folder / file.filename()).string().c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: swingkit_fuzz_seeds CASES OUTDIR [CHART.csv...]\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: swingkit_fuzz_seeds CASES FORMULA_OUTDIR READER_OUTDIR DATA\n");
         return 2;
     }
     std::vector<swingkit::harness::FormulaCase> cases;
@@ -54,9 +87,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "swingkit_fuzz_seeds: %s\n", error.c_str());
         return 1;
     }
-    const fs::path folder(argv[2]);
+    const fs::path folder(argv[2]), readerFolder(argv[3]);
     std::error_code made;
     fs::create_directories(folder, made);
+    fs::create_directories(readerFolder, made);
     bool ok = true;
     int written = 0;
     for (const swingkit::harness::FormulaCase& c : cases) {
@@ -72,14 +106,16 @@ int main(int argc, char** argv) {
         ok = WriteSeed(folder, "case-" + c.name, high, low, close) && ok;
         ++written;
     }
-    for (int k = 3; k < argc; ++k) {
+    for (const fs::path& file : ChartFiles(argv[4])) {
         swingkit::reader::Chart chart;
-        if (!swingkit::reader::ReadChartCsv(argv[k], chart, error)) {
+        std::vector<std::string> warnings;
+        if (!swingkit::reader::ReadChartFile(file.string(), {}, chart, warnings, error)) {
             std::fprintf(stderr, "swingkit_fuzz_seeds: %s\n", error.c_str());
             return 1;
         }
-        ok = WriteSeed(folder, "chart-" + fs::path(argv[k]).stem().string(), chart.high, chart.low, chart.close) && ok;
-        ++written;
+        ok = WriteSeed(folder, "chart-" + file.filename().string(), chart.high, chart.low, chart.close) && ok;
+        ok = WriteReaderSeed(readerFolder, file) && ok;
+        written += 2;
     }
     for (int k = 0; k < kRandomCharts; ++k) {
         const swingkit::harness::Chart chart = swingkit::harness::MakeRandomChart(static_cast<uint64_t>(k) + 1);

@@ -264,20 +264,25 @@ bool MatchesExpected(const std::string& report, const std::string& expectedPath)
 int RunChart(const std::string& modulePath, const std::string& chartPath,
              const std::string& expectedPath) {
     reader::Chart chart;
+    std::vector<std::string> warnings;
     std::string error;
-    if (!reader::ReadChartCsv(chartPath, chart, error)) {
+    const bool read = reader::ReadChartFile(chartPath, {}, chart, warnings, error);
+    for (const std::string& w : warnings) std::fprintf(stderr, "swingkit_host: warning: %s\n", w.c_str());
+    if (!read) {
         std::fprintf(stderr, "swingkit_host: %s\n", error.c_str());
         return 1;
     }
+    std::vector<std::string> dates;
+    for (const reader::BarTime& t : chart.time) dates.push_back(reader::FormatTime(t));
     Session s;
     if (!LoadTable(s, modulePath)) return 1;
     const int32_t count = static_cast<int32_t>(chart.high.size());
     std::string report = "chart " + BaseName(chartPath) + ": " + std::to_string(count) + " bars, " +
-                         chart.dates.front() + " to " + chart.dates.back() + "\n";
+                         dates.front() + " to " + dates.back() + "\n";
     std::vector<float> strokes(chart.high.size()), segments(chart.high.size());
     s.formulas[RowOf(1)](count, strokes.data(), chart.high.data(), chart.low.data(), chart.close.data());
     s.formulas[RowOf(3)](count, segments.data(), strokes.data(), nullptr, nullptr);
-    PrintVertices(report, "stroke vertices (formula 1)", strokes, chart.dates, 1);
+    PrintVertices(report, "stroke vertices (formula 1)", strokes, dates, 1);
     // Formula 3 keeps each segment vertex's price exactly as the stroke vertex
     // at that bar; between them its line is interpolated.
     std::vector<float> segmentVertices(segments.size(), 0.0f);
@@ -286,7 +291,7 @@ int RunChart(const std::string& modulePath, const std::string& chartPath,
             segmentVertices[i] = segments[i];
         }
     }
-    PrintVertices(report, "segment vertices (formula 3)", segmentVertices, chart.dates, 0);
+    PrintVertices(report, "segment vertices (formula 3)", segmentVertices, dates, 0);
     std::fputs(report.c_str(), stdout);
     if (s.failures != 0) return 1;
     if (!expectedPath.empty() && !MatchesExpected(report, expectedPath)) return 1;
@@ -299,7 +304,7 @@ void Usage() {
                  "       swingkit_host compare MODULE SEEDS     every formula against its plain reference\n"
                  "       swingkit_host random MODULE SEED N OUT write N seeded random charts' outputs\n"
                  "       swingkit_host threads MODULE           every formula from 16 threads at once\n"
-                 "       swingkit_host chart MODULE CHART.csv [EXPECTED]\n"
+                 "       swingkit_host chart MODULE CHART [EXPECTED]\n"
                  "                                              stroke and segment vertices of a chart,\n"
                  "                                              compared with EXPECTED when given\n");
 }

@@ -1,0 +1,109 @@
+// Reading a folder of chart files on one thread, warm cache, against the
+// floor of reading the same files' bytes in the same run. Each iteration
+// makes one pass of each, so machine noise touches both alike; the reported
+// ratio is reader time over floor time.
+//
+// The folder is $SWINGKIT_BENCH_FOLDER, written for instance by
+//   tools/make_chart_samples.py --bench-folder DIR --files 2000 --bars 4000
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reader/chart_reader.h"
+
+namespace {
+
+std::vector<std::string> ChartFiles(const std::string& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && swingkit::reader::IsChartFileName(entry.path().string())) {
+            files.push_back(entry.path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Open, size, allocate, read and close: what any reader of the file does.
+std::size_t ReadBytes(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return 0;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    const std::unique_ptr<unsigned char[]> data(new unsigned char[static_cast<std::size_t>(size) + 1]);
+    const std::size_t got = std::fread(data.get(), 1, static_cast<std::size_t>(size), file);
+    std::fclose(file);
+    benchmark::DoNotOptimize(data.get());
+    return got;
+}
+
+void ReadFolder(benchmark::State& state) {
+    const char* folder = std::getenv("SWINGKIT_BENCH_FOLDER");
+    if (folder == nullptr) {
+        state.SkipWithError("set SWINGKIT_BENCH_FOLDER to a folder of chart files");
+        return;
+    }
+    const std::vector<std::string> files = ChartFiles(folder);
+    if (files.empty()) {
+        state.SkipWithError("no chart files in SWINGKIT_BENCH_FOLDER");
+        return;
+    }
+    swingkit::reader::Chart chart;
+    std::vector<std::string> warnings;
+    std::string error;
+    const swingkit::reader::ReadOptions options;
+    auto readerPass = [&]() {
+        std::size_t bars = 0;
+        for (const std::string& path : files) {
+            if (!swingkit::reader::ReadChartFile(path, options, chart, warnings, error)) {
+                state.SkipWithError(error.c_str());
+                return bars;
+            }
+            bars += chart.time.size();
+        }
+        return bars;
+    };
+    auto floorPass = [&]() {
+        std::size_t bytes = 0;
+        for (const std::string& path : files) bytes += ReadBytes(path);
+        return bytes;
+    };
+    // Warm the cache and count.
+    const std::size_t bars = readerPass();
+    const std::size_t bytes = floorPass();
+
+    using Clock = std::chrono::steady_clock;
+    double readerSeconds = 0, floorSeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(floorPass());
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(readerPass());
+        const auto t2 = Clock::now();
+        floorSeconds += std::chrono::duration<double>(t1 - t0).count();
+        const double reader = std::chrono::duration<double>(t2 - t1).count();
+        readerSeconds += reader;
+        state.SetIterationTime(reader);
+    }
+    const double passes = static_cast<double>(state.iterations());
+    state.counters["files"] = static_cast<double>(files.size());
+    state.counters["bars"] = static_cast<double>(bars);
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["reader_bars_per_s"] = static_cast<double>(bars) * passes / readerSeconds;
+    state.counters["floor_bars_per_s"] = static_cast<double>(bars) * passes / floorSeconds;
+    state.counters["reader_over_floor"] = readerSeconds / floorSeconds;
+}
+
+BENCHMARK(ReadFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,43 @@
+#include "cli/progress.h"
+
+#include <cstdio>
+#include <utility>
+
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace swingkit::cli {
+
+bool StderrIsTerminal() {
+#if defined(_WIN32)
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(fileno(stderr)) != 0;
+#endif
+}
+
+ProgressBar::ProgressBar(std::string what, std::size_t total)
+    : what_(std::move(what)), total_(total), shown_(StderrIsTerminal() && total > 0) {}
+
+ProgressBar::~ProgressBar() {
+    if (shown_ && lastWidth_ >= 0) {
+        std::fprintf(stderr, "\r%*s\r", lastWidth_, "");
+        std::fflush(stderr);
+    }
+}
+
+void ProgressBar::Update(std::size_t done) {
+    if (!shown_) return;
+    constexpr int kBarWidth = 30;
+    const int filled = static_cast<int>(done * kBarWidth / total_);
+    char bar[kBarWidth + 1];
+    for (int k = 0; k < kBarWidth; ++k) bar[k] = k < filled ? '#' : '.';
+    bar[kBarWidth] = '\0';
+    lastWidth_ = std::fprintf(stderr, "\r%s [%s] %zu/%zu", what_.c_str(), bar, done, total_);
+    std::fflush(stderr);
+}
+
+}  // namespace swingkit::cli

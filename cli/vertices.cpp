@@ -1,0 +1,113 @@
+#include "cli/vertices.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace swingkit::cli {
+namespace {
+
+bool Wanted(Level level, LevelFilter filter) {
+    return filter == LevelFilter::All || (filter == LevelFilter::Strokes) == (level == Level::Stroke);
+}
+
+void AppendRows(Level level, const std::vector<float>& prices, const std::vector<VertexKind>& kinds,
+                std::vector<VertexRow>& rows) {
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] != VertexKind::None) {
+            rows.push_back(VertexRow{level, static_cast<int32_t>(i), kinds[i], prices[i]});
+        }
+    }
+}
+
+}  // namespace
+
+bool FindVertices(const reader::Chart& chart, std::vector<VertexRow>& rows) {
+    rows.clear();
+    const std::size_t size = chart.high.size();
+    if (size == 0) {
+        return true;
+    }
+    const auto count = static_cast<int32_t>(size);
+    std::vector<float> strokes(size), segments(size);
+    std::vector<VertexKind> strokeKinds(size), segmentKinds(size);
+    if (!StrokeVertices(count, strokes.data(), chart.high.data(), chart.low.data(), chart.close[0],
+                        strokeKinds.data()) ||
+        !SegmentVertices(count, segments.data(), strokes.data(), segmentKinds.data())) {
+        return false;
+    }
+    AppendRows(Level::Stroke, strokes, strokeKinds, rows);
+    AppendRows(Level::Segment, segments, segmentKinds, rows);
+    return true;
+}
+
+std::string FormatPrice(float price) {
+    if (std::isnan(price)) return "nan";
+    if (std::isinf(price)) return price > 0 ? "inf" : "-inf";
+    // Fixed notation with the fewest digits that round-trip; a float needs
+    // at most 39 integer and 45 fractional digits.
+    char text[128];
+    const auto result = std::to_chars(text, text + sizeof text, price, std::chars_format::fixed);
+    return std::string(text, result.ptr);
+}
+
+const char* LevelName(Level level) { return level == Level::Stroke ? "stroke" : "segment"; }
+
+const char* KindWord(VertexKind kind) {
+    switch (kind) {
+        case VertexKind::Top: return "top";
+        case VertexKind::Bottom: return "bottom";
+        case VertexKind::None: break;
+    }
+    return "none";
+}
+
+void WriteVerticesCsv(std::ostream& out, const reader::Chart& chart,
+                      const std::vector<VertexRow>& rows, LevelFilter filter) {
+    out << "level,bar,time,kind,price\n";
+    for (const VertexRow& r : rows) {
+        if (!Wanted(r.level, filter)) continue;
+        out << LevelName(r.level) << ',' << r.bar << ','
+            << reader::FormatTime(chart.time[static_cast<std::size_t>(r.bar)]) << ','
+            << KindWord(r.kind) << ',' << FormatPrice(r.price) << '\n';
+    }
+}
+
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (u < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+void WriteVerticesJson(std::ostream& out, const std::string& file, const reader::Chart& chart,
+                       const std::vector<VertexRow>& rows, LevelFilter filter) {
+    out << "{\"file\": " << JsonString(file) << ", \"symbol\": " << JsonString(chart.symbol)
+        << ", \"period\": " << JsonString(reader::PeriodName(chart.period))
+        << ", \"bars\": " << chart.high.size() << ", \"vertices\": [";
+    bool first = true;
+    for (const VertexRow& r : rows) {
+        if (!Wanted(r.level, filter)) continue;
+        // JSON has no infinities or NaN: such a price is written as null.
+        const std::string price = std::isfinite(r.price) ? FormatPrice(r.price) : "null";
+        out << (first ? "\n  " : ",\n  ") << "{\"level\": \"" << LevelName(r.level)
+            << "\", \"bar\": " << r.bar << ", \"time\": \""
+            << reader::FormatTime(chart.time[static_cast<std::size_t>(r.bar)]) << "\", \"kind\": \""
+            << KindWord(r.kind) << "\", \"price\": " << price << "}";
+        first = false;
+    }
+    out << (first ? "]}\n" : "\n]}\n");
+}
+
+}  // namespace swingkit::cli

@@ -1,0 +1,52 @@
+// The stroke and segment vertices of a chart, found by the same typed calls
+// that the terminal's entry points make, and written as CSV or JSON.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <swingkit/swingkit.h>
+
+#include "reader/chart_reader.h"
+
+namespace swingkit::cli {
+
+enum class Level { Stroke, Segment };
+
+struct VertexRow {
+    Level level;
+    int32_t bar;
+    VertexKind kind;
+    float price;  // bit for bit the formula's output at `bar`
+};
+
+// The stroke vertices (formula 1), then the segment vertices (formula 3 on
+// formula 1's output), each in bar order. Returns false when the formulas'
+// working memory could not be allocated.
+bool FindVertices(const reader::Chart& chart, std::vector<VertexRow>& rows);
+
+// The shortest decimal that reads back as the same float ("3.08", never
+// "3.0799999"), in plain notation; "inf", "-inf" or "nan" otherwise.
+std::string FormatPrice(float price);
+
+const char* LevelName(Level level);
+const char* KindWord(VertexKind kind);
+
+// Which levels to write.
+enum class LevelFilter { Strokes, Segments, All };
+
+// CSV with the columns level,bar,time,kind,price.
+void WriteVerticesCsv(std::ostream& out, const reader::Chart& chart,
+                      const std::vector<VertexRow>& rows, LevelFilter filter);
+
+// One JSON object: the file, symbol, period and bar count, and the vertices
+// as an array of objects with the CSV's columns as keys.
+void WriteVerticesJson(std::ostream& out, const std::string& file, const reader::Chart& chart,
+                       const std::vector<VertexRow>& rows, LevelFilter filter);
+
+// `text` as a JSON string, quotes included.
+std::string JsonString(const std::string& text);
+
+}  // namespace swingkit::cli

@@ -1,0 +1,155 @@
+// The readers of each file format behind ReadChartBytes, and what they share:
+// the checks of one bar and the wording of their messages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "reader/chart.h"
+
+namespace swingkit::reader::detail {
+
+// Where a message points: "NAME: record N: " for binary files, "NAME:N: " for
+// text files, "NAME: " when `number` is 0.
+struct Place {
+    const std::string& name;
+    bool line;
+    std::size_t number;
+};
+
+std::string At(const Place& place);
+
+// Warnings of one file; slips (an open or close outside its bar's range)
+// beyond the first kMaxListedWarnings are only counted.
+struct WarningList {
+    std::vector<std::string> listed;
+    std::size_t slips = 0;
+    std::size_t unlistedSlips = 0;
+};
+
+// Appends the list to `warnings`, ending with a count of unlisted slips.
+void FlushWarnings(const std::string& name, WarningList& list, std::vector<std::string>& warnings);
+
+// The shortest decimal that reads back as `value`.
+std::string FloatText(float value);
+
+// At most a short piece of `text` for a message, in single quotes, with
+// control characters and broken UTF-8 replaced by '?'.
+std::string Quote(std::string_view text);
+
+// Checks that every price is finite and above 0 and that the high is not
+// below the low; an open or close outside [low, high] is a warning.
+bool CheckPrices(const Place& place, float open, float high, float low, float close,
+                 WarningList& warnings, std::string& error);
+
+// Checks that `time` comes after `previous`, the time of the bar numbered
+// `previousNumber` (no check when `previousNumber` is 0).
+bool CheckOrder(const Place& place, BarTime previous, std::size_t previousNumber, BarTime time,
+                std::string& error);
+
+// The quick checks of a bar: prices finite and above 0, open and close
+// within [low, high]. A bar that fails them goes through CheckPrices.
+inline bool PricesInOrder(float open, float high, float low, float close) {
+    return low > 0.0f && high <= std::numeric_limits<float>::max() && open >= low && open <= high &&
+           close >= low && close <= high;
+}
+
+inline bool AmountFine(float amount) {
+    return amount >= 0.0f && amount <= std::numeric_limits<float>::max();
+}
+
+// Checks that the amount is finite and 0 or more.
+bool CheckAmount(const Place& place, float amount, std::string& error);
+
+// Validity of YYYYMMDD dates, quick for a date in the month of the last
+// valid one.
+struct DateCheck {
+    uint32_t month = 0;  // YYYYMM of the last valid date
+    uint32_t days = 0;   // days in that month
+    bool Valid(uint32_t date) {
+        const uint32_t yearMonth = date / 100;
+        const uint32_t day = date - yearMonth * 100;
+        if (yearMonth == month) {
+            return day >= 1 && day <= days;
+        }
+        if (date > 29991231u || !IsValidDate(static_cast<int32_t>(date))) {
+            return false;
+        }
+        month = yearMonth;
+        days = static_cast<uint32_t>(
+            DaysInMonth(static_cast<int32_t>(yearMonth / 100), static_cast<int32_t>(yearMonth % 100)));
+        return true;
+    }
+};
+
+// Sizes every series of `chart` for `bars` bars, amount included or not;
+// the values are left for the caller to write.
+void SizeChart(Chart& chart, std::size_t bars, bool hasAmount);
+
+// Empties every series of `chart`, keeping their capacity.
+void ClearChart(Chart& chart);
+
+// Record layouts, little-endian, 32 bytes a record.
+inline constexpr std::size_t kRecordBytes = 32;
+
+// The number of whole records in `size` bytes; a partial record at the end
+// is a warning, a file without a whole record an error.
+bool CountRecords(const std::string& name, std::size_t size, std::size_t& records,
+                  WarningList& warnings, std::string& error);
+
+// Whether the 32 bytes at `record` are all zero.
+bool IsZeroRecord(const unsigned char* record);
+
+// .day: `scale` is the price scale, already known to be valid.
+bool ReadDayRecords(const std::string& name, const unsigned char* data, std::size_t size,
+                    int32_t scale, Chart& chart, WarningList& warnings, std::string& error);
+
+// .lc1, .lc5 (float prices, scale 0) and .1, .5 (integer prices divided by `scale`).
+bool ReadMinuteRecords(const std::string& name, const unsigned char* data, std::size_t size,
+                       int32_t scale, Chart& chart, WarningList& warnings, std::string& error);
+
+// CSV or tab-separated text with a header row.
+bool ReadCsvText(const std::string& name, const unsigned char* data, std::size_t size, Chart& chart,
+                 WarningList& warnings, std::string& error);
+
+inline uint32_t LoadU32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+inline uint16_t LoadU16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+inline float LoadF32(const unsigned char* p) {
+    const uint32_t bits = LoadU32(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// For the checks with messages, called only for a record the quick checks
+// refuse: out of line, the loop around them keeps its values in registers.
+#if defined(_MSC_VER)
+#define SWINGKIT_READER_COLD __declspec(noinline)
+#elif defined(__GNUC__)
+#define SWINGKIT_READER_COLD __attribute__((noinline, cold))
+#else
+#define SWINGKIT_READER_COLD
+#endif
+
+// The volume of a binary record: a reserved field of the form 0xC36400nn
+// marks a volume counted in lots of 100, plus nn.
+inline double RecordVolume(uint32_t volume, uint32_t reserved) {
+    if ((reserved & 0xFFFFFF00u) == 0xC3640000u) {
+        return static_cast<double>(volume) * 100.0 + static_cast<double>(reserved & 0xFFu);
+    }
+    return static_cast<double>(volume);
+}
+
+}  // namespace swingkit::reader::detail

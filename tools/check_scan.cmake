@@ -1,0 +1,65 @@
+# Runs `swingkit scan` as a user would and checks what it promises:
+#  - the same CSV for --jobs 1 and --jobs 8;
+#  - that CSV equals the committed expected one (so every build prints the same);
+#  - with a bad file among the good ones, the bad one is named on stderr with
+#    its reason, the rest are scanned, the last line counts both and the exit
+#    status is not 0.
+# Usage: cmake -DSWINGKIT=<exe> [-DEMULATOR=<word|...>] -DFOLDER=<dir> -DEXPECTED=<csv>
+#              -DWORK=<scratch dir> -P check_scan.cmake
+cmake_minimum_required(VERSION 3.25)
+
+function(run_scan folder output jobs)
+    execute_process(COMMAND ${emulator} "${SWINGKIT}" scan "${folder}" -o "${output}" --jobs ${jobs}
+        RESULT_VARIABLE rc ERROR_VARIABLE err)
+    set(scan_rc "${rc}" PARENT_SCOPE)
+    set(scan_err "${err}" PARENT_SCOPE)
+endfunction()
+
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+run_scan("${FOLDER}" "${WORK}/jobs1.csv" 1)
+if(NOT scan_rc EQUAL 0)
+    message(FATAL_ERROR "scan --jobs 1 of ${FOLDER} failed (${scan_rc}):\n${scan_err}")
+endif()
+run_scan("${FOLDER}" "${WORK}/jobs8.csv" 8)
+if(NOT scan_rc EQUAL 0)
+    message(FATAL_ERROR "scan --jobs 8 of ${FOLDER} failed (${scan_rc}):\n${scan_err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/jobs1.csv" "${WORK}/jobs8.csv"
+    RESULT_VARIABLE differ)
+if(differ)
+    message(FATAL_ERROR "scan --jobs 1 and --jobs 8 differ: ${WORK}/jobs1.csv ${WORK}/jobs8.csv")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/jobs1.csv" "${EXPECTED}"
+    RESULT_VARIABLE differ)
+if(differ)
+    message(FATAL_ERROR "the scan of ${FOLDER} (${WORK}/jobs1.csv) differs from ${EXPECTED}")
+endif()
+
+# A copy of the folder with a file that is not a chart of its kind.
+file(COPY "${FOLDER}/" DESTINATION "${WORK}/with-bad")
+file(GLOB_RECURSE day_files "${WORK}/with-bad/*.day")
+list(GET day_files 0 good)
+get_filename_component(day_folder "${good}" DIRECTORY)
+set(bad "${day_folder}/sh999998.day")
+file(WRITE "${bad}" "this is not a day file, but text of 45 bytes\n")
+file(GLOB_RECURSE all_files LIST_DIRECTORIES false "${WORK}/with-bad/*")
+run_scan("${WORK}/with-bad" "${WORK}/with-bad.csv" 4)
+if(scan_rc EQUAL 0)
+    message(FATAL_ERROR "scan reported success with a bad file among the good ones")
+endif()
+if(NOT scan_err MATCHES "sh999998\\.day")
+    message(FATAL_ERROR "scan did not name the bad file on stderr:\n${scan_err}")
+endif()
+string(REGEX MATCH "[^\n]+\n?$" last_line "${scan_err}")
+if(NOT last_line MATCHES "1 failed")
+    message(FATAL_ERROR "the last line on stderr does not count the failure: ${last_line}")
+endif()
+file(READ "${WORK}/with-bad.csv" with_bad)
+file(READ "${EXPECTED}" expected)
+if(NOT with_bad STREQUAL expected)
+    message(FATAL_ERROR "with a bad file the good ones were not all scanned alike: ${WORK}/with-bad.csv")
+endif()
+message(STATUS "scan: --jobs 1 and 8 agree with ${EXPECTED}; a bad file is named and skipped")
