@@ -15,17 +15,17 @@ inline void MergeBarByRules(OpenRun& run, MergedList& list, int32_t b, float h, 
     const bool containsRun = h >= run.high && run.low >= l;
     const bool insideRun = run.high >= h && l >= run.low;
     if (containsRun || insideRun) {
-        if (run.direction == kMergeUp) {
+        if (run.direction == MergeDirection::Up) {
             if (l > run.low) run.low = l;
             if (h > run.high) run.high = h;
-        } else if (run.direction == kMergeDown) {
+        } else if (run.direction == MergeDirection::Down) {
             if (l < run.low) run.low = l;
             if (h < run.high) run.high = h;
         }
         return;
     }
     AppendRun(list, run);
-    const int32_t direction = h >= run.high ? kMergeUp : (run.low >= l ? kMergeDown : kMergeNone);
+    const MergeDirection direction = h >= run.high ? MergeDirection::Up : (run.low >= l ? MergeDirection::Down : MergeDirection::None);
     run = OpenRun{b, h, l, direction};
 }
 
@@ -94,13 +94,13 @@ inline void MergeStep(Chain& c, const ChainList& list, const float* high, const 
 
 inline Chain ChainOf(const OpenRun& run, int32_t size) {
     return Chain{_mm_unpacklo_ps(_mm_set_ss(run.high), _mm_set_ss(run.low)),
-                 _mm_castsi128_ps(_mm_set1_epi32(run.direction == kMergeUp ? -1 : 0)), size};
+                 _mm_castsi128_ps(_mm_set1_epi32(run.direction == MergeDirection::Up ? -1 : 0)), size};
 }
 
 inline OpenRun OpenRunOf(const Chain& c, int32_t startBar) {
     return OpenRun{startBar, _mm_cvtss_f32(c.run),
                    _mm_cvtss_f32(_mm_shuffle_ps(c.run, c.run, _MM_SHUFFLE(1, 1, 1, 1))),
-                   (_mm_movemask_ps(c.up) & 1) != 0 ? kMergeUp : kMergeDown};
+                   (_mm_movemask_ps(c.up) & 1) != 0 ? MergeDirection::Up : MergeDirection::Down};
 }
 
 // Bars first .. end - 1 by one chain.
@@ -138,7 +138,7 @@ void MergeBarsInTwoChains(OpenRun& run, MergedList& list, const float* high, con
     Chain a = ChainOf(run, list.size);
     list.startBar[list.size] = run.startBar;
     const bool guessUp = high[mid] >= high[mid - 1];
-    Chain b = ChainOf(OpenRun{mid, high[mid], low[mid], guessUp ? kMergeUp : kMergeDown}, 0);
+    Chain b = ChainOf(OpenRun{mid, high[mid], low[mid], guessUp ? MergeDirection::Up : MergeDirection::Down}, 0);
     bStarts[0] = mid;
     bUps[0] = guessUp ? 1 : 0;
     const int32_t both = end - mid - 1;  // B's bars; A's first half has one more at most
@@ -197,7 +197,7 @@ void MergeBars(OpenRun& run, MergedList& list, const float* high, const float* l
         // a NaN run takes no bar; they go by the rules. A run without a
         // direction keeps none however many bars it takes, so it can last
         // past the block.
-        while (b < end && (run.direction == kMergeNone || IsNaN(run.high) || IsNaN(run.low))) {
+        while (b < end && (run.direction == MergeDirection::None || IsNaN(run.high) || IsNaN(run.low))) {
             MergeBarByRules(run, list, b, high[b], low[b]);
             ++b;
         }

@@ -10,7 +10,8 @@ namespace swingkit {
 // Bars are merged and their merged bars tested this many at a time.
 constexpr int32_t kBlockBars = 128;
 
-enum : int32_t { kMergeNone = 0, kMergeUp = 1, kMergeDown = 2 };
+// Direction of the last two merged bars, by which a merged-in bar moves the run.
+enum class MergeDirection : int32_t { None = 0, Up = 1, Down = 2 };
 
 // The run that bars are being merged into: the last merged bar, still open.
 // `high` and `low` are always the stored prices of one of its bars.
@@ -22,7 +23,7 @@ struct OpenRun {
     // one before it; the plain merge sets it afresh at every bar from the
     // same two merged bars, which do not change while the run is open, so
     // it is the same value.
-    int32_t direction;
+    MergeDirection direction;
 };
 
 // Finished merged bars in bar order, the first two carried over from earlier
