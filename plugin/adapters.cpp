@@ -1,7 +1,6 @@
-// The terminal's entry points over the typed formulas. Each runs its formula
-// in the default floating-point environment and gives the host's back as it
-// was. A failed allocation leaves `out` untouched: the terminal gets no
-// result and no exception.
+// The terminal's entry points over the typed formulas, which cannot fail.
+// Each runs its formula in the default floating-point environment and gives
+// the host's back as it was.
 #include <swingkit/swingkit.h>
 
 #include "plugin/formula_list.h"

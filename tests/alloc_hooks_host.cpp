@@ -1,7 +1,7 @@
 // A host with allocator hooks of its own loads the module. Whatever the host
 // did to operator new, the module must not run it: every formula gives its
-// bits with the host's hooks never called, and a call whose working arrays
-// cannot be allocated returns with `out` untouched and no exception.
+// bits with the host's hooks never called. The formulas need no working
+// memory, so the module never allocates at all.
 //
 // Built twice from this source:
 //   alloc_hooks_host_handler   the host installs a new-handler that throws its
@@ -11,12 +11,6 @@
 //                              every form of operator new and, like a host
 //                              built without exceptions, aborts when one fails.
 // Usage: alloc_hooks_host_... MODULE
-//
-// The host caps its address space so that the large requests fail for
-// certain; under AddressSanitizer (which cannot run under a cap) the
-// sanitizer's own allocation limit does the same.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -28,22 +22,6 @@
 #include "harness/float_bits.h"
 #include "harness/random_charts.h"
 #include "host/module_loader.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define SWINGKIT_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SWINGKIT_UNDER_ASAN 1
-#endif
-#endif
-
-#if SWINGKIT_UNDER_ASAN
-// Requests above 1 GiB fail with a null pointer instead of a report. The
-// sanitizer runtime looks the function up dynamically, so it must be visible.
-extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
-    return "allocator_may_return_null=1:max_allocation_size_mb=1024";
-}
-#endif
 
 using namespace swingkit;
 
@@ -84,22 +62,6 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 #endif
 
 namespace {
-
-// Address space for what the host already uses plus 1 GiB: the large
-// requests below are 15 GiB and more.
-void CapAddressSpace() {
-#if !SWINGKIT_UNDER_ASAN
-    unsigned long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-        std::fclose(statm);
-    }
-    rlimit limit{};
-    limit.rlim_max = RLIM_INFINITY;
-    limit.rlim_cur = static_cast<rlim_t>(pages) * 4096u + (1ull << 30);
-    if (setrlimit(RLIMIT_AS, &limit) != 0) std::perror("setrlimit");
-#endif
-}
 
 struct Host {
     host::FormulaFuncs funcs = {};
@@ -149,7 +111,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "alloc_hooks_host: %s\n", error.c_str());
         return 2;
     }
-    CapAddressSpace();
 #if !SWINGKIT_HOST_REPLACES_NEW
     std::set_new_handler(ThrowingNewHandler);
 #endif
@@ -183,23 +144,6 @@ int main(int argc, char** argv) {
                              std::to_string(wrong) + " called the host's hooks or gave other bits" +
                              (wrong ? " (first: " + firstWrong + ")" : ""));
 
-    // Formula 1 needs 16 bytes and formula 3 28 bytes per bar: INT32_MAX bars
-    // ask for 32 GiB and 56 GiB, 1,000,000,000 bars for 15 GiB and 26 GiB.
-    // Only `out`'s first eight floats exist: the formula must fail before
-    // touching it, and never read the inputs.
-    const float inputs[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    for (const int number : {1, 3}) {
-        for (const int32_t count : {INT32_MAX, 1000000000}) {
-            std::vector<float> out(8, -7.0f);
-            std::string what;
-            const bool returned = h.Call(number, count, out.data(), inputs, inputs, inputs, what);
-            bool untouched = true;
-            for (const float v : out) untouched = untouched && harness::BitsOf(v) == harness::BitsOf(-7.0f);
-            h.Report(returned && untouched, "formula " + std::to_string(number) + ", count " +
-                                                std::to_string(count) + ": " + what + ", out " +
-                                                (untouched ? "untouched" : "WRITTEN"));
-        }
-    }
     std::printf("%s (%s)\n", h.failures == 0 ? "passed" : "FAILED", mode);
     return h.failures == 0 ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 # no x87 instruction other than the boundary guard's environment save and
 # restore (x87 arithmetic would round differently and can trap on a NaN).
 # Usage: cmake -DOBJDUMP=<triple>-objdump -DMODULE=swingkit.dll
-#              -DALLOWED_IMPORTS=malloc,free -P check_pe_tables.cmake
+#              -DALLOWED_IMPORTS=memcpy,memset -P check_pe_tables.cmake
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" ALLOWED_IMPORTS "${ALLOWED_IMPORTS}")
 set(allowed_imports "")

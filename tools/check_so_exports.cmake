@@ -3,7 +3,7 @@
 # no log. Unless SANITIZED, it also fails on any import outside
 # ALLOWED_IMPORTS and the weak symbols every shared object of the toolchain
 # refers to.
-# Usage: cmake -DNM=nm -DMODULE=libswingkit.so -DALLOWED_IMPORTS=malloc,free
+# Usage: cmake -DNM=nm -DMODULE=libswingkit.so -DALLOWED_IMPORTS=memcpy,memset
 #              [-DSANITIZED=ON] -P check_so_exports.cmake
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${NM}" -D --defined-only "${MODULE}"

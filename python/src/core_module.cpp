@@ -111,7 +111,8 @@ Bars AsBars(py::handle high, py::handle low, py::handle close) {
     return {converted[0].cast<Series>(), converted[1].cast<Series>(), converted[2].cast<Series>()};
 }
 
-// A failed typed call could not allocate its working memory.
+// The typed calls need no working memory and return true; a false result
+// would still be reported as a failed allocation, as the API's bool allows.
 void Check(bool ok) {
     if (!ok) {
         throw std::bad_alloc();

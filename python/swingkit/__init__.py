@@ -116,8 +116,8 @@ def stroke_vertices(high, low, close):
     it equals the terminal's output whatever the terminal's output series held.
 
     Raises ValueError for input that is not 1-D, of unequal lengths or not
-    numeric, and MemoryError when the working memory cannot be allocated. An
-    empty input gives an empty result.
+    numeric, and MemoryError when the result cannot be allocated; the formula
+    itself needs no working memory. An empty input gives an empty result.
     """
     return _core.stroke_vertices(high, low, close)
 
@@ -150,8 +150,8 @@ def segment_line(vertices):
     `vertices` is a 1-D array-like, converted to float32 by rounding to
     nearest; it is meant to be the result of stroke_vertices. Raises
     ValueError for input that is not 1-D or not numeric, and MemoryError when
-    the working memory cannot be allocated. An empty input gives an empty
-    result.
+    the result cannot be allocated; the formula itself needs no working
+    memory. An empty input gives an empty result.
     """
     return _core.segment_line(vertices)
 
@@ -185,7 +185,7 @@ def vertices(chart):
 
     Raises TypeError when `chart` is not a DataFrame, ValueError when a column
     is missing, appears twice or is not numeric, and MemoryError when the
-    working memory cannot be allocated.
+    table cannot be allocated.
     """
     import pandas as pd
 

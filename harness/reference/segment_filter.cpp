@@ -1,6 +1,6 @@
-#include "segments/segment_filter.h"
+#include "harness/reference/segment_filter.h"
 
-namespace swingkit {
+namespace swingkit::reference {
 
 void FilterSegmentVertices(int32_t count, float* out, const VertexMark* marks) {
     int32_t prev = -1;  // bar of the vertex kept last
@@ -34,4 +34,4 @@ void FilterSegmentVertices(int32_t count, float* out, const VertexMark* marks) {
     }
 }
 
-}  // namespace swingkit
+}  // namespace swingkit::reference

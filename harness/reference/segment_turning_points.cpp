@@ -1,6 +1,6 @@
-#include "segments/segment_turning_points.h"
+#include "harness/reference/segment_turning_points.h"
 
-namespace swingkit {
+namespace swingkit::reference {
 namespace {
 
 inline void WriteVertex(float* out, VertexMark* marks, int32_t bar, float price, VertexKind kind,
@@ -71,4 +71,4 @@ void FindSegmentTurningPoints(const Stroke* strokes, int32_t n, float* out, Vert
     }
 }
 
-}  // namespace swingkit
+}  // namespace swingkit::reference

@@ -1,6 +1,6 @@
-#include "segments/stroke_list.h"
+#include "harness/reference/stroke_list.h"
 
-namespace swingkit {
+namespace swingkit::reference {
 
 int32_t BuildStrokeList(int32_t count, const float* inA, Stroke* strokes) {
     int32_t n = 0;
@@ -29,4 +29,4 @@ int32_t BuildStrokeList(int32_t count, const float* inA, Stroke* strokes) {
     return n;
 }
 
-}  // namespace swingkit
+}  // namespace swingkit::reference

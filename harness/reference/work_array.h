@@ -1,17 +1,14 @@
 // Working arrays of one formula call. Allocation never throws: a request that
 // cannot be met leaves the array empty, and the formula returns false with
 // its outputs untouched. The array releases itself, so no return path leaks.
-//
-// The memory comes from malloc, not operator new: a host may replace operator
-// new or install a new-handler that throws, and either would then run inside
-// the module's failure path.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <new>
 
-namespace swingkit {
+namespace swingkit::reference {
 
 // Byte size of `count` records; a product that does not fit in size_t becomes
 // size_t's largest value, which every allocator rejects.
@@ -23,19 +20,14 @@ inline std::size_t ArrayBytes(std::size_t count, std::size_t recordSize) {
     return count * recordSize;
 }
 
-// `bytes` of raw storage, or null; never throws and never calls a new-handler.
-// Defined in work_array.cpp, alone, so that a test program can link its own.
-void* AllocateBytes(std::size_t bytes) noexcept;
-void ReleaseBytes(void* block) noexcept;
-
 // Uninitialised storage for `count` (> 0) trivially copyable records.
 template <typename Record>
 class WorkArray {
 public:
     explicit WorkArray(int32_t count) noexcept
-        : records_(static_cast<Record*>(
-              AllocateBytes(ArrayBytes(static_cast<std::size_t>(count), sizeof(Record))))) {}
-    ~WorkArray() { ReleaseBytes(records_); }
+        : records_(static_cast<Record*>(::operator new(
+              ArrayBytes(static_cast<std::size_t>(count), sizeof(Record)), std::nothrow))) {}
+    ~WorkArray() { ::operator delete(records_); }
     WorkArray(const WorkArray&) = delete;
     WorkArray& operator=(const WorkArray&) = delete;
 
@@ -47,4 +39,4 @@ private:
     Record* records_;
 };
 
-}  // namespace swingkit
+}  // namespace swingkit::reference
