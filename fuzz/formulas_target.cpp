@@ -213,6 +213,12 @@ void CheckSegments(const std::vector<float>& series, const float* placed, const 
     float* vertices = b.other.Place(Garbage(n, 4));
     if (!SegmentVertices(static_cast<int32_t>(n), vertices, placed, kinds)) Fail("SegmentVertices failed");
     CheckUnchanged(inputs, "SegmentVertices");
+    // Without kinds, the same vertices.
+    std::vector<float> alone = Garbage(n, 5);
+    if (!SegmentVertices(static_cast<int32_t>(n), alone.data(), placed)) Fail("SegmentVertices failed");
+    if (n > 0 && std::memcmp(alone.data(), vertices, n * sizeof(float)) != 0) {
+        Fail("formula 3: SegmentVertices without kinds gives other vertices");
+    }
 
     std::size_t seriesVertices = 0;
     for (const float v : series) seriesVertices += v > 0.0f ? 1 : 0;
