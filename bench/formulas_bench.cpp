@@ -1,43 +1,127 @@
-// Throughput of every formula of the list on long random charts. Each
-// benchmark makes one checked call before timing; results are reported as
-// medians of repeated runs.
+// Every formula of the list, as the module has it and as its plain
+// reference, on long seeded charts of three shapes (realistic, many inside
+// bars, many ties and signed zeros), 1e4 to 1e7 bars. Each iteration times
+// a streaming pass over the same arrays (read the inputs, write `out`) right
+// before the formula, so each result carries its ratio to a floor measured
+// in the same run; this machine's load comes and goes, the ratio stays.
+// Counters:
+//   ns_per_bar    the formula's time per bar (manual time, also the reported time)
+//   floor_ns      the streaming pass's time per bar
+//   ratio         formula time / streaming-pass time, summed over the iterations
+//   heap_per_bar  peak heap bytes during one call, per bar
+// The first call of each benchmark is checked: the same bits as the plain
+// reference, and a plausible result.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "harness/random_charts.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "harness/chart_shapes.h"
+#include "harness/float_bits.h"
+#include "harness/plain_comparison.h"
 #include "plugin/formula_list.h"
+
+// Heap accounting: every allocation of the process goes through these; each
+// block carries its size in front of it.
+namespace {
+std::size_t g_heapNow = 0;
+std::size_t g_heapPeak = 0;
+constexpr std::size_t kHeader = 16;
+
+void* Allocate(std::size_t bytes) noexcept {
+    void* p = std::malloc(bytes + kHeader);
+    if (p == nullptr) return nullptr;
+    *static_cast<std::size_t*>(p) = bytes;
+    g_heapNow += bytes;
+    if (g_heapNow > g_heapPeak) g_heapPeak = g_heapNow;
+    return static_cast<char*>(p) + kHeader;
+}
+
+void Release(void* p) noexcept {
+    if (p == nullptr) return;
+    char* block = static_cast<char*>(p) - kHeader;
+    g_heapNow -= *reinterpret_cast<std::size_t*>(block);
+    std::free(block);
+}
+}  // namespace
+
+void* operator new(std::size_t bytes) {
+    void* p = Allocate(bytes);
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+void* operator new[](std::size_t bytes) { return operator new(bytes); }
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return Allocate(bytes); }
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return Allocate(bytes); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
 using namespace swingkit;
+using Clock = std::chrono::steady_clock;
 
-// A random walk of `count` bars with swings of a few dozen bars.
-harness::Chart LongChart(int32_t count) {
-    harness::Rng rng{42};
+struct Inputs {
     harness::Chart chart;
-    int64_t mid = 5000;
-    int64_t drift = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        if (rng.Below(20) == 0) drift = static_cast<int64_t>(rng.Below(21)) - 10;
-        mid += drift + static_cast<int64_t>(rng.Below(31)) - 15;
-        if (mid < 500) mid = 500;
-        const int64_t half = 1 + rng.Below(25);
-        chart.high.push_back(static_cast<float>(mid + half) / 100.0f);
-        chart.low.push_back(static_cast<float>(mid - half) / 100.0f);
-        chart.close.push_back(static_cast<float>(mid) / 100.0f);
+    std::vector<float> vertices;  // plain formula 1's output: the input of the vertex formulas
+};
+
+const Inputs& InputsFor(harness::ChartShape shape, int32_t count) {
+    static std::map<std::pair<int, int32_t>, std::unique_ptr<Inputs>> made;
+    std::unique_ptr<Inputs>& inputs = made[{static_cast<int>(shape), count}];
+    if (!inputs) {
+        inputs = std::make_unique<Inputs>();
+        inputs->chart = harness::MakeChart(shape, 42, count);
+        inputs->vertices.assign(static_cast<std::size_t>(count), 0.0f);
+        harness::PlainFormula(1)(count, inputs->vertices.data(), inputs->chart.high.data(),
+                                 inputs->chart.low.data(), inputs->chart.close.data());
     }
-    return chart;
+    return *inputs;
 }
 
-void Require(bool ok, const std::string& what) {
-    if (!ok) {
-        std::fprintf(stderr, "benchmark check failed: %s\n", what.c_str());
-        std::abort();
+// The floors: one pass that reads the formula's inputs and writes `out`,
+// four bars at a time, so that it costs what the memory traffic costs.
+void StreamBars(int32_t count, float* out, const float* high, const float* low) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        _mm_storeu_ps(out + i, _mm_max_ps(_mm_loadu_ps(high + i), _mm_loadu_ps(low + i)));
+    }
+#endif
+    for (; i < count; ++i) out[i] = low[i] > high[i] ? low[i] : high[i];
+}
+
+void StreamSeries(int32_t count, float* out, const float* series) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 4 <= count; i += 4) {
+        _mm_storeu_ps(out + i, _mm_max_ps(_mm_loadu_ps(series + i), zero));
+    }
+#endif
+    for (; i < count; ++i) out[i] = series[i] > 0.0f ? series[i] : 0.0f;
+}
+
+void Call(const FormulaInfo& info, FormulaFunc func, const Inputs& in, float* out) {
+    const int32_t count = static_cast<int32_t>(in.chart.high.size());
+    if (info.input == FormulaInput::Bars) {
+        func(count, out, in.chart.high.data(), in.chart.low.data(), in.chart.close.data());
+    } else {
+        func(count, out, in.vertices.data(), nullptr, nullptr);
     }
 }
 
@@ -47,37 +131,71 @@ int CountAboveZero(const std::vector<float>& series) {
     return n;
 }
 
-// Times `formula` over a long chart: on its bars when it reads bars, else on
-// formula 1's output. One call is checked first: a formula on bars must find
-// a vertex every hundred bars at least, a line formula must cover a quarter
-// of the chart.
-void BM_Formula(benchmark::State& state, const FormulaInfo* formula) {
+void BM_Formula(benchmark::State& state, const FormulaInfo* info, bool plain, harness::ChartShape shape) {
     const int32_t count = static_cast<int32_t>(state.range(0));
-    const harness::Chart chart = LongChart(count);
-    std::vector<float> vertices(chart.high.size()), out(chart.high.size());
-    FindFormula(1)->func(count, vertices.data(), chart.high.data(), chart.low.data(), chart.close.data());
-    const bool onBars = formula->input == FormulaInput::Bars;
-    const float* inA = onBars ? chart.high.data() : vertices.data();
-    const float* inB = onBars ? chart.low.data() : nullptr;
-    const float* inC = onBars ? chart.close.data() : nullptr;
-    formula->func(count, out.data(), inA, inB, inC);
-    Require(CountAboveZero(out) > count / (onBars ? 100 : 4),
-            std::string(formula->name) + " gives a plausible result on " + std::to_string(count) + " bars");
-    for (auto _ : state) {
-        formula->func(count, out.data(), inA, inB, inC);
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
+    const Inputs& in = InputsFor(shape, count);
+    const FormulaFunc func = plain ? harness::PlainFormula(info->number) : info->func;
+    std::vector<float> out(static_cast<std::size_t>(count)), floorOut(out.size()), check(out.size());
+
+    // The first call, checked: the plain bits, and a vertex at least every
+    // thousand bars (formula 1) or a line over a tenth of the chart.
+    g_heapPeak = g_heapNow;
+    const std::size_t heapBefore = g_heapNow;
+    Call(*info, func, in, out.data());
+    const double heapPerBar = static_cast<double>(g_heapPeak - heapBefore) / count;
+    Call(*info, harness::PlainFormula(info->number), in, check.data());
+    const std::string difference = harness::FirstDifference(info->name, out, check);
+    if (!difference.empty()) {
+        state.SkipWithError(("not the plain bits: " + difference).c_str());
+        return;
     }
-    state.SetItemsProcessed(state.iterations() * count);
+    const bool onBars = info->input == FormulaInput::Bars;
+    if (CountAboveZero(out) < count / (onBars ? 1000 : 10)) {
+        state.SkipWithError("the formula found (almost) nothing on this chart");
+        return;
+    }
+
+    double formulaSeconds = 0.0;
+    double floorSeconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (onBars) {
+            StreamBars(count, floorOut.data(), in.chart.high.data(), in.chart.low.data());
+        } else {
+            StreamSeries(count, floorOut.data(), in.vertices.data());
+        }
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        Call(*info, func, in, out.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        const double seconds = std::chrono::duration<double>(t2 - t1).count();
+        formulaSeconds += seconds;
+        floorSeconds += std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(seconds);
+    }
+    const double bars = static_cast<double>(state.iterations()) * count;
+    state.counters["ns_per_bar"] = formulaSeconds * 1e9 / bars;
+    state.counters["floor_ns"] = floorSeconds * 1e9 / bars;
+    state.counters["ratio"] = formulaSeconds / floorSeconds;
+    state.counters["heap_per_bar"] = heapPerBar;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const harness::ChartShape shapes[] = {harness::ChartShape::Realistic, harness::ChartShape::InsideBars,
+                                          harness::ChartShape::TiesAndZeros};
     for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
-        benchmark::RegisterBenchmark(f->name, BM_Formula, f)
-            ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)
-            ->Repetitions(7)->ReportAggregatesOnly(true)->DisplayAggregatesOnly(true);
+        for (const bool plain : {false, true}) {
+            for (const harness::ChartShape shape : shapes) {
+                const std::string name = std::string(f->name) + (plain ? "/plain/" : "/module/") +
+                                         harness::ShapeName(shape);
+                benchmark::RegisterBenchmark(name.c_str(), BM_Formula, f, plain, shape)
+                    ->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(10000000)
+                    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+            }
+        }
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -6,6 +6,7 @@
 // before the series, every bar written where the list says so), the same
 // bits from both ways of calling, and what each formula promises of its
 // result.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "fuzz/bar_bytes.h"
 #include "fuzz/guarded_buffer.h"
 #include "harness/float_bits.h"
+#include "harness/reference/plain_formulas.h"
 #include "harness/vertex_kinds.h"
 #include "plugin/formula_list.h"
 
@@ -211,6 +213,12 @@ void CheckSegments(const std::vector<float>& series, const float* placed, const 
     float* vertices = b.other.Place(Garbage(n, 4));
     if (!SegmentVertices(static_cast<int32_t>(n), vertices, placed, kinds)) Fail("SegmentVertices failed");
     CheckUnchanged(inputs, "SegmentVertices");
+    // Without kinds, the same vertices.
+    std::vector<float> alone = Garbage(n, 5);
+    if (!SegmentVertices(static_cast<int32_t>(n), alone.data(), placed)) Fail("SegmentVertices failed");
+    if (n > 0 && std::memcmp(alone.data(), vertices, n * sizeof(float)) != 0) {
+        Fail("formula 3: SegmentVertices without kinds gives other vertices");
+    }
 
     std::size_t seriesVertices = 0;
     for (const float v : series) seriesVertices += v > 0.0f ? 1 : 0;
@@ -252,12 +260,66 @@ void CheckSegments(const std::vector<float>& series, const float* placed, const 
 }
 
 // ---- Optimised formulas against their plain references ---------------------
-// A formula with an optimised implementation beside its plain reference runs
-// both here, on the same guarded inputs as above, and they must agree bit for
-// bit. There are none yet.
+// Every formula of the core streams, and its plain reference (harness/
+// reference/) runs the steps one after the other over bar-sized arrays: they
+// run here on the same inputs, the core's with every series guarded, and
+// must agree bit for bit, kinds included.
+void CheckSameKinds(const std::string& what, const VertexKind* got, const std::vector<VertexKind>& want) {
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (got[i] != want[i]) {
+            Fail(what + ": kind at " + Bar(i) + " is " + KindName(got[i]) + ", plain " + KindName(want[i]));
+        }
+    }
+}
+
 void CompareWithReferences(const FuzzBars& bars, const std::vector<float>& strokes) {
-    (void)bars;
-    (void)strokes;
+    Buffers& b = TheBuffers();
+    const int32_t count = bars.count;
+    const std::size_t n = static_cast<std::size_t>(count);
+    const float* high = b.high.Place(bars.high);
+    const float* low = b.low.Place(bars.low);
+
+    std::vector<float> plain = Garbage(n, 3);
+    std::vector<VertexKind> plainKinds(n, static_cast<VertexKind>(harness::kGuardInt));
+    float* out = b.out.Place(Garbage(n, 3));
+    VertexKind* kinds = PlaceKinds(b.kinds, n);
+    if (!StrokeVertices(count, out, high, low, bars.close[0], kinds) ||
+        !reference::StrokeVertices(count, plain.data(), bars.high.data(), bars.low.data(), bars.close[0],
+                                   plainKinds.data())) {
+        Fail("formula 1 failed");
+    }
+    CheckSame("formula 1 and its plain reference", Read(out, n), plain);
+    CheckSameKinds("formula 1 and its plain reference", kinds, plainKinds);
+
+    const struct {
+        const char* name;
+        const std::vector<float>& series;
+    } vertexInputs[] = {{"strokes", strokes}, {"closes", bars.close}, {"highs", bars.high}};
+    for (const auto& input : vertexInputs) {
+        const float* series = b.vertices.Place(input.series);
+        const std::string on = std::string(" on ") + input.name;
+
+        out = b.out.Place(Garbage(n, 4));
+        plain = Garbage(n, 4);
+        (void)VertexLine(count, out, series);
+        (void)reference::VertexLine(count, plain.data(), input.series.data());
+        CheckSame("formula 2 and its plain reference" + on, Read(out, n), plain);
+
+        out = b.out.Place(Garbage(n, 5));
+        plain = Garbage(n, 5);
+        (void)SegmentLine(count, out, series);
+        (void)reference::SegmentLine(count, plain.data(), input.series.data());
+        CheckSame("formula 3 and its plain reference" + on, Read(out, n), plain);
+
+        out = b.out.Place(Garbage(n, 6));
+        kinds = PlaceKinds(b.segmentKinds, n);
+        plain = Garbage(n, 6);
+        std::fill(plainKinds.begin(), plainKinds.end(), static_cast<VertexKind>(harness::kGuardInt));
+        (void)SegmentVertices(count, out, series, kinds);
+        (void)reference::SegmentVertices(count, plain.data(), input.series.data(), plainKinds.data());
+        CheckSame("segment vertices and their plain reference" + on, Read(out, n), plain);
+        CheckSameKinds("segment vertices and their plain reference" + on, kinds, plainKinds);
+    }
 }
 
 // A count of 0 or less: no series may be touched, so every pointer is the

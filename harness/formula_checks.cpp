@@ -87,17 +87,4 @@ std::vector<std::string> CheckEmptyCounts(int number, FormulaFunc func) {
     return failures;
 }
 
-std::vector<std::string> CheckRejectedCount(int number, FormulaFunc func, int32_t count) {
-    std::vector<std::string> failures;
-    std::vector<float> out = Filled(0, kGuardBits);
-    const std::vector<float> before = out;
-    const std::vector<float> in = Filled(0, 0x3F800000u);
-    func(count, out.data(), in.data(), in.data(), in.data());
-    if (!SameBits(out, before)) {
-        failures.push_back("formula " + std::to_string(number) + " wrote out with count " +
-                           std::to_string(count) + " although its working arrays cannot exist");
-    }
-    return failures;
-}
-
 }  // namespace swingkit::harness

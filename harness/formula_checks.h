@@ -25,8 +25,4 @@ std::vector<std::string> CheckCase(const FormulaCase& c, const FormulaInfo& info
 // filled `out`: nothing may be read or written.
 std::vector<std::string> CheckEmptyCounts(int number, FormulaFunc func);
 
-// Calls formula `number` with a `count` whose working arrays cannot be
-// allocated and a short `out`: the call must return with `out` untouched.
-std::vector<std::string> CheckRejectedCount(int number, FormulaFunc func, int32_t count);
-
 }  // namespace swingkit::harness

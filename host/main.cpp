@@ -13,6 +13,7 @@
 #include "harness/case_file.h"
 #include "harness/float_bits.h"
 #include "harness/formula_checks.h"
+#include "harness/plain_comparison.h"
 #include "harness/random_charts.h"
 #include "harness/thread_check.h"
 #include "host/module_loader.h"
@@ -147,25 +148,18 @@ int RunCheck(const std::string& modulePath, const std::string& casesPath) {
     return s.failures == 0 ? 0 : 1;
 }
 
-// Formulas 1 and 3 with counts whose working arrays cannot be allocated: the
-// call must return, leave `out` alone, and let no exception out.
-int RunRejectCheck(const std::string& modulePath) {
+// Every formula of the module against its plain reference, linked into the
+// host, on the charts and vertex series of `seeds` seeds.
+int RunCompare(const std::string& modulePath, uint64_t seeds) {
     Session s;
     if (!LoadTable(s, modulePath)) return 1;
-    // 214,748,365 strokes of 20 bytes need 2^32 + 4 bytes; INT32_MAX merged
-    // bars of 16 bytes need more than 2^32 too.
-    const struct {
-        int number;
-        int32_t count;
-    } calls[] = {{3, 214748365}, {3, INT32_MAX}, {1, INT32_MAX}};
-    for (const auto& call : calls) {
-        const std::vector<std::string> problems =
-            CheckRejectedCount(call.number, s.formulas[RowOf(call.number)], call.count);
-        Report(s, problems.empty(),
-               "formula " + std::to_string(call.number) + " with count " +
-                   std::to_string(call.count) + " returns with out untouched");
-        for (const std::string& p : problems) std::printf("       %s\n", p.c_str());
-    }
+    const std::vector<NamedChart> charts = ComparisonCharts(seeds);
+    const std::vector<NamedSeries> series = ComparisonSeries(charts, seeds);
+    const std::vector<std::string> problems = CompareWithPlain(s.formulas, charts, series);
+    Report(s, problems.empty(),
+           "every formula gives the plain bits on " + std::to_string(charts.size()) + " charts and " +
+               std::to_string(series.size()) + " vertex series");
+    for (const std::string& p : problems) std::printf("       %s\n", p.c_str());
     std::printf("%s: %d check(s) failed\n", s.failures == 0 ? "passed" : "FAILED", s.failures);
     return s.failures == 0 ? 0 : 1;
 }
@@ -307,7 +301,7 @@ int RunChart(const std::string& modulePath, const std::string& chartPath,
 void Usage() {
     std::fprintf(stderr,
                  "usage: swingkit_host check MODULE CASES      registration, table, contract and cases\n"
-                 "       swingkit_host reject MODULE            counts too large to allocate for\n"
+                 "       swingkit_host compare MODULE SEEDS     every formula against its plain reference\n"
                  "       swingkit_host random MODULE SEED N OUT write N seeded random charts' outputs\n"
                  "       swingkit_host threads MODULE           every formula from 16 threads at once\n"
                  "       swingkit_host chart MODULE CHART [EXPECTED]\n"
@@ -326,7 +320,14 @@ bool ParseNumber(const char* text, unsigned long long& value) {
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "check" && argc == 4) return RunCheck(argv[2], argv[3]);
-    if (command == "reject" && argc == 3) return RunRejectCheck(argv[2]);
+    if (command == "compare" && argc == 4) {
+        unsigned long long seeds = 0;
+        if (!ParseNumber(argv[3], seeds) || seeds > 100000) {
+            std::fprintf(stderr, "swingkit_host: SEEDS must be a whole number, at most 100000\n");
+            return 2;
+        }
+        return RunCompare(argv[2], seeds);
+    }
     if (command == "threads" && argc == 3) return RunThreads(argv[2]);
     if (command == "chart" && (argc == 4 || argc == 5)) {
         return RunChart(argv[2], argv[3], argc == 5 ? argv[4] : "");

@@ -1,5 +1,6 @@
 #include "host/module_loader.h"
 
+#include <cstdint>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -80,5 +81,23 @@ AnyFunc Module::FindExportByOrdinal(unsigned) const { return nullptr; }
 bool HasOrdinals() { return false; }
 
 #endif
+
+bool ReadFormulaFuncs(const Module& module, FormulaFuncs& table, std::string& error) {
+    using RegisterFunc = int32_t(SWINGKIT_CDECL*)(const void** table);
+    const AnyFunc symbol = module.FindExport("RegisterTdxFunc");
+    RegisterFunc registerTdxFunc = nullptr;
+    std::memcpy(&registerTdxFunc, &symbol, sizeof registerTdxFunc);
+    const void* rows = nullptr;
+    if (registerTdxFunc == nullptr || registerTdxFunc(&rows) != 1 || rows == nullptr) {
+        error = "RegisterTdxFunc is missing or gave no table";
+        return false;
+    }
+    // Rows of 2 + pointer size bytes: the number, then the function address.
+    for (std::size_t k = 0; k < std::size(table); ++k) {
+        std::memcpy(&table[k], static_cast<const unsigned char*>(rows) + k * (2 + sizeof(void*)) + 2,
+                    sizeof(FormulaFunc));
+    }
+    return true;
+}
 
 }  // namespace swingkit::host

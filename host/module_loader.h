@@ -2,7 +2,11 @@
 // GetProcAddress on Windows, dlopen and dlsym elsewhere.
 #pragma once
 
+#include <iterator>
 #include <string>
+
+#include "plugin/formula_abi.h"
+#include "plugin/formula_list.h"
 
 namespace swingkit::host {
 
@@ -31,5 +35,12 @@ private:
 
 // True where exports also have ordinals (Windows).
 bool HasOrdinals();
+
+// The function of each row of the formula list, as the module's table gives it.
+using FormulaFuncs = FormulaFunc[std::size(kFormulaList)];
+
+// Registers with `module` as the terminal does and copies the function of
+// every row of its table into `table`; on failure returns false and says why.
+bool ReadFormulaFuncs(const Module& module, FormulaFuncs& table, std::string& error);
 
 }  // namespace swingkit::host

@@ -11,9 +11,8 @@
 namespace swingkit {
 namespace abi {
 
-// The terminal's entry points: each returns at once for a count of 0 or less,
-// ignores the series it does not read and, when its working memory cannot be
-// allocated, returns with `out` untouched.
+// The terminal's entry points: each returns at once for a count of 0 or less
+// and ignores the series it does not read.
 extern "C" {
 // Formula 1: `inA` highs, `inB` lows; `inC`[0] goes to `out`[0].
 void SWINGKIT_CDECL StrokeVertices(int32_t count, float* out, const float* inA, const float* inB,

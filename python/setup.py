@@ -1,10 +1,11 @@
 """Builds the swingkit extension from the formula core of this repository.
 
-The core (lines/, strokes/, segments/, core/) is compiled from the sources
-beside this folder into a static library, with the repository root as the
-include path for its own headers; the extension sees only the public API in
-include/swingkit/. Both use the module's floating-point flags, so the
-extension gives the bits of the terminal's DLL.
+The core (lines/, strokes/, segments/, core/) and the chart reader (reader/)
+are compiled from the sources beside this folder into a static library, with
+the repository root as the include path for their own headers; the extension
+uses the core's public API in include/swingkit/ and the reader's header. Both
+use the module's floating-point flags, so the extension gives the bits of the
+terminal's DLL.
 """
 
 import glob
@@ -19,8 +20,9 @@ from setuptools.command.build_clib import build_clib
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
-# The formula core and its public API: every source of these folders.
-CORE_FOLDERS = ("core", "lines", "strokes", "segments")
+# The formula core and the chart reader, and the core's public API: every
+# source of these folders.
+CORE_FOLDERS = ("core", "lines", "strokes", "segments", "reader")
 API_FOLDER = "include/swingkit"
 
 
@@ -87,7 +89,8 @@ core = (
 extension = Pybind11Extension(
     "swingkit._core",
     ["src/core_module.cpp"],
-    include_dirs=[os.path.join(ROOT, "include")],
+    # The core's public API, and the chart reader's headers (reader/).
+    include_dirs=[os.path.join(ROOT, "include"), ROOT],
     cxx_std=17,
 )
 

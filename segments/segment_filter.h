@@ -1,18 +1,57 @@
-// Filtering of segment vertices against the vertex kept before them.
+// Segment vertex filtering (FilterSegmentVertices), streamed: each vertex
+// that the turning-point step has made final is filtered against the vertex
+// kept before it, which is the filter's whole state.
 #pragma once
 
-#include <cstdint>
+#include <swingkit/swingkit.h>
 
 #include "segments/segment_turning_points.h"
 
 namespace swingkit {
 
-// One pass over the bars with the last kept vertex as the reference. A vertex
-// fewer than three strokes after the reference is removed (set to 0 in `out`).
-// Otherwise, against the reference: at an equal price, or of the same kind and
-// further out (a higher top, a lower bottom), the reference is removed and the
-// vertex becomes the reference; of the same kind and not further, the vertex
-// is removed; of the other kind, both stay. Marks are read only.
-void FilterSegmentVertices(int32_t count, float* out, const VertexMark* marks);
+// The vertex kept last, which a later vertex may still remove.
+struct FilterState {
+    SegmentVertex prev;
+    bool hasPrev;
+};
+
+// A vertex fewer than three strokes after the one kept before it is
+// removed. Of two of one kind the more extreme stays: the later one takes
+// the earlier one's place, or is removed; at equal prices the earlier one
+// goes, whatever the kinds. A top and a bottom both stay, and then the
+// earlier one is kept for good: it goes to `writer` (Keep), in bar order.
+template <typename Writer>
+inline void FilterSegmentVertex(FilterState& filter, const SegmentVertex& vertex, Writer& writer) {
+    if (!filter.hasPrev) {
+        filter.prev = vertex;
+        filter.hasPrev = true;
+        return;
+    }
+    const SegmentVertex& prev = filter.prev;
+    if (vertex.strokePos - prev.strokePos < 3) {
+        return;
+    }
+    const float p = prev.price;
+    const float v = vertex.price;
+    const bool bothTops = prev.kind == VertexKind::Top && vertex.kind == VertexKind::Top;
+    const bool bothBottoms = prev.kind == VertexKind::Bottom && vertex.kind == VertexKind::Bottom;
+    if (p > v) {
+        if (bothBottoms) {
+            filter.prev = vertex;
+        } else if (!bothTops) {
+            writer.Keep(prev);
+            filter.prev = vertex;
+        }
+    } else if (v > p) {
+        if (bothTops) {
+            filter.prev = vertex;
+        } else if (!bothBottoms) {
+            writer.Keep(prev);
+            filter.prev = vertex;
+        }
+    } else if (p == v) {
+        filter.prev = vertex;
+    }
+}
 
 }  // namespace swingkit

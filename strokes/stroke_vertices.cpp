@@ -1,92 +1,89 @@
-#include "strokes/stroke_vertices.h"
-
+// Formula 1 in one streaming pass over the bars, a block of kBlockBars at a
+// time: MergeBars merges the block's bars and lists the merged bars it
+// finishes, then SelectStrokeVertices tests them for tops and bottoms and
+// chooses the vertices. Between blocks only the last two merged bars, the
+// open run and the last accepted vertex are kept, so nothing is allocated
+// and a few kilobytes of stack suffice. The writes to `out` give what the
+// plain order gives: every bar cleared before the first vertex, a replaced
+// vertex cleared before the new one is written, `firstClose` last.
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
-#include "core/work_array.h"
+#include <swingkit/swingkit.h>
+
+#include "strokes/merge_bars.h"
+#include "strokes/stroke_vertices.h"
 
 namespace swingkit {
 
-void SelectStrokeVertices(const MergedBar* merged, int32_t mergedCount, float* out,
-                          VertexKind* kinds) {
-    VertexKind lastKind = VertexKind::None;
-    int32_t lastPos = 0;        // merged-bar position of the last accepted vertex
-    int32_t lastVertexBar = 0;  // bar at which it stands in `out`
+namespace {
 
-    for (int32_t k = 2; k < mergedCount; ++k) {
-        const MergedBar& a = merged[k - 2];
-        const MergedBar& b = merged[k - 1];
-        const MergedBar& c = merged[k];
-        const int32_t p = k - 1;
+// True when the `aCount` values at `a` share a byte with the `bCount` at `b`.
+bool Overlap(const void* a, int32_t aCount, std::size_t aSize, const void* b, int32_t bCount,
+             std::size_t bSize) {
+    const std::uintptr_t aFirst = reinterpret_cast<std::uintptr_t>(a);
+    const std::uintptr_t bFirst = reinterpret_cast<std::uintptr_t>(b);
+    return aFirst < bFirst + static_cast<std::size_t>(bCount) * bSize &&
+           bFirst < aFirst + static_cast<std::size_t>(aCount) * aSize;
+}
 
-        VertexKind kind;
-        if (b.high > c.high && b.low > c.low && b.high > a.high && b.low > a.low) {
-            kind = VertexKind::Top;
-        } else if (c.high > b.high && c.low > b.low && a.high > b.high && a.low > b.low) {
-            kind = VertexKind::Bottom;
-        } else {
-            continue;
-        }
-        const float v = kind == VertexKind::Top ? b.high : b.low;
-        const int32_t e = b.endBar;
-
-        bool accept;
-        if (lastKind == VertexKind::None) {
-            accept = true;
-        } else if (kind == lastKind) {
-            // The same kind again replaces the last vertex if it goes at least
-            // as far; no distance applies.
-            const MergedBar& last = merged[lastPos];
-            const bool further = kind == VertexKind::Top ? b.high >= last.high : last.low >= b.low;
-            if (further) {
-                out[lastVertexBar] = 0.0f;
-                out[e] = v;
-                if (kinds != nullptr) {
-                    kinds[lastVertexBar] = VertexKind::None;
-                    kinds[e] = kind;
-                }
-                lastVertexBar = e;
-                lastPos = p;
-            }
-            continue;
-        } else {
-            // The opposite kind needs distance only: four merged bars, or
-            // three that span at least four bars.
-            const int32_t d = p - lastPos;
-            accept = d >= 4 || (d == 3 && b.endBar - merged[lastPos].startBar >= 4);
-        }
-        if (accept) {
-            out[e] = v;
-            if (kinds != nullptr) {
-                kinds[e] = kind;
-            }
-            lastKind = kind;
-            lastPos = p;
-            lastVertexBar = e;
-        }
+template <typename Value>
+void Fill(Value* values, int32_t first, int32_t end, Value value) {
+    for (int32_t i = first; i < end; ++i) {
+        values[i] = value;
     }
 }
+
+}  // namespace
 
 bool StrokeVertices(int32_t count, float* out, const float* high, const float* low,
                     float firstClose, VertexKind* kinds) noexcept {
     if (count <= 0) {
         return true;
     }
-    // The merged bars are written by the merge before they are read, so the
-    // array needs no clearing.
-    WorkArray<MergedBar> merged(count);
-    if (!merged.Allocated()) {
-        return false;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        out[i] = 0.0f;
-    }
+    // Every bar of `out` (and `kinds`) is cleared before the first vertex is
+    // written: all at once when an output overlaps an input or the other
+    // output, as the plain formula does; otherwise a block ahead of the
+    // merge, while the block is in cache, which no caller can tell apart.
+    // Every vertex that a block's selection writes stands before its end, so
+    // an output that starts at or before an input it overlaps (`out` being
+    // `high` itself, say) is written only where the merge has read.
+    const std::size_t f = sizeof(float);
+    bool clearFirst = Overlap(out, count, f, high, count, f) || Overlap(out, count, f, low, count, f);
     if (kinds != nullptr) {
-        for (int32_t i = 0; i < count; ++i) {
-            kinds[i] = VertexKind::None;
-        }
+        const std::size_t k = sizeof(VertexKind);
+        clearFirst = clearFirst || Overlap(kinds, count, k, high, count, f) ||
+                     Overlap(kinds, count, k, low, count, f) || Overlap(kinds, count, k, out, count, f);
     }
-    const int32_t mergedCount = MergeBars(count, high, low, merged.Data());
-    SelectStrokeVertices(merged.Data(), mergedCount, out, kinds);
+    const int32_t clearedAhead = clearFirst ? count : 1;
+    Fill(out, 0, clearedAhead, 0.0f);
+    if (kinds != nullptr) {
+        Fill(kinds, 0, clearedAhead, VertexKind::None);
+    }
+
+    MergedList list;
+    list.size = 0;
+    list.firstPos = 0;
+    LastVertex last{VertexKind::None, 0, 0, 0, 0.0f};
+    // Bar 0 opens the first run, with no direction.
+    OpenRun run{0, high[0], low[0], MergeDirection::None};
+    for (int32_t first = 1; first < count; first += kBlockBars) {
+        const int32_t end = count - first > kBlockBars ? first + kBlockBars : count;
+        if (!clearFirst) {
+            Fill(out, first, end, 0.0f);
+            if (kinds != nullptr) {
+                Fill(kinds, first, end, VertexKind::None);
+            }
+        }
+        MergeBars(run, list, high, low, first, end);
+        SelectStrokeVertices(list, last, out, kinds);
+        KeepLastTwo(list);
+    }
+    // The last run ends at the last bar.
+    AppendRun(list, run);
+    list.startBar[list.size] = count;
+    SelectStrokeVertices(list, last, out, kinds);
     // Copied as bytes so that any NaN payload survives unchanged.
     std::memcpy(&out[0], &firstClose, sizeof(float));
     return true;

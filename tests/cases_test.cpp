@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <swingkit/swingkit.h>
+
 #include "harness/case_file.h"
 #include "harness/formula_checks.h"
+#include "harness/plain_comparison.h"
+#include "harness/reference/plain_formulas.h"
+#include "harness/vertex_kinds.h"
 #include "plugin/formula_list.h"
 
 namespace swingkit::harness {
@@ -38,6 +43,35 @@ TEST_P(CaseFileTest, GivesTheWorkedBits) {
     for (const std::string& problem : harness::CheckCase(c, *info, info->func)) {
         ADD_FAILURE() << c.where << ": " << problem;
     }
+}
+
+// The same bits as the plain formula, and for formulas 1 and 3 the same
+// kinds (of stroke and of segment vertices).
+TEST_P(CaseFileTest, SameBitsAndKindsAsPlain) {
+    const harness::FormulaCase& c = GetParam();
+    const FormulaInfo* info = FindFormula(c.formula);
+    ASSERT_NE(info, nullptr) << c.where;
+    const auto run = [&c](FormulaFunc func) {
+        std::vector<float> out = c.outBefore;
+        func(static_cast<int32_t>(c.inA.size()), out.data(), c.inA.data(),
+             c.hasB ? c.inB.data() : nullptr, c.hasC ? c.inC.data() : nullptr);
+        return out;
+    };
+    const std::string d = harness::FirstDifference("out", run(info->func), run(harness::PlainFormula(c.formula)));
+    EXPECT_TRUE(d.empty()) << c.where << ": " << d;
+
+    const int32_t count = static_cast<int32_t>(c.inA.size());
+    std::vector<float> out(c.inA.size());
+    std::vector<VertexKind> kinds(c.inA.size()), plainKinds(c.inA.size());
+    if (c.formula == 1 && c.hasB && c.hasC) {
+        ASSERT_TRUE(StrokeVertices(count, out.data(), c.inA.data(), c.inB.data(), c.inC[0], kinds.data()));
+        ASSERT_TRUE(reference::StrokeVertices(count, out.data(), c.inA.data(), c.inB.data(), c.inC[0],
+                                              plainKinds.data()));
+    } else if (c.formula == 3) {
+        ASSERT_TRUE(SegmentVertices(count, out.data(), c.inA.data(), kinds.data()));
+        ASSERT_TRUE(reference::SegmentVertices(count, out.data(), c.inA.data(), plainKinds.data()));
+    }
+    EXPECT_EQ(kinds, plainKinds) << c.where;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaseFileTest, ::testing::ValuesIn(LoadCases()),

@@ -11,10 +11,13 @@
 
 #include "harness/float_bits.h"
 #include "harness/random_charts.h"
-#include "strokes/merge_bars.h"
+#include "harness/reference/merge_bars.h"
 
 namespace swingkit::test {
 namespace {
+
+using reference::MergeBars;
+using reference::MergedBar;
 
 using harness::BitsOf;
 using harness::FloatOf;

@@ -8,12 +8,16 @@
 
 #include "harness/float_bits.h"
 #include "harness/vertex_kinds.h"
-#include "lines/vertex_line.h"
-#include "segments/segment_filter.h"
-#include "segments/segment_turning_points.h"
+#include "harness/reference/vertex_line.h"
+#include "harness/reference/segment_filter.h"
+#include "harness/reference/segment_turning_points.h"
 
 namespace swingkit::test {
 namespace {
+
+using reference::FilterSegmentVertices;
+using reference::JoinVerticesInPlace;
+using reference::VertexMark;
 
 using harness::BitsOf;
 using harness::FloatOf;

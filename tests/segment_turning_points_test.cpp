@@ -10,11 +10,17 @@
 
 #include "harness/float_bits.h"
 #include "harness/vertex_kinds.h"
-#include "segments/segment_turning_points.h"
-#include "segments/stroke_list.h"
+#include "harness/reference/segment_turning_points.h"
+#include "harness/reference/stroke_list.h"
 
 namespace swingkit::test {
 namespace {
+
+using reference::BuildStrokeList;
+using reference::FindSegmentTurningPoints;
+using reference::Stroke;
+using reference::StrokeDirection;
+using reference::VertexMark;
 
 using harness::BitsOf;
 using harness::FloatOf;

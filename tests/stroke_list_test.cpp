@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "harness/float_bits.h"
-#include "segments/stroke_list.h"
+#include "harness/reference/stroke_list.h"
 
 namespace swingkit::test {
 namespace {
+
+using reference::BuildStrokeList;
+using reference::Stroke;
+using reference::StrokeDirection;
 
 using harness::BitsOf;
 using harness::FloatOf;

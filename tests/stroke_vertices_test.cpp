@@ -13,11 +13,15 @@
 #include "harness/float_bits.h"
 #include "harness/vertex_kinds.h"
 #include "harness/random_charts.h"
-#include "strokes/merge_bars.h"
-#include "strokes/stroke_vertices.h"
+#include "harness/reference/merge_bars.h"
+#include "harness/reference/stroke_vertices.h"
 
 namespace swingkit::test {
 namespace {
+
+using reference::MergeBars;
+using reference::MergedBar;
+using reference::SelectStrokeVertices;
 
 using harness::BitsOf;
 using harness::FloatOf;

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "harness/float_bits.h"
-#include "lines/vertex_line.h"
+#include "harness/reference/vertex_line.h"
 
 namespace swingkit::test {
 namespace {
+
+using reference::JoinVerticesInPlace;
 
 using harness::BitsOf;
 using harness::FloatOf;

@@ -1,7 +1,10 @@
 # Fails unless the shared module exports RegisterTdxFunc and nothing else, and
 # imports no file or console function: the module reads no files and writes
-# no log.
-# Usage: cmake -DNM=nm -DMODULE=libswingkit.so -P check_so_exports.cmake
+# no log. Unless SANITIZED, it also fails on any import outside
+# ALLOWED_IMPORTS and the weak symbols every shared object of the toolchain
+# refers to.
+# Usage: cmake -DNM=nm -DMODULE=libswingkit.so -DALLOWED_IMPORTS=memcpy,memset
+#              [-DSANITIZED=ON] -P check_so_exports.cmake
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${NM}" -D --defined-only "${MODULE}"
     OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
@@ -55,5 +58,25 @@ foreach(line IN LISTS lines)
 endforeach()
 if(forbidden)
     message(FATAL_ERROR "${MODULE} imports file or console functions: ${forbidden}")
+endif()
+
+if(NOT SANITIZED)
+    string(REPLACE "," ";" ALLOWED_IMPORTS "${ALLOWED_IMPORTS}")
+    set(toolchain_weak __cxa_finalize __gmon_start__ _ITM_deregisterTMCloneTable
+        _ITM_registerTMCloneTable)
+    set(imported "")
+    set(unexpected "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^ *[A-Za-z] ([^ @]+)")
+            list(APPEND imported "${CMAKE_MATCH_1}")
+            if(NOT CMAKE_MATCH_1 IN_LIST ALLOWED_IMPORTS AND NOT CMAKE_MATCH_1 IN_LIST toolchain_weak)
+                list(APPEND unexpected "${CMAKE_MATCH_1}")
+            endif()
+        endif()
+    endforeach()
+    if(unexpected)
+        message(FATAL_ERROR "${MODULE} imports what the formulas do not need: ${unexpected}")
+    endif()
+    message(STATUS "${MODULE} imports ${imported}")
 endif()
 message(STATUS "${MODULE} exports only RegisterTdxFunc and imports no file or console function")

@@ -23,12 +23,11 @@ root=$(pwd)
 build=${root}/build/fuzz/fuzz
 cases=${root}/tests/cases/formula_cases.txt
 
+# Writes both targets' seeds and names the folder of the given target's.
 seeds_of() {
-    case "$1" in
-        formulas) "${build}/swingkit_fuzz_seeds" "${cases}" "${build}/seeds/formulas" "${root}/data/sample_chart.csv" >/dev/null
-                  echo "${build}/seeds/formulas" ;;
-        *) echo "${root}/data" ;;
-    esac
+    "${build}/swingkit_fuzz_seeds" "${cases}" "${build}/seeds/formulas" "${build}/seeds/chart_reader" \
+        "${root}/data" >/dev/null
+    echo "${build}/seeds/$1"
 }
 
 build_fuzz() {
@@ -70,7 +69,7 @@ case "${1:-}" in
         cmake --build "${tree}" --target swingkit_fuzz_formulas swingkit_fuzz_seeds >/dev/null
         rm -rf "${tree}/profiles" "${tree}/fuzz/seeds"
         LLVM_PROFILE_FILE="${tree}/profiles/seeds.profraw" "${tree}/fuzz/swingkit_fuzz_seeds" \
-            "${cases}" "${tree}/fuzz/seeds/formulas" data/sample_chart.csv >/dev/null
+            "${cases}" "${tree}/fuzz/seeds/formulas" "${tree}/fuzz/seeds/chart_reader" data >/dev/null
         LLVM_PROFILE_FILE="${tree}/profiles/replay.profraw" "${tree}/fuzz/swingkit_fuzz_formulas" \
             fuzz/corpus/formulas "${tree}/fuzz/seeds/formulas"
         llvm-profdata-14 merge -o "${tree}/replay.profdata" "${tree}/profiles/replay.profraw"

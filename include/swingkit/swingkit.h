@@ -10,11 +10,14 @@
 // Vertex series: 0 means no vertex at that bar; a value above 0 is the price
 // of the vertex there (0, -0, negative values and NaN are no vertices).
 //
-// Every call does nothing and returns true when `count` is 0 or less, reads
-// and writes nothing past `count`, never changes an input, keeps no state and
-// throws nothing. A call returns false only when it could not allocate its
-// working memory; its outputs are then untouched. Calls on different threads
-// do not interfere as long as they write different outputs.
+// Every call does nothing when `count` is 0 or less, reads and writes
+// nothing past `count`, never changes an input, keeps no state and throws
+// nothing. No call allocates memory: each works in one pass with a few
+// kilobytes of stack at most, so none can fail on a large chart. Every call
+// returns true; the bool result stays so that callers written for calls that
+// could fail keep working. Outputs must not overlap the inputs (formula 1
+// also gives its result when `out` is `high` or `low` itself). Calls on
+// different threads do not interfere as long as they write different outputs.
 #pragma once
 
 #include <cstdint>
@@ -36,8 +39,7 @@ enum class VertexKind : int32_t { None = 0, Top = 1, Bottom = 2 };
 // Vertex line (formula 2): straight lines through the vertices of
 // `vertices`, written into `out` from the first vertex through the last;
 // each vertex's bar gets its own value, bit for bit, and every other bar of
-// `out` keeps what it held. Needs no working memory, so it
-// always returns true.
+// `out` keeps what it held.
 [[nodiscard]] bool VertexLine(int32_t count, float* out, const float* vertices) noexcept;
 
 // Segment vertices of a stroke-vertex series as StrokeVertices writes it:

@@ -13,8 +13,11 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <swingkit/swingkit.h>
+
+#include "reader/chart_reader.h"
 
 namespace py = pybind11;
 
@@ -108,7 +111,8 @@ Bars AsBars(py::handle high, py::handle low, py::handle close) {
     return {converted[0].cast<Series>(), converted[1].cast<Series>(), converted[2].cast<Series>()};
 }
 
-// A failed typed call could not allocate its working memory.
+// The typed calls need no working memory and return true; a false result
+// would still be reported as a failed allocation, as the API's bool allows.
 void Check(bool ok) {
     if (!ok) {
         throw std::bad_alloc();
@@ -223,6 +227,63 @@ double TimeTypedCalls(int number, int64_t repeats, const Series& a, const Series
     return std::chrono::duration<double>(elapsed).count();
 }
 
+// `values` as a new numpy array.
+template <typename T>
+py::array_t<T> ArrayOf(const std::vector<T>& values) {
+    py::array_t<T> array(static_cast<py::ssize_t>(values.size()));
+    if (!values.empty()) {
+        std::memcpy(array.mutable_data(), values.data(), values.size() * sizeof(T));
+    }
+    return array;
+}
+
+// Reads a chart file with the reader of the command-line tool: a dict of
+// the symbol, the period, the warnings and the columns (dates as YYYYMMDD,
+// minutes since midnight or -1, prices, volume, amount when the file has
+// it), or the reader's message as ChartFileError.
+py::dict ReadChart(const std::string& path, int32_t priceScale, py::handle errorType) {
+    swingkit::reader::Chart chart;
+    std::vector<std::string> warnings;
+    std::string error;
+    bool read;
+    {
+        py::gil_scoped_release release;
+        swingkit::reader::ReadOptions options;
+        options.priceScale = priceScale;
+        read = swingkit::reader::ReadChartFile(path, options, chart, warnings, error);
+    }
+    if (!read) {
+        PyErr_SetString(errorType.ptr(), error.c_str());
+        throw py::error_already_set();
+    }
+    std::vector<int32_t> dates, minutes;
+    dates.reserve(chart.time.size());
+    minutes.reserve(chart.time.size());
+    for (const swingkit::reader::BarTime& t : chart.time) {
+        dates.push_back(t.date);
+        minutes.push_back(t.minute);
+    }
+    py::dict result;
+    result["symbol"] = chart.symbol;
+    result["period"] = swingkit::reader::PeriodName(chart.period);
+    py::list warningList;
+    for (const std::string& w : warnings) {
+        warningList.append(w);
+    }
+    result["warnings"] = warningList;
+    result["date"] = ArrayOf(dates);
+    result["minute"] = ArrayOf(minutes);
+    result["open"] = ArrayOf(chart.open);
+    result["high"] = ArrayOf(chart.high);
+    result["low"] = ArrayOf(chart.low);
+    result["close"] = ArrayOf(chart.close);
+    result["volume"] = ArrayOf(chart.volume);
+    if (!chart.amount.empty()) {
+        result["amount"] = ArrayOf(chart.amount);
+    }
+    return result;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -240,6 +301,8 @@ PYBIND11_MODULE(_core, m) {
         py::arg("vertices"), "Formula 3.");
     m.def("vertices", &Vertices, series("high"), series("low"), series("close"),
           "((bars, tops, prices) of the stroke vertices, the same of the segment vertices).");
+    m.def("read_chart", &ReadChart, py::arg("path"), py::arg("price_scale"), py::arg("error_type"),
+          "The columns of a chart file as a dict, or error_type raised with the reader's message.");
     m.def("time_typed_calls", &TimeTypedCalls, py::arg("number"), py::arg("repeats"), series("a"),
           series("b"), series("close"),
           "Seconds taken by `repeats` C++ calls of formula `number` (for the benchmark).");

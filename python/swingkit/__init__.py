@@ -9,6 +9,9 @@ The functions run the C++ formulas of the terminal's module on numpy arrays:
     segment_line(vertices)              formula 3, the segment line
     vertices(chart)                     the stroke and segment vertices of a
                                         DataFrame, one row per vertex
+    read_chart(path)                    a chart file of the terminal (.day,
+                                        .lc1, .lc5, .1, .5) or a CSV as a
+                                        DataFrame indexed by time
 
 Series are 1-D array-likes (numpy arrays, pandas Series, lists), one value
 per bar in bar order. They are converted to float32 by rounding to nearest,
@@ -33,7 +36,15 @@ import numpy as np
 
 from . import _core
 
-__all__ = ["stroke_vertices", "vertex_line", "segment_line", "vertices"]
+__all__ = [
+    "stroke_vertices",
+    "vertex_line",
+    "segment_line",
+    "vertices",
+    "read_chart",
+    "ChartFileError",
+    "ChartFileWarning",
+]
 __version__ = "0.1.0"
 
 _MAX_BARS = 2**31 - 1
@@ -105,8 +116,8 @@ def stroke_vertices(high, low, close):
     it equals the terminal's output whatever the terminal's output series held.
 
     Raises ValueError for input that is not 1-D, of unequal lengths or not
-    numeric, and MemoryError when the working memory cannot be allocated. An
-    empty input gives an empty result.
+    numeric, and MemoryError when the result cannot be allocated; the formula
+    itself needs no working memory. An empty input gives an empty result.
     """
     return _core.stroke_vertices(high, low, close)
 
@@ -139,8 +150,8 @@ def segment_line(vertices):
     `vertices` is a 1-D array-like, converted to float32 by rounding to
     nearest; it is meant to be the result of stroke_vertices. Raises
     ValueError for input that is not 1-D or not numeric, and MemoryError when
-    the working memory cannot be allocated. An empty input gives an empty
-    result.
+    the result cannot be allocated; the formula itself needs no working
+    memory. An empty input gives an empty result.
     """
     return _core.segment_line(vertices)
 
@@ -174,7 +185,7 @@ def vertices(chart):
 
     Raises TypeError when `chart` is not a DataFrame, ValueError when a column
     is missing, appears twice or is not numeric, and MemoryError when the
-    working memory cannot be allocated.
+    table cannot be allocated.
     """
     import pandas as pd
 
@@ -195,3 +206,70 @@ def vertices(chart):
             "price": np.concatenate([strokes[2], segments[2]]),
         }
     )
+
+
+class ChartFileError(ValueError):
+    """A chart file that cannot be read; the message names the file, the
+    record or line where it applies, and the fault."""
+
+
+class ChartFileWarning(UserWarning):
+    """Something in a chart file that is read anyway: an open or close outside
+    its bar's low and high, or a partial record at the end (the terminal
+    writes its files while it downloads)."""
+
+
+def read_chart(path, price_scale=None):
+    """Reads a chart file into a DataFrame indexed by time.
+
+    The format comes from the file's extension, in any case: the terminal's
+    daily files (.day), its minute files (.lc1, .lc5, and the older .1, .5),
+    or CSV/TSV text with a header naming date (or datetime), open, high, low,
+    close, volume and optionally amount. The reader is the command-line
+    tool's, so every price is the float32 the terminal shows for the bar.
+
+    Returns a DataFrame with the columns open, high, low, close (float32),
+    volume (float64, whole numbers) and, where the file has it, amount
+    (float64), indexed by "time": the day for daily bars, the bar's closing
+    minute for minute bars. `attrs` holds the symbol (from the file name) and
+    the period ("day", "1min", "5min" or "min").
+
+    `price_scale` divides the integer prices of .day files instead of the
+    scale of the market and code in the file name (hundredths for shares,
+    thousandths for funds and bonds); give it for a code the table does not
+    know.
+
+    Raises ChartFileError (a ValueError) with the reader's message for a file
+    that cannot be read; issues a ChartFileWarning for each warning of the
+    reader.
+    """
+    import os
+    import warnings
+
+    import pandas as pd
+
+    if price_scale is None:
+        scale = 0  # the reader takes it from the file name
+    elif isinstance(price_scale, bool) or not isinstance(price_scale, (int, np.integer)):
+        raise ValueError(f"price_scale must be a whole number, not {price_scale!r}")
+    elif price_scale == 0:
+        raise ValueError("price_scale must be 1 or more; None takes the scale from the file name")
+    else:
+        # The reader names the file when the scale is out of its range.
+        scale = int(np.clip(price_scale, -(2**31), 2**31 - 1))
+    columns = _core.read_chart(os.fsdecode(path), scale, ChartFileError)
+    for message in columns["warnings"]:
+        warnings.warn(message, ChartFileWarning, stacklevel=2)
+    dates = columns["date"].astype(np.int64)
+    days = pd.to_datetime(
+        pd.DataFrame({"year": dates // 10000, "month": dates // 100 % 100, "day": dates % 100})
+    )
+    minutes = columns["minute"].astype(np.int64)
+    index = pd.DatetimeIndex(days + pd.to_timedelta(np.where(minutes < 0, 0, minutes), unit="m"), name="time")
+    data = {name: columns[name] for name in ("open", "high", "low", "close", "volume")}
+    if "amount" in columns:
+        data["amount"] = columns["amount"]
+    chart = pd.DataFrame(data, index=index)
+    chart.attrs["symbol"] = columns["symbol"]
+    chart.attrs["period"] = columns["period"]
+    return chart

@@ -111,9 +111,10 @@ def test_vertex_line_leaves_bars_outside_the_vertices_at_zero():
         np.testing.assert_array_equal(swingkit.vertex_line(series), expected)
 
 
-# Each formula in a process whose address space leaves room for its inputs and
-# output but not for its working memory: the call raises MemoryError, and the
-# next, small call works.
+# Each call in a process whose address space leaves room for its inputs and
+# its result and little more: formulas 1 and 3 need no working memory, so they
+# work; the table of vertices needs more than that and raises MemoryError. In
+# either case the next, small call works.
 MEMORY_LIMITED = textwrap.dedent(
     """
     import resource, numpy as np, pandas as pd, swingkit
@@ -131,6 +132,7 @@ MEMORY_LIMITED = textwrap.dedent(
     resource.setrlimit(resource.RLIMIT_AS, (used + 6 * n, resource.RLIM_INFINITY))
     try:
         calls[NAME]()
+        print("done")
     except MemoryError:
         print("MemoryError")
     print(swingkit.stroke_vertices([1, 2, 3], [0, 1, 2], [1, 2, 3]).tolist())
@@ -139,9 +141,10 @@ MEMORY_LIMITED = textwrap.dedent(
 
 
 @pytest.mark.skipif(not sys.platform.startswith("linux"), reason="address-space limit of Linux")
-@pytest.mark.parametrize("name", ["stroke_vertices", "segment_line", "vertices"])
-def test_working_memory_that_cannot_be_allocated_raises_memory_error(name, tmp_path):
+@pytest.mark.parametrize("name, outcome", [("stroke_vertices", "done"), ("segment_line", "done"),
+                                           ("vertices", "MemoryError")])
+def test_calls_in_a_process_without_room_to_spare(name, outcome, tmp_path):
     result = subprocess.run([sys.executable, "-c", f"NAME = {name!r}\n" + MEMORY_LIMITED],
                             cwd=tmp_path, capture_output=True, text=True, timeout=120)
     assert result.returncode == 0, result.stderr
-    assert result.stdout.split("\n")[:2] == ["MemoryError", "[1.0, 0.0, 0.0]"]
+    assert result.stdout.split("\n")[:2] == [outcome, "[1.0, 0.0, 0.0]"]

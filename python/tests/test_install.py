@@ -30,7 +30,7 @@ def run(command, **kwargs):
 
 def test_wheel_builds_installs_and_imports_in_a_fresh_environment(tmp_path):
     source = tmp_path / "source"
-    for folder in ("include", "core", "lines", "strokes", "segments"):
+    for folder in ("include", "core", "lines", "strokes", "segments", "reader"):
         shutil.copytree(REPO / folder, source / folder)
     shutil.copytree(REPO / "python", source / "python",
                     ignore=shutil.ignore_patterns("build", "*.egg-info", "__pycache__", "tests", "bench"))

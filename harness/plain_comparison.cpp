@@ -1,0 +1,104 @@
+#include "harness/plain_comparison.h"
+
+#include "harness/chart_shapes.h"
+#include "harness/float_bits.h"
+#include "harness/reference/plain_formulas.h"
+
+namespace swingkit::harness {
+namespace {
+
+void SWINGKIT_CDECL PlainStrokeVertices(int32_t count, float* out, const float* inA,
+                                        const float* inB, const float* inC) {
+    if (count > 0) (void)reference::StrokeVertices(count, out, inA, inB, inC[0]);
+}
+
+void SWINGKIT_CDECL PlainVertexLine(int32_t count, float* out, const float* inA, const float*,
+                                    const float*) {
+    if (count > 0) (void)reference::VertexLine(count, out, inA);
+}
+
+void SWINGKIT_CDECL PlainSegmentLine(int32_t count, float* out, const float* inA, const float*,
+                                     const float*) {
+    if (count > 0) (void)reference::SegmentLine(count, out, inA);
+}
+
+// `func` on `inA` (and the chart's lows and closes when given), with `out`
+// filled with a NaN that no formula writes.
+std::vector<float> Run(FormulaFunc func, const std::vector<float>& inA, const Chart* chart) {
+    std::vector<float> out(inA.size(), GuardValue());
+    func(static_cast<int32_t>(inA.size()), out.data(), inA.data(),
+         chart != nullptr ? chart->low.data() : nullptr, chart != nullptr ? chart->close.data() : nullptr);
+    return out;
+}
+
+}  // namespace
+
+FormulaFunc PlainFormula(int number) {
+    switch (number) {
+        case 1: return &PlainStrokeVertices;
+        case 2: return &PlainVertexLine;
+        case 3: return &PlainSegmentLine;
+    }
+    return nullptr;
+}
+
+std::vector<NamedChart> ComparisonCharts(uint64_t seeds) {
+    std::vector<NamedChart> charts;
+    for (uint64_t seed = 0; seed < seeds; ++seed) {
+        charts.push_back({"random chart " + std::to_string(seed), MakeRandomChart(seed)});
+        Rng rng{seed};
+        for (const ChartShape shape : kChartShapes) {
+            const int32_t count = seed % 100 == 7 ? static_cast<int32_t>(2000 + rng.Below(20000))
+                                                  : static_cast<int32_t>(1 + rng.Below(600));
+            charts.push_back({std::string(ShapeName(shape)) + " chart " + std::to_string(seed),
+                              MakeChart(shape, seed, count)});
+        }
+    }
+    return charts;
+}
+
+std::vector<NamedSeries> ComparisonSeries(const std::vector<NamedChart>& charts, uint64_t seeds) {
+    std::vector<NamedSeries> series;
+    for (const NamedChart& c : charts) {
+        series.push_back({"strokes of " + c.name, Run(PlainFormula(1), c.chart.high, &c.chart)});
+    }
+    for (uint64_t seed = 0; seed < 4 * seeds; ++seed) {
+        series.push_back({"vertex series " + std::to_string(seed), MakeRandomVertexSeries(seed)});
+        series.push_back({"odd vertex series " + std::to_string(seed), MakeOddVertexSeries(seed)});
+    }
+    return series;
+}
+
+std::string FirstDifference(const std::string& what, const std::vector<float>& actual,
+                            const std::vector<float>& plain) {
+    const std::vector<std::string> d = BitDifferences(what, actual, plain, actual.size(), 1);
+    return d.empty() ? std::string() : d.front();
+}
+
+std::vector<std::string> CompareWithPlain(const FormulaFunc funcs[], const std::vector<NamedChart>& charts,
+                                          const std::vector<NamedSeries>& series, std::size_t limit) {
+    std::vector<std::string> problems;
+    for (std::size_t f = 0; kFormulaList[f].number != 0 && problems.size() < limit; ++f) {
+        const FormulaInfo& info = kFormulaList[f];
+        const FormulaFunc plain = PlainFormula(info.number);
+        const std::string name = std::string(info.name) + " on ";
+        if (info.input == FormulaInput::Bars) {
+            for (const NamedChart& c : charts) {
+                const std::string d = FirstDifference(
+                    name + c.name, Run(funcs[f], c.chart.high, &c.chart), Run(plain, c.chart.high, &c.chart));
+                if (!d.empty()) problems.push_back(d);
+                if (problems.size() >= limit) break;
+            }
+        } else {
+            for (const NamedSeries& s : series) {
+                const std::string d =
+                    FirstDifference(name + s.name, Run(funcs[f], s.series, nullptr), Run(plain, s.series, nullptr));
+                if (!d.empty()) problems.push_back(d);
+                if (problems.size() >= limit) break;
+            }
+        }
+    }
+    return problems;
+}
+
+}  // namespace swingkit::harness

@@ -1,0 +1,23 @@
+// The plain formulas: each step of a formula runs over the whole chart into
+// bar-sized working arrays before the next one starts, exactly as the steps
+// are written (MergeBars, then SelectStrokeVertices; BuildStrokeList, then
+// FindSegmentTurningPoints, FilterSegmentVertices and the join). They are
+// the references that the formula core is compared with bit for bit; their
+// signatures and results are those of include/swingkit/swingkit.h, except
+// that formulas 1 and 3 allocate and return false when they cannot.
+#pragma once
+
+#include <cstdint>
+
+#include <swingkit/swingkit.h>
+
+namespace swingkit::reference {
+
+bool StrokeVertices(int32_t count, float* out, const float* high, const float* low,
+                    float firstClose, VertexKind* kinds = nullptr) noexcept;
+bool VertexLine(int32_t count, float* out, const float* vertices) noexcept;
+bool SegmentVertices(int32_t count, float* out, const float* strokeVertices,
+                     VertexKind* kinds = nullptr) noexcept;
+bool SegmentLine(int32_t count, float* out, const float* strokeVertices) noexcept;
+
+}  // namespace swingkit::reference

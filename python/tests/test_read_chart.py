@@ -1,0 +1,149 @@
+"""read_chart: the command-line tool's reader through Python, on the shipped
+samples and on the reader's table of good and bad files (written by the
+sample generator), with the same messages and the same bits."""
+
+import subprocess
+import warnings
+from pathlib import Path
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import swingkit
+
+REPO = Path(__file__).resolve().parents[2]
+GENERATOR = REPO / "tools" / "make_chart_samples.py"
+
+
+@pytest.fixture(scope="module")
+def table(tmp_path_factory):
+    """The generator's cases: (case, file, scale, expect, warnings, bars file, message parts)."""
+    folder = tmp_path_factory.mktemp("reader_cases")
+    subprocess.run(["/usr/bin/python3", str(GENERATOR), "--test-files", str(folder)], check=True,
+                   capture_output=True)
+    cases = []
+    for line in (folder / "cases.tsv").read_text().splitlines():
+        if line.startswith("#") or not line:
+            continue
+        name, file, scale, expect, count, bars, *parts = line.split("\t")
+        cases.append((name, folder / file, int(scale), expect, int(count),
+                      None if bars == "-" else folder / bars, parts))
+    assert len(cases) > 50
+    return cases
+
+
+def read_quietly(path, scale):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        chart = swingkit.read_chart(path, price_scale=scale or None)
+    return chart, [w for w in caught if issubclass(w.category, swingkit.ChartFileWarning)]
+
+
+def expected_bars(path):
+    """The generator's expected bars: attributes, then one row per bar."""
+    lines = path.read_text().splitlines()
+    symbol, period, count, has_amount = lines[0].split("\t")
+    rows = [line.split("\t") for line in lines[1:]]
+    assert len(rows) == int(count)
+    return symbol, period, has_amount == "1", rows
+
+
+def bits32(values):
+    return np.asarray(values, dtype=np.float32).view(np.uint32)
+
+
+def test_every_case_of_the_readers_table(table):
+    for name, path, scale, expect, count, bars, parts in table:
+        if expect == "error":
+            with pytest.raises(swingkit.ChartFileError) as raised:
+                read_quietly(path, scale)
+            message = str(raised.value)
+            assert isinstance(raised.value, ValueError)
+            assert message.startswith(str(path)), (name, message)
+            for part in parts:
+                assert part in message, (name, part, message)
+            continue
+        chart, caught = read_quietly(path, scale)
+        assert len(caught) == count, (name, [str(w.message) for w in caught])
+        for part in parts:
+            assert any(part in str(w.message) for w in caught), (name, part)
+        assert all(str(w.message).startswith(str(path)) for w in caught), name
+        if bars is None:
+            continue
+        symbol, period, has_amount, rows = expected_bars(bars)
+        assert (chart.attrs["symbol"], chart.attrs["period"]) == (symbol, period), name
+        assert ("amount" in chart.columns) == has_amount, name
+        times = [pd.Timestamp(str(r[0])) + pd.Timedelta(minutes=max(int(r[1]), 0)) for r in rows]
+        assert list(chart.index) == times, name
+        for k, column in enumerate(("open", "high", "low", "close")):
+            want = np.array([int(r[2 + k], 16) for r in rows], dtype=np.uint32)
+            assert chart[column].dtype == np.float32, (name, column)
+            assert np.array_equal(bits32(chart[column]), want), (name, column)
+        assert list(chart["volume"]) == [float(int(r[6])) for r in rows], name
+        if has_amount:
+            want = np.array([int(r[7], 16) for r in rows], dtype=np.uint64)
+            assert np.array_equal(chart["amount"].to_numpy().view(np.uint64), want), name
+
+
+def sample_files():
+    return sorted(p for p in (REPO / "data").rglob("*") if p.is_file() and p.suffix.lower() in
+                  (".day", ".lc1", ".lc5", ".csv"))
+
+
+@pytest.mark.parametrize("path", sample_files(), ids=lambda p: str(p.relative_to(REPO / "data")))
+def test_shipped_samples_read_without_warnings(path):
+    chart, caught = read_quietly(path, 0)
+    assert caught == []
+    assert len(chart) > 100
+    assert chart.index.name == "time" and chart.index.is_monotonic_increasing and chart.index.is_unique
+    assert list(chart.columns[:5]) == ["open", "high", "low", "close", "volume"]
+    assert (chart["high"] >= chart["low"]).all()
+    assert chart.attrs["symbol"] == path.stem
+
+
+def test_the_csv_and_the_day_file_of_one_symbol_give_the_same_bits():
+    day, _ = read_quietly(REPO / "data/vipdoc/sh/lday/sh600000.day", 0)
+    csv, _ = read_quietly(REPO / "data/csv/sh600000.csv", 0)
+    assert list(day.index) == list(csv.index)
+    for column in ("open", "high", "low", "close"):
+        assert np.array_equal(bits32(day[column]), bits32(csv[column])), column
+
+
+@pytest.mark.parametrize("name,file", [("sh600000_day", "vipdoc/sh/lday/sh600000.day"),
+                                       ("sh600000_lc5", "vipdoc/sh/fzline/sh600000.lc5")])
+def test_vertices_of_a_read_chart_are_the_command_line_tools(name, file):
+    """The rows the command-line tool prints for the same file, bit for bit
+    through its printed decimals."""
+    table = swingkit.vertices(swingkit.read_chart(REPO / "data" / file))
+    printed = pd.read_csv(REPO / "tests/expected/cli" / f"{name}.csv", dtype={"price": str})
+    assert list(table["level"]) == list(printed["level"])
+    assert list(table["bar"]) == list(printed["bar"])
+    assert list(table["kind"]) == list(printed["kind"])
+    assert np.array_equal(bits32(table["price"]), bits32(printed["price"].map(np.float32)))
+    fmt = "%Y-%m-%d %H:%M" if "lc5" in name else "%Y-%m-%d"
+    assert [t.strftime(fmt) for t in table["time"]] == list(printed["time"])
+
+
+@pytest.mark.parametrize("scale,fault", [(0, "1 or more"), (1.5, "whole number"), (True, "whole number"),
+                                         ("100", "whole number")])
+def test_bad_price_scales(scale, fault):
+    with pytest.raises(ValueError, match=fault):
+        swingkit.read_chart(REPO / "data/vipdoc/sh/lday/sh600000.day", price_scale=scale)
+
+
+def test_a_given_price_scale_divides_the_prices():
+    hundredths = swingkit.read_chart(REPO / "data/vipdoc/sh/lday/sh600000.day")
+    thousandths = swingkit.read_chart(REPO / "data/vipdoc/sh/lday/sh600000.day", price_scale=1000)
+    assert np.allclose(thousandths["close"] * 10, hundredths["close"], rtol=1e-6)
+
+
+def test_the_readme_example_prints_what_the_readme_says(capsys, monkeypatch):
+    text = (REPO / "README.md").read_text()
+    section = text[text.index("## Python"):]
+    blocks = section.split("```")
+    code = next(b for b in blocks if b.startswith("python\n"))[len("python\n"):]
+    printed = blocks[blocks.index("python\n" + code) + 2].strip("\n")
+    monkeypatch.chdir(REPO)
+    exec(compile(code, "README.md", "exec"), {})
+    assert capsys.readouterr().out.strip("\n") == printed

@@ -1,0 +1,114 @@
+#include "core/lanes.h"
+#include "core/sse2.h"
+#include "strokes/stroke_vertices.h"
+
+namespace swingkit {
+namespace {
+
+// Tops and bottoms among the merged bars of one block, as list entries. A
+// turning point is a top exactly when its high lies above the next one's.
+struct TurningPoints {
+    int32_t entry[kListSize + 4];  // the test writes three lanes past the count
+    int32_t size;
+};
+
+// Turning-point test: every entry with both neighbours in the list (entries
+// 1 .. size - 2) is a top if its high and low both lie strictly above those
+// of both neighbours, a bottom if strictly below. The comparisons are made
+// in the form of the rules, so NaN prices make neither. With SSE2, four
+// merged bars at a time.
+void FindTurningPoints(MergedList& list, TurningPoints& points) {
+    int32_t size = 0;
+    const int32_t last = list.size - 2;  // the last entry with two neighbours
+#if SWINGKIT_SSE2
+    // Lanes past the end compare zeros and are dropped.
+    for (int32_t i = 0; i < 4; ++i) {
+        list.high[list.size + i] = 0.0f;
+        list.low[list.size + i] = 0.0f;
+    }
+    for (int32_t j = 1; j <= last; j += 4) {
+        const __m128 ah = _mm_loadu_ps(list.high + j - 1), al = _mm_loadu_ps(list.low + j - 1);
+        const __m128 bh = _mm_loadu_ps(list.high + j), bl = _mm_loadu_ps(list.low + j);
+        const __m128 ch = _mm_loadu_ps(list.high + j + 1), cl = _mm_loadu_ps(list.low + j + 1);
+        const __m128 top = _mm_and_ps(_mm_and_ps(_mm_cmplt_ps(ch, bh), _mm_cmplt_ps(cl, bl)),
+                                      _mm_and_ps(_mm_cmplt_ps(ah, bh), _mm_cmplt_ps(al, bl)));
+        const __m128 bottom = _mm_and_ps(_mm_and_ps(_mm_cmplt_ps(bh, ch), _mm_cmplt_ps(bl, cl)),
+                                         _mm_and_ps(_mm_cmplt_ps(bh, ah), _mm_cmplt_ps(bl, al)));
+        const int32_t lanes = last - j + 1 < 4 ? last - j + 1 : 4;
+        const int32_t either = _mm_movemask_ps(_mm_or_ps(top, bottom)) & ((1 << lanes) - 1);
+        size = AppendSetLanes(points.entry, size, j, either);
+    }
+#else
+    for (int32_t j = 1; j <= last; ++j) {
+        const float ah = list.high[j - 1], al = list.low[j - 1];
+        const float bh = list.high[j], bl = list.low[j];
+        const float ch = list.high[j + 1], cl = list.low[j + 1];
+        const bool top = bh > ch && bl > cl && bh > ah && bl > al;
+        const bool bottom = ch > bh && cl > bl && ah > bh && al > bl;
+        if (top || bottom) {
+            points.entry[size] = j;
+            ++size;
+        }
+    }
+#endif
+    points.size = size;
+}
+
+// Choice of vertices over the turning points in order. The first one is
+// accepted; one of the last vertex's kind replaces it when it goes at least
+// as far (the old bar back to 0 first); one of the other kind is accepted
+// four merged bars on, or three when they span at least four bars. (The same
+// choice made with bit masks instead of branches measured about 10% slower
+// overall: only some merged bars are turning points, and the masks cost
+// every one of them.)
+template <bool kWithKinds>
+void ChooseVertices(const MergedList& list, const TurningPoints& points, LastVertex& last,
+                    float* out, VertexKind* kinds) {
+    for (int32_t t = 0; t < points.size; ++t) {
+        const int32_t j = points.entry[t];
+        const VertexKind kind = list.high[j] > list.high[j + 1] ? VertexKind::Top : VertexKind::Bottom;
+        const int32_t p = list.firstPos + j;
+        const int32_t e = list.startBar[j + 1] - 1;  // the last bar of its run
+        const float v = kind == VertexKind::Top ? list.high[j] : list.low[j];
+        bool accept;
+        if (last.kind == VertexKind::None) {
+            accept = true;
+        } else if (kind == last.kind) {
+            const bool further = kind == VertexKind::Top ? v >= last.price : last.price >= v;
+            if (further) {
+                out[last.bar] = 0.0f;
+                out[e] = v;
+                if (kWithKinds) {
+                    kinds[last.bar] = VertexKind::None;
+                    kinds[e] = kind;
+                }
+                last = LastVertex{kind, p, list.startBar[j], e, v};
+            }
+            continue;
+        } else {
+            const int32_t d = p - last.pos;
+            accept = d >= 4 || (d == 3 && e - last.startBar >= 4);
+        }
+        if (accept) {
+            out[e] = v;
+            if (kWithKinds) {
+                kinds[e] = kind;
+            }
+            last = LastVertex{kind, p, list.startBar[j], e, v};
+        }
+    }
+}
+
+}  // namespace
+
+void SelectStrokeVertices(MergedList& list, LastVertex& last, float* out, VertexKind* kinds) {
+    TurningPoints points;
+    FindTurningPoints(list, points);
+    if (kinds != nullptr) {
+        ChooseVertices<true>(list, points, last, out, kinds);
+    } else {
+        ChooseVertices<false>(list, points, last, out, nullptr);
+    }
+}
+
+}  // namespace swingkit
