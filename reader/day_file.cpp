@@ -42,13 +42,7 @@ bool ReadDayRecords(const std::string& name, const unsigned char* data, std::siz
         return false;
     }
     SizeChart(chart, records, true);
-    BarTime* time = chart.time.data();
-    float* open = chart.open.data();
-    float* high = chart.high.data();
-    float* low = chart.low.data();
-    float* close = chart.close.data();
-    double* volume = chart.volume.data();
-    double* amount = chart.amount.data();
+    RecordColumns columns(chart);
     DateCheck dates;
     uint32_t previous = 0;
     for (std::size_t i = 0; i < records; ++i) {
@@ -65,13 +59,7 @@ bool ReadDayRecords(const std::string& name, const unsigned char* data, std::siz
                          scale, warnings, error)) {
             return false;
         }
-        time[i] = BarTime{static_cast<int32_t>(date), -1};
-        open[i] = o;
-        high[i] = h;
-        low[i] = l;
-        close[i] = c;
-        volume[i] = RecordVolume(LoadU32(r + 24), LoadU32(r + 28));
-        amount[i] = static_cast<double>(a);
+        columns.Store(i, BarTime{static_cast<int32_t>(date), -1}, o, h, l, c, a, r);
         previous = date;
     }
     return true;

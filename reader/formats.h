@@ -152,4 +152,30 @@ inline double RecordVolume(uint32_t volume, uint32_t reserved) {
     return static_cast<double>(volume);
 }
 
+// The columns of a chart sized for the records of a binary file, written one
+// record at a time once the record's checks have passed.
+struct RecordColumns {
+    explicit RecordColumns(Chart& chart)
+        : time(chart.time.data()), open(chart.open.data()), high(chart.high.data()),
+          low(chart.low.data()), close(chart.close.data()), volume(chart.volume.data()),
+          amount(chart.amount.data()) {}
+
+    // Bar `i` from its time, prices and amount, and the volume and reserved
+    // fields of `record` (bytes 24 to 31, the same in every layout).
+    void Store(std::size_t i, BarTime t, float o, float h, float l, float c, float a,
+               const unsigned char* record) {
+        time[i] = t;
+        open[i] = o;
+        high[i] = h;
+        low[i] = l;
+        close[i] = c;
+        volume[i] = RecordVolume(LoadU32(record + 24), LoadU32(record + 28));
+        amount[i] = static_cast<double>(a);
+    }
+
+    BarTime* time;
+    float *open, *high, *low, *close;
+    double *volume, *amount;
+};
+
 }  // namespace swingkit::reader::detail

@@ -65,13 +65,7 @@ bool ReadMinuteRecords(const std::string& name, const unsigned char* data, std::
         return false;
     }
     SizeChart(chart, records, true);
-    BarTime* time = chart.time.data();
-    float* open = chart.open.data();
-    float* high = chart.high.data();
-    float* low = chart.low.data();
-    float* close = chart.close.data();
-    double* volume = chart.volume.data();
-    double* amount = chart.amount.data();
+    RecordColumns columns(chart);
     BarTime previous{0, -1};
     int32_t validPacked = -1;  // the last packed date found valid
     for (std::size_t i = 0; i < records; ++i) {
@@ -94,13 +88,7 @@ bool ReadMinuteRecords(const std::string& name, const unsigned char* data, std::
             return false;
         }
         validPacked = packed;
-        time[i] = t;
-        open[i] = o;
-        high[i] = h;
-        low[i] = l;
-        close[i] = c;
-        volume[i] = RecordVolume(LoadU32(r + 24), LoadU32(r + 28));
-        amount[i] = static_cast<double>(a);
+        columns.Store(i, t, o, h, l, c, a, r);
         previous = t;
     }
     return true;
