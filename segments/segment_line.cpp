@@ -66,6 +66,7 @@ void StreamSegments(int32_t count, float* out, const float* strokeVertices, Vert
     VertexList list;
     list.size = 0;
     list.firstPos = 0;
+    // The last segment turning point recorded, which the next candidate is weighed against.
     LastTurningPoint lastfx{0, 0, 0.0f, false, VertexKind::None};
     WrittenVertices written{};
     FilterState filter{};
