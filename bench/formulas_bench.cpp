@@ -87,7 +87,7 @@ const Inputs& InputsFor(harness::ChartShape shape, int32_t count) {
         inputs = std::make_unique<Inputs>();
         inputs->chart = harness::MakeChart(shape, 42, count);
         inputs->vertices.assign(static_cast<std::size_t>(count), 0.0f);
-        harness::PlainFormula(1)(count, inputs->vertices.data(), inputs->chart.high.data(),
+        harness::PlainFormula(kStrokeVerticesFormula)(count, inputs->vertices.data(), inputs->chart.high.data(),
                                  inputs->chart.low.data(), inputs->chart.close.data());
     }
     return *inputs;

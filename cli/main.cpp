@@ -94,11 +94,7 @@ int RunVertices(const VerticesArgs& args) {
     reader::Chart chart;
     if (!ReadChart(args.file, args.priceScale, chart)) return 1;
     std::vector<VertexRow> rows;
-    if (!FindVertices(chart, rows)) {
-        Error(args.file + ": not enough memory for the formulas over " + std::to_string(chart.high.size()) +
-              " bars");
-        return 1;
-    }
+    FindVertices(chart, rows);
     Output out(args.output);
     if (!out.Opened()) {
         Error(args.output + ": cannot open for writing");

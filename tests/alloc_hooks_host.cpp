@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
         const harness::Chart chart = harness::MakeRandomChart(seed);
         const int32_t count = static_cast<int32_t>(chart.high.size());
         std::vector<float> strokes(chart.high.size()), line(chart.high.size()), again(chart.high.size());
-        h.funcs[FindFormula(1) - kFormulaList](count, strokes.data(), chart.high.data(),
+        h.funcs[FindFormula(kStrokeVerticesFormula) - kFormulaList](count, strokes.data(), chart.high.data(),
                                                chart.low.data(), chart.close.data());
         for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
             const float* inA = f->input == FormulaInput::Bars ? chart.high.data() : strokes.data();

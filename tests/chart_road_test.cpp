@@ -85,8 +85,8 @@ std::vector<float> StrokeVertexSeries(const ChartRoad& chart,
                                       std::vector<VertexKind>* kinds = nullptr) {
     std::vector<float> out(kBars, -1.0f);
     if (kinds != nullptr) kinds->assign(kBars, VertexKind::Top);
-    EXPECT_TRUE(StrokeVertices(kBars, out.data(), chart.high.data(), chart.low.data(), chart.close[0],
-                               kinds != nullptr ? kinds->data() : nullptr));
+    StrokeVertices(kBars, out.data(), chart.high.data(), chart.low.data(), chart.close[0],
+                   kinds != nullptr ? kinds->data() : nullptr);
     return out;
 }
 
@@ -136,7 +136,7 @@ TEST(ChartRoad, StrokeVerticesAtTheNineTurns) {
 TEST(ChartRoad, VertexLineDrawsTheZigZagFromBarZeroToBarThirtySix) {
     const std::vector<float> vertices = StrokeVertexSeries(MakeChartRoad());
     std::vector<float> line(kBars, -1.0f);
-    EXPECT_TRUE(VertexLine(kBars, line.data(), vertices.data()));
+    VertexLine(kBars, line.data(), vertices.data());
     // Every step is a multiple of 1/8 (1.125, -1, 1.5, -1.25, 1, -1.75,
     // 1.25, -1, 0.75), so the line is exact; bars 37 and 38 keep -1.
     const std::vector<float> want = {
@@ -157,7 +157,7 @@ TEST(ChartRoad, VertexLineDrawsTheZigZagFromBarZeroToBarThirtySix) {
 TEST(ChartRoad, SegmentLineFromTheTopAtBarTwelveToTheBottomAtBarTwentyFour) {
     const std::vector<float> vertices = StrokeVertexSeries(MakeChartRoad());
     std::vector<float> segments(kBars, -1.0f);
-    ASSERT_TRUE(SegmentLine(kBars, segments.data(), vertices.data()));
+    SegmentLine(kBars, segments.data(), vertices.data());
     std::vector<float> want(kBars, 0.0f);
     // Step (9 - 17) / 12 = 0xBF2AAAAB; bar j gets step * (j - 12) + 17, each
     // operation rounded to float on its own.
@@ -176,7 +176,7 @@ TEST(ChartRoad, SegmentVerticesAreTheTopAtBarTwelveAndTheBottomAtBarTwentyFour) 
     const std::vector<float> vertices = StrokeVertexSeries(MakeChartRoad());
     std::vector<float> out(kBars, -1.0f);
     std::vector<VertexKind> kinds(kBars, VertexKind::Top);
-    ASSERT_TRUE(SegmentVertices(kBars, out.data(), vertices.data(), kinds.data()));
+    SegmentVertices(kBars, out.data(), vertices.data(), kinds.data());
     std::vector<float> want(kBars, 0.0f);
     std::vector<VertexKind> wantKinds(kBars, VertexKind::None);
     want[12] = 17;

@@ -135,7 +135,7 @@ protected:
         std::string error;
         ASSERT_TRUE(reader::ReadChartFile(SWINGKIT_DATA_DIR "/sample_chart.csv", {}, chart_, warnings, error))
             << error;
-        ASSERT_TRUE(chart::ComputeLines(chart_, lines_));
+        chart::ComputeLines(chart_, lines_);
     }
 
     void Draw(int32_t last) {

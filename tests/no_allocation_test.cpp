@@ -48,8 +48,7 @@ TEST(NoAllocation, NoFormulaAllocates) {
     const int32_t count = static_cast<int32_t>(chart.high.size());
     std::vector<float> vertices(chart.high.size()), out(chart.high.size());
     std::vector<VertexKind> kinds(chart.high.size());
-    ASSERT_TRUE(StrokeVertices(count, vertices.data(), chart.high.data(), chart.low.data(),
-                               chart.close[0]));
+    StrokeVertices(count, vertices.data(), chart.high.data(), chart.low.data(), chart.close[0]);
 
     for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
         const bool onBars = f->input == FormulaInput::Bars;
@@ -60,31 +59,30 @@ TEST(NoAllocation, NoFormulaAllocates) {
     }
     const struct {
         const char* name;
-        bool (*call)(const harness::Chart&, const std::vector<float>&, float*, VertexKind*);
+        void (*call)(const harness::Chart&, const std::vector<float>&, float*, VertexKind*);
     } typed[] = {
         {"StrokeVertices with kinds",
          [](const harness::Chart& c, const std::vector<float>&, float* o, VertexKind* k) {
-             return StrokeVertices(static_cast<int32_t>(c.high.size()), o, c.high.data(),
-                                   c.low.data(), c.close[0], k);
+             StrokeVertices(static_cast<int32_t>(c.high.size()), o, c.high.data(), c.low.data(),
+                            c.close[0], k);
          }},
         {"VertexLine",
          [](const harness::Chart&, const std::vector<float>& v, float* o, VertexKind*) {
-             return VertexLine(static_cast<int32_t>(v.size()), o, v.data());
+             VertexLine(static_cast<int32_t>(v.size()), o, v.data());
          }},
         {"SegmentVertices with kinds",
          [](const harness::Chart&, const std::vector<float>& v, float* o, VertexKind* k) {
-             return SegmentVertices(static_cast<int32_t>(v.size()), o, v.data(), k);
+             SegmentVertices(static_cast<int32_t>(v.size()), o, v.data(), k);
          }},
         {"SegmentLine",
          [](const harness::Chart&, const std::vector<float>& v, float* o, VertexKind*) {
-             return SegmentLine(static_cast<int32_t>(v.size()), o, v.data());
+             SegmentLine(static_cast<int32_t>(v.size()), o, v.data());
          }},
     };
     for (const auto& t : typed) {
         g_allocations = 0;
-        const bool ok = t.call(chart, vertices, out.data(), kinds.data());
+        t.call(chart, vertices, out.data(), kinds.data());
         EXPECT_EQ(g_allocations, 0) << t.name;
-        EXPECT_TRUE(ok) << t.name;
     }
 }
 

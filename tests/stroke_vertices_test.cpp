@@ -221,8 +221,7 @@ TEST(StrokeVerticesRandom, AlternatingVerticesAtRunEndsWithTheirRunsPrices) {
         const auto n = static_cast<int32_t>(count);
         std::vector<float> out(count, FloatOf(0xFFC00000u));  // cleared by the formula
         std::vector<VertexKind> kinds(count, static_cast<VertexKind>(harness::kGuardInt));
-        ASSERT_TRUE(StrokeVertices(n, out.data(), chart.high.data(), chart.low.data(), chart.close[0],
-                                   kinds.data()));
+        StrokeVertices(n, out.data(), chart.high.data(), chart.low.data(), chart.close[0], kinds.data());
         EXPECT_EQ(kinds[0], VertexKind::None) << "seed " << seed << ": bar 0 holds the first close";
 
         ASSERT_EQ(BitsOf(out[0]), BitsOf(chart.close[0])) << "seed " << seed;

@@ -65,7 +65,7 @@ TEST(JoinVerticesInPlace, MatchesFormulaTwoBetweenVertices) {
     series[41] = 1e-20f;
     series[63] = 5000.5f;
     std::vector<float> line(series.size(), 0.0f);
-    ASSERT_TRUE(VertexLine(64, line.data(), series.data()));
+    VertexLine(64, line.data(), series.data());
     JoinVerticesInPlace(64, series.data());
     for (std::size_t j = 0; j < series.size(); ++j) {
         EXPECT_EQ(BitsOf(series[j]), BitsOf(line[j])) << "position " << j;
