@@ -57,7 +57,9 @@ void Release(void* p) noexcept {
 std::size_t AllocationCalls() { return g_calls.load(std::memory_order_relaxed); }
 std::size_t HeapBytesInUse() { return g_inUse.load(std::memory_order_relaxed); }
 std::size_t HeapPeak() { return g_peak.load(std::memory_order_relaxed); }
-void ResetHeapPeak() { g_peak.store(g_inUse.load(std::memory_order_relaxed), std::memory_order_relaxed); }
+void ResetHeapPeak() {
+    g_peak.store(g_inUse.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
 
 }  // namespace swingkit::harness
 

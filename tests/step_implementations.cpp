@@ -97,7 +97,8 @@ int32_t BuildStrokeList(int32_t count, const float* inA, Stroke* strokes) {
                 Stroke& s = strokes[vertex - 1];
                 s.low = StrokeLow(start, end);
                 s.high = StrokeHigh(start, end);
-                s.direction = end > start ? StrokeDirection::Rising : StrokeDirection::FallingOrFlat;
+                s.direction =
+                    end > start ? StrokeDirection::Rising : StrokeDirection::FallingOrFlat;
                 s.endBar = list.bar[k];
             }
             strokes[vertex].startBar = list.bar[k];
@@ -169,7 +170,9 @@ void FindSegmentTurningPoints(const Stroke* strokes, int32_t n, float* out, Vert
 void FilterSegmentVertices(int32_t count, float* out, const VertexMark* marks) {
     struct Writer {
         std::vector<bool> kept;
-        void Keep(const SegmentVertex& vertex) { kept[static_cast<std::size_t>(vertex.bar)] = true; }
+        void Keep(const SegmentVertex& vertex) {
+            kept[static_cast<std::size_t>(vertex.bar)] = true;
+        }
     } writer{std::vector<bool>(static_cast<std::size_t>(count > 0 ? count : 0), false)};
     FilterState filter{};
     for (int32_t i = 0; i < count; ++i) {

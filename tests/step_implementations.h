@@ -26,8 +26,8 @@ struct StepImplementation {
     const char* name;
     int32_t (*mergeBars)(int32_t count, const float* inA, const float* inB,
                          reference::MergedBar* merged);
-    void (*selectStrokeVertices)(const reference::MergedBar* merged, int32_t mergedCount, float* out,
-                                 VertexKind* kinds);
+    void (*selectStrokeVertices)(const reference::MergedBar* merged, int32_t mergedCount,
+                                 float* out, VertexKind* kinds);
     int32_t (*buildStrokeList)(int32_t count, const float* inA, reference::Stroke* strokes);
     void (*findSegmentTurningPoints)(const reference::Stroke* strokes, int32_t n, float* out,
                                      reference::VertexMark* marks);
