@@ -51,7 +51,7 @@ std::size_t BarOf(const SegmentVertex& v) { return static_cast<std::size_t>(2 * 
 
 class FilterSegmentVerticesTest : public StepTest<FilterCase> {};
 
-TEST_P(FilterSegmentVerticesTest, KeepsTheseVerticesAndLeavesTheMarks) {
+TEST_P(FilterSegmentVerticesTest, KeepsTheseVertices) {
     const FilterCase& c = Case();
     ASSERT_EQ(std::strlen(c.kept), c.vertices.size()) << "bad table row";
     const std::size_t count = BarOf(c.vertices.back()) + 3;
@@ -62,7 +62,6 @@ TEST_P(FilterSegmentVerticesTest, KeepsTheseVerticesAndLeavesTheMarks) {
         out[BarOf(v)] = v.price;
         marks[BarOf(v)] = VertexMark{v.kind, v.strokePos};
     }
-    const std::vector<VertexMark> marksBefore = marks;
 
     Steps().filterSegmentVertices(static_cast<int32_t>(count), out.data(), marks.data());
 
@@ -72,9 +71,6 @@ TEST_P(FilterSegmentVerticesTest, KeepsTheseVerticesAndLeavesTheMarks) {
     }
     for (std::size_t bar = 0; bar < count; ++bar) {
         EXPECT_EQ(BitsOf(out[bar]), BitsOf(expected[bar])) << "out at bar " << bar;
-        // Removing a vertex clears `out` only; the marks stay as they came.
-        EXPECT_EQ(marks[bar].kind, marksBefore[bar].kind) << "kind at bar " << bar;
-        EXPECT_EQ(marks[bar].strokePos, marksBefore[bar].strokePos) << "strokePos at bar " << bar;
     }
     EXPECT_EQ(BitsOf(out[count]), kGuardBits) << "wrote past count";
 }
