@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     // Options start with - on every platform, so a path such as /data/vipdoc
     // is never taken for a Windows-style /option.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "swingkit 0.1.0");
+    app.set_version_flag("--version", "swingkit " SWINGKIT_VERSION);
 
     VerticesArgs vertices;
     CLI::App* verticesCommand =
