@@ -59,6 +59,13 @@ TEST(TimeTicks, RankPeriodBoundariesAndLabelThem) {
           {20250317, 635}, {20250317, 650}, {20250317, 785}, {20250401, 575}, {20260105, 575}},
          {0, 1, 6, 1, 4, 3, 2, 4, 7, 8},
          {"14:55", "03-17", "09:35", "10:00", "10:30", "10:45", "13:00", "04-01", "2026-01-05"}},
+        // Gaps inside one month: Wednesday to Wednesday (exactly 7 days) opens a
+        // week, Monday to Sunday (6 days) does not.
+        {reader::Period::Day,
+         {{20250108, -1}, {20250115, -1}, {20250116, -1}, {20250120, -1}, {20250126, -1},
+          {20250127, -1}},
+         {0, 2, 1, 2, 1, 2},
+         {"01-15", "01-16", "01-20", "01-26", "01-27"}},
     };
     for (const auto& c : cases) {
         reader::Chart chart;
