@@ -19,6 +19,8 @@ const char kScript[] =
 // bar per pixel column; wider views are drawn by the writer, each this many
 // times the width of the one inside it.
 constexpr int32_t kDetailScreens = 8;
+// The page opens on this many last bars unless told otherwise.
+constexpr int32_t kOpeningBars = 250;
 constexpr int32_t kLevelZoom = 8;
 
 void Key(std::string& out, const char* key) {
@@ -268,8 +270,10 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
 
 }  // namespace
 
-void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
+void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& asked,
                std::string& out) {
+    PictureOptions options = asked;
+    if (options.last == 0 && options.first < 0) options.last = kOpeningBars;
     const Theme& t = *options.theme;
     const Frame f = PictureFrame(chart, lines, options);
     const PageViews views = ChoosePageViews(static_cast<int32_t>(chart.high.size()), f);

@@ -15,7 +15,8 @@
 namespace swingkit::chart {
 
 // Appends the page of a chart with at least one bar to `out`. The page opens
-// on the bars `options` selects.
+// on the bars `options` selects, the last 250 when it selects all of them
+// by default (no `last`, no `first`).
 void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
                std::string& out);
 

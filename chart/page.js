@@ -1,5 +1,6 @@
-// The chart page's script: zoom with the mouse wheel, pan by dragging, and a
-// crosshair with a tooltip. The page holds the bars of a few screens around
+// The chart page's script: zoom with the mouse wheel or the up and down
+// keys, pan by dragging or with the left and right keys, Home and End, a
+// double-click back to the opening view, and a crosshair with a tooltip. The page holds the bars of a few screens around
 // its opening window as data (#chart-data, "detail"); a redraw of a window
 // inside them rebuilds the SVG's paths by the rules the SVG writer follows:
 // candles by trading-day index (by pixel column when narrower than a
@@ -335,26 +336,48 @@
     return { x: (e.clientX - r.left) * (svg.width.baseVal.value / r.width), y: e.clientY - r.top };
   }
 
-  // Inside the detail any window; beyond it the levels, one wheel step each.
-  function zoom(e) {
-    e.preventDefault();
-    var zoomIn = e.deltaY < 0, next;
+  // One zoom step about `pivot` (a bar, fractional): inside the detail any
+  // window; beyond it the levels, one step each.
+  function zoomStep(zoomIn, pivot) {
     if (view.level >= 0) {
-      next = zoomIn ? (view.level > 0 ? levelView(view.level - 1) : barsView(view.first, DN)) :
+      return zoomIn ? (view.level > 0 ? levelView(view.level - 1) : barsView(view.first, DN)) :
         (view.level + 1 < levels.length ? levelView(view.level + 1) : view);
-    } else {
-      var p = point(e), pivot = view.first + (p.x - P.x - data.side) / map.slot;
-      var count = Math.round(view.count * (zoomIn ? 0.8 : 1.25));
-      if (zoomIn) count = Math.min(count, view.count - 1);
-      count = Math.max(minCount, Math.min(n, count));
-      if (count === view.count) return;
-      if (count > DN && levels.length) next = levelView(0);
-      else next = barsView(Math.round(pivot - (pivot - view.first) * count / view.count), count);
     }
+    var count = Math.round(view.count * (zoomIn ? 0.8 : 1.25));
+    if (zoomIn) count = Math.min(count, view.count - 1);
+    count = Math.max(minCount, Math.min(n, count));
+    if (count === view.count) return view;
+    if (count > DN && levels.length) return levelView(0);
+    return barsView(Math.round(pivot - (pivot - view.first) * count / view.count), count);
+  }
+
+  function show(next, e) {
     if (next.level === view.level && next.first === view.first && next.count === view.count) return;
     view = next;
     draw();
-    hover(e);
+    if (e && e.clientX !== undefined) hover(e); else hideCrosshair();
+  }
+
+  function zoom(e) {
+    e.preventDefault();
+    show(zoomStep(e.deltaY < 0, view.first + (point(e).x - P.x - data.side) / map.slot), e);
+  }
+
+  // The keys of the terminal: left and right pan by a bar (with Ctrl, by a
+  // window), up and down zoom about the last bar shown, Home and End go to
+  // the first and last bar the page holds.
+  var opening = view;
+  function key(e) {
+    var bars = view.level < 0, next = null, by = e.ctrlKey ? view.count : 1;
+    if (e.key === 'ArrowLeft' && bars) next = barsView(view.first - by, view.count);
+    else if (e.key === 'ArrowRight' && bars) next = barsView(view.first + by, view.count);
+    else if (e.key === 'ArrowUp') next = zoomStep(true, view.first + view.count);
+    else if (e.key === 'ArrowDown') next = zoomStep(false, view.first + view.count);
+    else if (e.key === 'Home' && bars) next = barsView(D0, view.count);
+    else if (e.key === 'End' && bars) next = barsView(DL, view.count);
+    if (!next) return;
+    e.preventDefault();
+    show(next, null);
   }
 
   var drag = null;
@@ -423,6 +446,9 @@
     hover(e);
   });
   svg.addEventListener('mouseleave', hideCrosshair);
+  document.addEventListener('keydown', key);
+  // A double-click returns to the opening view.
+  svg.addEventListener('dblclick', function (e) { show(opening, e); });
 
   map = makeMap(view.first, view.count, view.level < 0);
   svg.setAttribute('data-window', view.first + ',' + view.count);

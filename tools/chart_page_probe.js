@@ -6,7 +6,8 @@
 // The first record is the opening picture's. Steps: {drag: PIXELS} drags the picture by PIXELS to the right (a pan to
 // earlier bars); {wheel: N, at: FRACTION} turns the wheel N steps (negative
 // zooms in) with the pointer at FRACTION of the price pane's width;
-// {hoverVertex: true} moves the pointer onto the last stroke vertex drawn;
+// {key: NAME, ctrl: BOOL} presses a key; {dblclick: true} double-clicks
+// the price pane; {hoverVertex: true} moves the pointer onto the last stroke vertex drawn;
 // {timeZoom: STEPS} times STEPS wheel steps out and back in, each with the
 // layout it forces, and a floor in the same run: one pass over the bars the
 // page holds.
@@ -65,6 +66,11 @@
       for (var k = 0; k < Math.abs(step.wheel); k++) {
         fire('wheel', P.x + P.w * step.at, P.y + P.h / 2, { deltaY: step.wheel < 0 ? -120 : 120 });
       }
+    } else if (step.key) {
+      document.dispatchEvent(new KeyboardEvent('keydown', { key: step.key, ctrlKey: !!step.ctrl, bubbles: true,
+        cancelable: true }));
+    } else if (step.dblclick) {
+      fire('dblclick', P.x + P.w / 2, P.y + P.h / 2, {});
     } else if (step.hoverVertex) {
       var v = lastStrokeVertex();
       if (v) fire('mousemove', v.x, v.y, {});

@@ -41,7 +41,8 @@ SMALL = ["--width", "320", "--height", "240"]
 # Name, chart (a file under data/ or a fixture made below), options, probe
 # steps, and what the steps must reach: "pan" (a window that starts
 # elsewhere), "dense" (bars narrower than a pixel), "wider" (a view beyond
-# the bars the page holds), "whole" (every bar).
+# the bars the page holds), "whole" (every bar), or the windows (first bar,
+# count) the page must show, from the opening one on.
 PAGES = [
     ("sample_last100", "sample_chart.csv", ["--last", "100"],
      [{"drag": -200}, {"drag": 300}, {"drag": -100}, {"wheel": 3, "at": 0.3}, {"wheel": -2, "at": 0.9},
@@ -52,8 +53,13 @@ PAGES = [
     ("long_small", "long.csv", SMALL + ["--last", "250"],
      [{"drag": 100}, {"wheel": 9, "at": 0.5}, {"drag": 50}, {"wheel": 3, "at": 0.5}, {"wheel": -2, "at": 0.5},
       {"drag": -30}, {"wheel": -4, "at": 0.5}], {"pan", "dense", "wider", "whole"}),
-    ("long_whole", "long.csv", SMALL, [{"wheel": -1, "at": 0.5}, {"wheel": -3, "at": 0.1}, {"wheel": 6, "at": 0.5}],
+    ("long_whole", "long.csv", SMALL + ["--last", "5000"], [{"wheel": -1, "at": 0.5}, {"wheel": -3, "at": 0.1}, {"wheel": 6, "at": 0.5}],
      {"dense", "wider", "whole"}),
+    # The page opens on the last 250 bars by default; the keys and a double-click.
+    ("sample_keys", "sample_chart.csv", [],
+     [{"key": "ArrowLeft"}, {"key": "ArrowLeft", "ctrl": True}, {"key": "ArrowRight"}, {"key": "Home"},
+      {"key": "ArrowUp"}, {"key": "End"}, {"key": "ArrowDown"}, {"key": "ArrowDown"}, {"dblclick": True}],
+     [(70, 250), (69, 250), (0, 250), (1, 250), (0, 250), (50, 200), (120, 200), (70, 250), (7, 313), (70, 250)]),
     ("huge_prices", "huge.csv", ["--last", "120"], [{"drag": 150}, {"wheel": 2, "at": 0.5}], {"pan"}),
     ("tiny_prices", "tiny.csv", ["--last", "120"], [{"drag": 150}, {"wheel": 2, "at": 0.5}], {"pan"}),
     ("script_name", "<!--<script>&'\".csv", ["--last", "80"], [{"drag": 100}, {"hoverVertex": True}], {"pan"}),
@@ -166,6 +172,11 @@ def check_page(swingkit, chart, name, options, steps, reaches, work):
         previous = (first, count)
         if "tooltip" in record:
             faults += check_tooltip(swingkit, chart, name, record["tooltip"])
+    windows = [tuple(r["window"]) for r in result["steps"]]
+    if isinstance(reaches, list):
+        if windows != reaches:
+            faults.append(f"{name}: the steps {steps} showed the windows {windows}, not {reaches}")
+        reaches = set()
     missing = reaches - reached
     if missing:
         faults.append(f"{name}: the steps {steps} never reached {sorted(missing)} (windows "

@@ -130,9 +130,11 @@ def main():
             faults += check_svg(svg)
         except ET.ParseError as e:
             faults.append(f"{svg}: not XML: {e}")
-    page = work / "sample.html"
+    # The page opens on the last 250 bars unless told otherwise.
+    page, opening = work / "sample.html", work / "sample_last250.svg"
     draw("sample_chart.csv", page, [])
-    faults += check_page(page, work / "sample.svg")
+    draw("sample_chart.csv", opening, ["--last", "250"])
+    faults += check_page(page, opening)
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
