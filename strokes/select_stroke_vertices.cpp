@@ -1,6 +1,6 @@
 #include "simd/lanes.h"
 #include "simd/sse2.h"
-#include "strokes/stroke_vertices.h"
+#include "strokes/select_stroke_vertices.h"
 
 namespace swingkit {
 namespace {
