@@ -7,12 +7,13 @@
 
 #include "chart/frame.h"
 #include "chart/page.h"
+#include "reader/utf8.h"
 
 namespace swingkit::cli {
 namespace fs = std::filesystem;
 
 bool PictureFormatOf(const std::string& path, PictureFormat& format) {
-    std::string extension = fs::path(path).extension().string();
+    std::string extension = reader::Utf8FromPath(reader::PathFromUtf8(path).extension());
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == ".svg") {
         format = PictureFormat::Svg;
@@ -48,9 +49,10 @@ bool DrawChart(const std::string& name, const reader::Chart& chart, const chart:
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
     std::error_code ec;
-    const fs::path parent = fs::path(path).parent_path();
+    const fs::path file = reader::PathFromUtf8(path);
+    const fs::path parent = file.parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         error = path + ": cannot open for writing";
         return false;
@@ -65,7 +67,7 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 }
 
 std::string ScanChartPath(const std::string& folder, const std::string& relative) {
-    return (fs::path(folder) / fs::path(relative + ".svg")).string();
+    return reader::Utf8FromPath(reader::PathFromUtf8(folder) / reader::PathFromUtf8(relative + ".svg"));
 }
 
 }  // namespace swingkit::cli

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -16,10 +17,12 @@
 #include "chart/theme.h"
 
 #include "cli/charts.h"
+#include "cli/console.h"
 #include "cli/progress.h"
 #include "cli/scan.h"
 #include "cli/vertices.h"
 #include "reader/chart_reader.h"
+#include "reader/utf8.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -32,14 +35,13 @@ using namespace swingkit;
 using namespace swingkit::cli;
 namespace fs = std::filesystem;
 
-void Error(const std::string& message) { std::fprintf(stderr, "swingkit: %s\n", message.c_str()); }
+void Error(const std::string& message) { PrintError("swingkit: " + message + "\n"); }
 
-void Warn(const std::string& message) {
-    std::fprintf(stderr, "swingkit: warning: %s\n", message.c_str());
-}
+void Warn(const std::string& message) { PrintError("swingkit: warning: " + message + "\n"); }
 
 // Where a command writes: a file, or stdout for "-" or no -o. Output is
-// written as bytes, so every platform prints the same.
+// written as bytes, so every platform prints the same; a Windows console
+// is given the text whole when the command ends, to be shown wide.
 class Output {
 public:
     explicit Output(const std::string& path) : path_(path) {
@@ -47,14 +49,24 @@ public:
 #if defined(_WIN32)
             _setmode(_fileno(stdout), _O_BINARY);
 #endif
+            if (StdoutIsConsole()) console_ = std::make_unique<std::ostringstream>();
             return;
         }
-        file_ = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
+        file_ = std::make_unique<std::ofstream>(reader::PathFromUtf8(path),
+                                                std::ios::binary | std::ios::trunc);
     }
     bool Opened() const { return !file_ || file_->is_open(); }
-    std::ostream& Stream() { return file_ ? static_cast<std::ostream&>(*file_) : std::cout; }
+    std::ostream& Stream() {
+        if (file_) return *file_;
+        if (console_) return *console_;
+        return std::cout;
+    }
     // Flushes and reports a failed write.
     bool Finish() {
+        if (console_) {
+            PrintOut(console_->str());
+            console_->str("");
+        }
         Stream().flush();
         if (file_) file_->close();
         if (!Stream() || (file_ && file_->fail())) {
@@ -68,6 +80,7 @@ public:
 private:
     std::string path_;
     std::unique_ptr<std::ofstream> file_;
+    std::unique_ptr<std::ostringstream> console_;
 };
 
 struct VerticesArgs {
@@ -162,7 +175,8 @@ struct ScanArgs {
 // True when `file` is the file at `output` (which may not exist yet).
 bool SameFile(const std::string& file, const std::string& output) {
     std::error_code ec;
-    return !output.empty() && output != "-" && fs::equivalent(file, output, ec);
+    return !output.empty() && output != "-" &&
+           fs::equivalent(reader::PathFromUtf8(file), reader::PathFromUtf8(output), ec);
 }
 
 int RunScan(const ScanArgs& args) {
@@ -195,14 +209,59 @@ int RunScan(const ScanArgs& args) {
     }
     WriteScanCsv(out.Stream(), rows);
     const bool written = out.Finish();
-    std::fprintf(stderr, "swingkit: scanned %zu chart files under %s: %zu read, %zu failed\n", files.size(),
-                 args.folder.c_str(), files.size() - failed, failed);
+    PrintError("swingkit: scanned " + std::to_string(files.size()) + " chart files under " + args.folder +
+               ": " + std::to_string(files.size() - failed) + " read, " + std::to_string(failed) +
+               " failed\n");
     return written && failed == 0 ? 0 : 1;
 }
 
-}  // namespace
+// CLI11's own path checks take the name in the ANSI code page on Windows:
+// these take it as UTF-8, like every path of the tool.
+CLI::Validator ExistingFolder() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            std::error_code ec;
+            const fs::path path = reader::PathFromUtf8(value);
+            if (fs::is_directory(path, ec)) return "";
+            return (fs::exists(path, ec) ? "not a folder: " : "no such folder: ") + value;
+        },
+        "DIR");
+}
 
-int main(int argc, char** argv) {
+CLI::Validator NotAFile() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            std::error_code ec;
+            const fs::path path = reader::PathFromUtf8(value);
+            return fs::exists(path, ec) && !fs::is_directory(path, ec) ? "a file, not a folder: " + value
+                                                                       : "";
+        },
+        "DIR");
+}
+
+// What a double-click shows: the tool runs from a command prompt.
+const char kDoubleClickHelp[] =
+    "swingkit 是命令行工具：请在命令提示符（cmd）或 PowerShell 中运行它，双击无法使用。\n"
+    "它读取行情软件的数据文件（vipdoc 文件夹下的 .day、.lc1、.lc5 以及 CSV），\n"
+    "用与 swingkit.dll 相同的公式代码算出笔和线段的顶点，并可画出图表。\n"
+    "\n"
+    "打开方法：在本文件夹窗口的地址栏输入 cmd 后回车，再输入命令，例如：\n"
+    "  swingkit vertices D:\\行情\\vipdoc\\sh\\lday\\sh600000.day\n"
+    "  swingkit scan D:\\行情\\vipdoc -o 扫描.csv\n"
+    "  swingkit chart D:\\行情\\vipdoc\\sh\\lday\\sh600000.day -o 图表.html\n"
+    "每个命令的说明：swingkit 命令 --help。安装公式插件请看 README-zh.txt。\n"
+    "\n"
+    "swingkit is a command-line tool: run it from a command prompt (cmd) or PowerShell;\n"
+    "a double-click cannot use it. It reads the terminal's chart files (.day, .lc1, .lc5\n"
+    "under the vipdoc folder, and CSV), computes their stroke and segment vertices with\n"
+    "the formula code of swingkit.dll, and draws charts.\n"
+    "\n"
+    "To open a command prompt here, type cmd in this folder's address bar and press\n"
+    "Enter; then type a command as in the examples above. Each command's options:\n"
+    "swingkit COMMAND --help. To install the formula module, read README-en.txt.\n"
+    "\n";
+
+int Run(const std::vector<std::string>& arguments) {
     CLI::App app{"Strokes and segments of chart files, with the bits of the terminal's formulas."};
     app.require_subcommand(1);
     // Options start with - on every platform, so a path such as /data/vipdoc
@@ -231,7 +290,7 @@ int main(int argc, char** argv) {
         "scan", "Read every chart file under a folder and write one summary row per file.");
     scanCommand->add_option("DIR", scan.folder, "A data folder, such as the terminal's vipdoc")
         ->required()
-        ->check(CLI::ExistingDirectory);
+        ->check(ExistingFolder());
     scanCommand->add_option("-o,--output", scan.output, "Output CSV file; - or none for stdout");
     scanCommand->add_option("--jobs", scan.jobs, "Files read at once (default: all cores)")
         ->check(CLI::PositiveNumber);
@@ -240,7 +299,7 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
 
     scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
-        ->check(!CLI::ExistingFile);
+        ->check(NotAFile());
 
     ChartArgs chartArgs;
     CLI::App* chartCommand = app.add_subcommand(
@@ -278,13 +337,38 @@ int main(int argc, char** argv) {
                              "Divide .day prices by this (100 or 1000) instead of the market's scale")
         ->check(CLI::PositiveNumber);
 
+    if (arguments.size() == 1 && InOwnConsole()) {
+        PrintOut(kDoubleClickHelp + app.help() + "\n按任意键关闭窗口。Press any key to close this window.\n");
+        WaitForKey();
+        return 0;
+    }
+    std::vector<const char*> argv;
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        std::ostringstream out, err;
+        const int status = app.exit(e, out, err);
+        PrintOut(out.str());
+        PrintError(err.str());
+        return status;
     }
     if (*verticesCommand) return RunVertices(vertices);
     if (*scanCommand) return RunScan(scan);
     if (*chartCommand) return RunChart(chartArgs);
     return 2;
 }
+
+}  // namespace
+
+// The arguments as UTF-8: on Windows from the wide command line, which holds
+// any name, where main's would be in the ANSI code page.
+#if defined(_WIN32)
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) arguments.push_back(reader::Utf8FromUtf16(argv[i]));
+    return Run(arguments);
+}
+#else
+int main(int argc, char** argv) { return Run(std::vector<std::string>(argv, argv + argc)); }
+#endif

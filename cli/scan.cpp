@@ -9,19 +9,25 @@
 
 #include "cli/charts.h"
 #include "cli/vertices.h"
+#include "reader/utf8.h"
 
 namespace swingkit::cli {
 namespace fs = std::filesystem;
 
 std::vector<ChartFile> ListChartFiles(const std::string& folder) {
     std::vector<ChartFile> files;
-    const fs::path root(folder);
+    const fs::path root = reader::PathFromUtf8(folder);
     std::error_code ec;
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_regular_file(typeError) && reader::IsChartFileName(it->path().filename().string())) {
-            files.push_back({it->path().string(), it->path().lexically_relative(root).generic_string()});
+        if (it->is_regular_file(typeError) &&
+            reader::IsChartFileName(reader::Utf8FromPath(it->path().filename()))) {
+            std::string relative = reader::Utf8FromPath(it->path().lexically_relative(root));
+            if (fs::path::preferred_separator != '/') {
+                std::replace(relative.begin(), relative.end(), static_cast<char>(fs::path::preferred_separator), '/');
+            }
+            files.push_back({reader::Utf8FromPath(it->path()), relative});
         }
     }
     std::sort(files.begin(), files.end(),
@@ -100,8 +106,10 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
 
 namespace {
 
-// A CSV field, quoted when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string& text) {
+// A CSV field, quoted when it holds a comma, a quote or a line break. A name
+// that is not UTF-8 (any bytes on Linux) has U+FFFD in their place.
+std::string CsvField(const std::string& name) {
+    const std::string text = reader::ValidUtf8(name);
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string quoted = "\"";
     for (const char c : text) {
