@@ -67,7 +67,8 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 }
 
 std::string ScanChartPath(const std::string& folder, const std::string& relative) {
-    return reader::Utf8FromPath(reader::PathFromUtf8(folder) / reader::PathFromUtf8(relative + ".svg"));
+    const fs::path path = reader::PathFromUtf8(folder) / reader::PathFromUtf8(relative + ".svg");
+    return reader::Utf8FromPath(path);
 }
 
 }  // namespace swingkit::cli

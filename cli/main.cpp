@@ -209,9 +209,9 @@ int RunScan(const ScanArgs& args) {
     }
     WriteScanCsv(out.Stream(), rows);
     const bool written = out.Finish();
-    PrintError("swingkit: scanned " + std::to_string(files.size()) + " chart files under " + args.folder +
-               ": " + std::to_string(files.size() - failed) + " read, " + std::to_string(failed) +
-               " failed\n");
+    PrintError("swingkit: scanned " + std::to_string(files.size()) + " chart files under " +
+               args.folder + ": " + std::to_string(files.size() - failed) + " read, " +
+               std::to_string(failed) + " failed\n");
     return written && failed == 0 ? 0 : 1;
 }
 
@@ -233,8 +233,8 @@ CLI::Validator NotAFile() {
         [](std::string& value) -> std::string {
             std::error_code ec;
             const fs::path path = reader::PathFromUtf8(value);
-            return fs::exists(path, ec) && !fs::is_directory(path, ec) ? "a file, not a folder: " + value
-                                                                       : "";
+            const bool file = fs::exists(path, ec) && !fs::is_directory(path, ec);
+            return file ? "a file, not a folder: " + value : "";
         },
         "DIR");
 }
@@ -338,7 +338,8 @@ int Run(const std::vector<std::string>& arguments) {
         ->check(CLI::PositiveNumber);
 
     if (arguments.size() == 1 && InOwnConsole()) {
-        PrintOut(kDoubleClickHelp + app.help() + "\n按任意键关闭窗口。Press any key to close this window.\n");
+        PrintOut(kDoubleClickHelp + app.help() +
+                 "\n按任意键关闭窗口。Press any key to close this window.\n");
         WaitForKey();
         return 0;
     }

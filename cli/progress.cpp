@@ -37,7 +37,8 @@ void ProgressBar::Update(std::size_t done) {
     char bar[kBarWidth + 1];
     for (int k = 0; k < kBarWidth; ++k) bar[k] = k < filled ? '#' : '.';
     bar[kBarWidth] = '\0';
-    const std::string line = what_ + " [" + bar + "] " + std::to_string(done) + "/" + std::to_string(total_);
+    const std::string line =
+        what_ + " [" + bar + "] " + std::to_string(done) + "/" + std::to_string(total_);
     PrintError("\r" + line);
     lastWidth_ = static_cast<int>(line.size());
 }

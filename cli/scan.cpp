@@ -24,9 +24,8 @@ std::vector<ChartFile> ListChartFiles(const std::string& folder) {
         if (it->is_regular_file(typeError) &&
             reader::IsChartFileName(reader::Utf8FromPath(it->path().filename()))) {
             std::string relative = reader::Utf8FromPath(it->path().lexically_relative(root));
-            if (fs::path::preferred_separator != '/') {
-                std::replace(relative.begin(), relative.end(), static_cast<char>(fs::path::preferred_separator), '/');
-            }
+            const auto separator = static_cast<char>(fs::path::preferred_separator);
+            if (separator != '/') std::replace(relative.begin(), relative.end(), separator, '/');
             files.push_back({reader::Utf8FromPath(it->path()), relative});
         }
     }

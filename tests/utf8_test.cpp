@@ -30,7 +30,8 @@ TEST(Utf8, BrokenSequencesBecomeOneReplacementEach) {
         {"overlong slash", "\xC0\xAF", kReplacement + kReplacement},
         {"overlong three bytes", "\xE0\x80\xAF", kReplacement + kReplacement + kReplacement},
         {"surrogate", "\xED\xA0\x80", kReplacement + kReplacement + kReplacement},
-        {"past U+10FFFF", "\xF4\x90\x80\x80", kReplacement + kReplacement + kReplacement + kReplacement},
+        {"past U+10FFFF", "\xF4\x90\x80\x80",
+         kReplacement + kReplacement + kReplacement + kReplacement},
         {"byte FF", "\xFF", kReplacement},
     };
     for (const auto& c : cases) {
