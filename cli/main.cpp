@@ -262,7 +262,8 @@ const char kDoubleClickHelp[] =
     "\n";
 
 int Run(const std::vector<std::string>& arguments) {
-    CLI::App app{"Strokes and segments of chart files, with the bits of the terminal's formulas."};
+    CLI::App app{"Strokes and segments of chart files, with the bits of the terminal's formulas.",
+                 "swingkit"};
     app.require_subcommand(1);
     // Options start with - on every platform, so a path such as /data/vipdoc
     // is never taken for a Windows-style /option.

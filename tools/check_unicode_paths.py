@@ -13,7 +13,8 @@ Then:
   - chart draws an SVG and a page with the Chinese name in their titles;
   - a missing file is named in the error.
 Every output must decode as strict UTF-8 (names that are not UTF-8 as
-U+FFFD) and parse as XML or JSON.
+U+FFFD) and parse as XML or JSON. A Windows tool then reads the same files
+by their names under code page 1252 too.
 
 Usage:
   check_unicode_paths.py TOOL DATA EXPECTED WORK [CODE_PAGE_EXE EMULATOR...]
@@ -188,6 +189,12 @@ def main():
         check_scan(tool, files, expected, windows)
         check_chart(tool)
         check_errors(tool)
+        if windows:
+            # The names are no ANSI names under a Western Windows either.
+            western = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", WINEDEBUG="-all")
+            western.pop("LOCPATH", None)
+            check_code_page(emulator, code_page, western, "1252")
+            check_vertices(Tool(tool.command[-1], emulator, western, run), files, expected)
     except Failure as failure:
         sys.exit(f"check_unicode_paths.py: {failure}")
     print(f"{len(files)} files named beyond ASCII: vertices, scan, chart and errors in UTF-8")
