@@ -61,7 +61,10 @@ class BuildCore(build_clib):
             info["sources"] = core_files("*.cpp")
             info["obj_deps"] = {"": core_files("*.h")}
             info["cflags"] = [std] + fp_flags(self.compiler.compiler_type)
-            if self.compiler.compiler_type != "msvc":
+            if self.compiler.compiler_type == "msvc":
+                # The reader's sources hold UTF-8 text (Chinese column names).
+                info["cflags"] += ["/utf-8"]
+            else:
                 # The optimisation of the module's release build; it changes
                 # no bit, only the speed.
                 info["cflags"] += ["-O3", "-fvisibility=hidden"]

@@ -43,7 +43,7 @@ def read_quietly(path, scale):
 def expected_bars(path):
     """The generator's expected bars: attributes, then one row per bar."""
     lines = path.read_text().splitlines()
-    symbol, period, count, has_amount = lines[0].split("\t")
+    symbol, period, count, has_amount, *_ = lines[0].split("\t")  # then a text export's title
     rows = [line.split("\t") for line in lines[1:]]
     assert len(rows) == int(count)
     return symbol, period, has_amount == "1", rows
@@ -88,7 +88,7 @@ def test_every_case_of_the_readers_table(table):
 
 def sample_files():
     return sorted(p for p in (REPO / "data").rglob("*") if p.is_file() and p.suffix.lower() in
-                  (".day", ".lc1", ".lc5", ".csv"))
+                  (".day", ".lc1", ".lc5", ".csv", ".txt"))
 
 
 @pytest.mark.parametrize("path", sample_files(), ids=lambda p: str(p.relative_to(REPO / "data")))
