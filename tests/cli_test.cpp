@@ -336,6 +336,29 @@ TEST(Files, WriteOutputReplacesWholeOrLeavesAlone) {
 }
 
 #if !defined(_WIN32)
+// Hostile file names through a whole scan: one cell each, valid UTF-8, no
+// formula, and a backslash is part of a Linux name, not a folder.
+TEST(ScanCsv, HostileFileNamesStayWholeCells) {
+    ScratchFolder folder("hostile");
+    const std::string chart = Contents(std::string(SWINGKIT_DATA_DIR) + "/csv/sh600000.csv");
+    const struct {
+        std::string name, cells;  // the file's name, its row's file and symbol cells
+    } cases[] = {
+        {"=HYPERLINK(\"http:\\\\evil\",\"x\").csv",
+         "\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\").csv\",\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\")\","},
+        {"a\\b.csv", "a\\b.csv,a\\b,"},
+        {"\xFF\xFE.csv", "\xEF\xBF\xBD\xEF\xBF\xBD.csv,\xEF\xBF\xBD\xEF\xBF\xBD,"},
+    };
+    for (const auto& c : cases) Put(folder / c.name, chart);
+    std::vector<std::string> notes;
+    const std::vector<cli::ScanRow> rows =
+        cli::ScanFiles(cli::ListChartFiles(folder / "", notes), {}, [](std::size_t) {}, notes);
+    std::ostringstream out;
+    cli::WriteScanCsv(out, rows);
+    const std::string text = out.str();
+    for (const auto& c : cases) EXPECT_NE(text.find("\n" + c.cells + "day,"), std::string::npos) << c.cells << "\n" << text;
+}
+
 // Symlinked folders are followed once; what cannot be reached is named.
 TEST(ScanFolder, FollowsLinksAndNamesWhatItCannotReach) {
     ScratchFolder folder("walk");
