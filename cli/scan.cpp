@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <new>
@@ -113,37 +111,13 @@ std::vector<ChartFile> ListChartFiles(const std::string& folder, std::vector<std
 }
 
 bool IsTableNotChart(const std::string& path) {
-    const std::string_view name(path);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    std::string extension(name.substr(dot + 1));
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension != "csv" && extension != "tsv") return false;
-    std::ifstream in(path, std::ios::binary);
-    std::string header;
-    if (!in || !std::getline(in, header)) return false;
-    // Text in another encoding (UTF-16) is a chart the reader names the fault of.
-    if (header.find('\0') != std::string::npos) return false;
-    // The names of the header, split at the separators the reader knows,
-    // without quotes, spaces and a byte order mark.
-    if (header.rfind("\xEF\xBB\xBF", 0) == 0) header.erase(0, 3);
-    std::string word;
-    const auto isPriceColumn = [](std::string text) {
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return text == "open" || text == "high" || text == "low" || text == "close";
-    };
-    for (const char c : header + ",") {
-        if (c == ',' || c == ';' || c == '\t') {
-            if (isPriceColumn(word)) return false;
-            word.clear();
-        } else if (c != '"' && c != ' ' && c != '\r') {
-            word += c;
-        }
-    }
-    return true;
+    reader::Chart chart;
+    std::vector<std::string> warnings;
+    reader::ReadError error;
+    return !reader::ReadChartFile(path, {}, chart, warnings, error) && error.fault == reader::ReadFault::NotAChart;
 }
 
-ScanRow SummariseChart(const std::string& file, const std::string& path, const reader::Chart& chart) {
+ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
     ScanRow row;
     row.file = file;
     row.symbol = chart.symbol;
@@ -155,10 +129,7 @@ ScanRow SummariseChart(const std::string& file, const std::string& path, const r
     }
     row.lastTime = chart.time.back();
     std::vector<VertexRow> vertices;
-    if (!FindVertices(chart, vertices)) {
-        row.message = path + ": not enough memory for the formulas over " + std::to_string(row.bars) + " bars";
-        return row;
-    }
+    FindVertices(chart, vertices);
     for (const VertexRow& v : vertices) {
         const LastVertex last{v.bar, chart.time[static_cast<std::size_t>(v.bar)], v.kind, v.price};
         (v.level == Level::Stroke ? row.lastStroke : row.lastSegment) = last;
@@ -194,18 +165,16 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
     try {
         reader::Chart chart;
         std::vector<std::string> warnings;
-        std::string error;
+        reader::ReadError error;
         if (reader::ReadChartFile(file.path, options.read, chart, warnings, error)) {
             chart.symbol = ValidUtf8(chart.symbol);
-            row = SummariseChart(file.relative, file.path, chart);
+            row = SummariseChart(file.relative, chart);
             if (row.outcome == Outcome::Read && !options.chartsFolder.empty()) {
                 WritePicture(file, chart, options, row);
             }
-        } else if (IsTableNotChart(file.path)) {
-            row.outcome = Outcome::Skipped;
-            row.message = file.path + ": a table without price columns, not a chart";
         } else {
-            row.message = error;
+            row.outcome = error.fault == reader::ReadFault::NotAChart ? Outcome::Skipped : Outcome::Failed;
+            row.message = error.message;
         }
         row.warnings = std::move(warnings);
     } catch (const std::bad_alloc&) {

@@ -77,14 +77,14 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
                                const std::function<void(std::size_t done)>& progress,
                                std::vector<std::string>& notes);
 
-// True when the file at `path`, which the reader refused, is a table but not
-// a chart, such as a scan's own output: a CSV whose header names none of the
-// price columns. A scan skips such a file rather than failing it.
+// True when the reader refuses the file at `path` as a table that is not a
+// chart, such as a scan's own output. A scan skips such a file rather than
+// failing it.
 bool IsTableNotChart(const std::string& path);
 
 // One row of the scan's CSV for one file, from its chart; `file` names it
-// in the row and `path` in an error.
-ScanRow SummariseChart(const std::string& file, const std::string& path, const reader::Chart& chart);
+// in the row.
+ScanRow SummariseChart(const std::string& file, const reader::Chart& chart);
 
 // The header and one line per file that was read, in the given order; names
 // as CsvName writes them.

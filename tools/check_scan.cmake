@@ -87,7 +87,7 @@ endif()
 file(COPY "${FOLDER}/" DESTINATION "${WORK}/own")
 run_scan("${WORK}/own" "${WORK}/own/scan.csv" 4)
 run_scan("${WORK}/own" "${WORK}/own-again.csv" 4)
-if(NOT scan_rc EQUAL 0 OR NOT scan_err MATCHES "note: [^\n]*scan\\.csv: a table without price columns, not a chart; skipped"
+if(NOT scan_rc EQUAL 0 OR NOT scan_err MATCHES "note: [^\n]*scan\\.csv:1: the header names none of the price columns[^\n]*; skipped"
    OR NOT scan_err MATCHES "1 skipped, 0 failed")
     message(FATAL_ERROR "the scan's own earlier table was not skipped with a note (${scan_rc}):\n${scan_err}")
 endif()
