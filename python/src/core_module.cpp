@@ -6,7 +6,6 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -195,38 +194,6 @@ py::tuple Vertices(const Series& high, const Series& low, const Series& close) {
                           Level(n, segments.get(), segmentKinds.get()));
 }
 
-// Seconds taken by `repeats` typed calls of formula `number` into one
-// preallocated output, with the GIL released: the cost of the C++ call
-// itself, against which the benchmark measures the Python call.
-double TimeTypedCalls(int number, int64_t repeats, const Series& a, const Series& b,
-                      const Series& close) {
-    if (number < 1 || number > 3) {
-        throw py::value_error("no formula " + std::to_string(number));
-    }
-    const int32_t n = number == 1 ? CommonCount(a, b) : CountOf(a, "vertices");
-    const float firstClose = number == 1 ? FirstClose(close, n) : 0.0f;
-    Series out = number == 2 ? ZerosOutsideVertices(a.data(), n) : ForEveryBar(n);
-    float* o = out.mutable_data();
-    bool ok = true;
-    std::chrono::steady_clock::duration elapsed{};
-    {
-        py::gil_scoped_release release;
-        const auto start = std::chrono::steady_clock::now();
-        for (int64_t r = 0; r < repeats && ok; ++r) {
-            if (number == 1) {
-                ok = swingkit::StrokeVertices(n, o, a.data(), b.data(), firstClose);
-            } else if (number == 2) {
-                ok = swingkit::VertexLine(n, o, a.data());
-            } else {
-                ok = swingkit::SegmentLine(n, o, a.data());
-            }
-        }
-        elapsed = std::chrono::steady_clock::now() - start;
-    }
-    Check(ok);
-    return std::chrono::duration<double>(elapsed).count();
-}
-
 // `values` as a new numpy array.
 template <typename T>
 py::array_t<T> ArrayOf(const std::vector<T>& values) {
@@ -237,11 +204,25 @@ py::array_t<T> ArrayOf(const std::vector<T>& values) {
     return array;
 }
 
-// Reads a chart file with the reader of the command-line tool: a dict of
-// the symbol, the period, the warnings and the columns (dates as YYYYMMDD,
-// minutes since midnight or -1, prices, volume, amount when the file has
-// it), or the reader's message as ChartFileError.
-py::dict ReadChart(const std::string& path, int32_t priceScale, py::handle errorType) {
+// Text that holds a file name, decoded as Python decodes file names (UTF-8
+// with surrogate escapes on Linux), so that a name that is not valid UTF-8
+// reads back to the same bytes with os.fsencode.
+py::str FileNameText(const std::string& text) {
+    PyObject* decoded = PyUnicode_DecodeFSDefaultAndSize(text.data(),
+                                                        static_cast<Py_ssize_t>(text.size()));
+    if (decoded == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
+// Reads a chart file with the reader of the command-line tool. `path` holds
+// the file name's bytes (os.fsencode). Returns a dict of the reader's error
+// message, None when the file was read, and then the symbol, the period, the
+// warnings and the columns (dates as YYYYMMDD, minutes since midnight or -1,
+// prices, volume, amount when the file has it).
+py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale) {
+    const std::string path = pathBytes;
     swingkit::reader::Chart chart;
     std::vector<std::string> warnings;
     std::string error;
@@ -252,10 +233,12 @@ py::dict ReadChart(const std::string& path, int32_t priceScale, py::handle error
         options.priceScale = priceScale;
         read = swingkit::reader::ReadChartFile(path, options, chart, warnings, error);
     }
+    py::dict result;
     if (!read) {
-        PyErr_SetString(errorType.ptr(), error.c_str());
-        throw py::error_already_set();
+        result["error"] = FileNameText(error);
+        return result;
     }
+    result["error"] = py::none();
     std::vector<int32_t> dates, minutes;
     dates.reserve(chart.time.size());
     minutes.reserve(chart.time.size());
@@ -263,12 +246,11 @@ py::dict ReadChart(const std::string& path, int32_t priceScale, py::handle error
         dates.push_back(t.date);
         minutes.push_back(t.minute);
     }
-    py::dict result;
-    result["symbol"] = chart.symbol;
+    result["symbol"] = FileNameText(chart.symbol);
     result["period"] = swingkit::reader::PeriodName(chart.period);
     py::list warningList;
     for (const std::string& w : warnings) {
-        warningList.append(w);
+        warningList.append(FileNameText(w));
     }
     result["warnings"] = warningList;
     result["date"] = ArrayOf(dates);
@@ -301,9 +283,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("vertices"), "Formula 3.");
     m.def("vertices", &Vertices, series("high"), series("low"), series("close"),
           "((bars, tops, prices) of the stroke vertices, the same of the segment vertices).");
-    m.def("read_chart", &ReadChart, py::arg("path"), py::arg("price_scale"), py::arg("error_type"),
-          "The columns of a chart file as a dict, or error_type raised with the reader's message.");
-    m.def("time_typed_calls", &TimeTypedCalls, py::arg("number"), py::arg("repeats"), series("a"),
-          series("b"), series("close"),
-          "Seconds taken by `repeats` C++ calls of formula `number` (for the benchmark).");
+    m.def("read_chart", &ReadChart, py::arg("path"), py::arg("price_scale"),
+          "The columns of a chart file as a dict, or the reader's message as its error.");
+    m.attr("MAX_PRICE_SCALE") = swingkit::reader::kMaxPriceScale;
 }
