@@ -218,7 +218,10 @@ def test_the_readme_example_prints_what_the_readme_says(capsys, monkeypatch):
 
 
 def test_the_readme_plot_draws_the_lines_and_vertices(monkeypatch):
-    matplotlib = pytest.importorskip("matplotlib")
+    try:
+        import matplotlib
+    except ImportError:
+        pytest.fail("matplotlib is not installed (Debian's python3-matplotlib; tools/install-deps.sh installs it)")
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
