@@ -10,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -110,41 +109,28 @@ Bars AsBars(py::handle high, py::handle low, py::handle close) {
     return {converted[0].cast<Series>(), converted[1].cast<Series>(), converted[2].cast<Series>()};
 }
 
-// The typed calls need no working memory and return true; a false result
-// would still be reported as a failed allocation, as the API's bool allows.
-void Check(bool ok) {
-    if (!ok) {
-        throw std::bad_alloc();
-    }
-}
-
 Series StrokeVertices(py::handle highValue, py::handle lowValue, py::handle closeValue) {
     const Bars bars = AsBars(highValue, lowValue, closeValue);
     const int32_t n = CommonCount(bars.high, bars.low);
     const float firstClose = FirstClose(bars.close, n);
     Series out = ForEveryBar(n);
-    bool ok;
     {
         py::gil_scoped_release release;
-        ok = swingkit::StrokeVertices(n, out.mutable_data(), bars.high.data(), bars.low.data(),
-                                      firstClose);
+        swingkit::StrokeVertices(n, out.mutable_data(), bars.high.data(), bars.low.data(), firstClose);
     }
-    Check(ok);
     return out;
 }
 
 // Formula 2 or 3 on a vertex series; `writesEveryBar` for formula 3.
-Series OnVertexSeries(py::handle value, bool (*formula)(int32_t, float*, const float*) noexcept,
+Series OnVertexSeries(py::handle value, void (*formula)(int32_t, float*, const float*) noexcept,
                       bool writesEveryBar) {
     const Series vertices = AsSeries(value, "vertices");
     const int32_t n = CountOf(vertices, "vertices");
     Series out = writesEveryBar ? ForEveryBar(n) : ZerosOutsideVertices(vertices.data(), n);
-    bool ok;
     {
         py::gil_scoped_release release;
-        ok = formula(n, out.mutable_data(), vertices.data());
+        formula(n, out.mutable_data(), vertices.data());
     }
-    Check(ok);
     return out;
 }
 
@@ -182,14 +168,12 @@ py::tuple Vertices(const Series& high, const Series& low, const Series& close) {
     std::unique_ptr<float[]> segments(new float[size]);
     std::unique_ptr<swingkit::VertexKind[]> strokeKinds(new swingkit::VertexKind[size]);
     std::unique_ptr<swingkit::VertexKind[]> segmentKinds(new swingkit::VertexKind[size]);
-    bool ok;
     {
         py::gil_scoped_release release;
-        ok = swingkit::StrokeVertices(n, strokes.get(), high.data(), low.data(), firstClose,
-                                      strokeKinds.get()) &&
-             swingkit::SegmentVertices(n, segments.get(), strokes.get(), segmentKinds.get());
+        swingkit::StrokeVertices(n, strokes.get(), high.data(), low.data(), firstClose,
+                                 strokeKinds.get());
+        swingkit::SegmentVertices(n, segments.get(), strokes.get(), segmentKinds.get());
     }
-    Check(ok);
     return py::make_tuple(Level(n, strokes.get(), strokeKinds.get()),
                           Level(n, segments.get(), segmentKinds.get()));
 }
@@ -270,6 +254,7 @@ py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale) {
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The typed formula calls; use the functions of the swingkit package.";
+    m.attr("__version__") = SWINGKIT_VERSION;
     const auto series = [](const char* name) { return py::arg(name).noconvert(); };
     m.def("stroke_vertices", &StrokeVertices, py::arg("high"), py::arg("low"), py::arg("close"),
           "Formula 1.");
