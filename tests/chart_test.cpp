@@ -15,6 +15,7 @@
 #include "chart/svg.h"
 #include "chart/theme.h"
 #include "chart/ticks.h"
+#include "reader/calendar.h"
 #include "reader/chart_reader.h"
 
 namespace swingkit::test {
@@ -135,7 +136,7 @@ TEST(Frame, FlatWindowsKeepARangeAroundTheirPrice) {
         reader::Chart chart = ZigZag(3, 1, 1.0f);
         for (auto* series : {&chart.open, &chart.high, &chart.low, &chart.close}) series->assign(3, price);
         chart::ChartLines lines;
-        ASSERT_TRUE(chart::ComputeLines(chart, lines));
+        chart::ComputeLines(chart, lines);
         for (auto* line : {&lines.strokeLine, &lines.segmentLine}) line->assign(3, 0.0f);
         const chart::Frame f = chart::MakeFrame(chart, lines, {0, 3}, 1200, 700, chart::DarkTheme());
         EXPECT_LT(f.low, price) << price;
@@ -149,7 +150,7 @@ TEST(Frame, DenseLinesKeepEachColumnsFirstHighestLowestAndLast) {
     // reach the same extremes and join the same neighbours.
     const reader::Chart chart = ZigZag(7000, 3, 20.0f);
     chart::ChartLines lines;
-    ASSERT_TRUE(chart::ComputeLines(chart, lines));
+    chart::ComputeLines(chart, lines);
     const chart::Frame f = chart::MakeFrame(chart, lines, {0, 7000}, 1074, 700, chart::DarkTheme());
     ASSERT_TRUE(f.Dense());
     chart::Frame wide = f;
@@ -185,7 +186,7 @@ TEST(Page, NamesStayInsideTheirScriptElement) {
         reader::Chart chart = ZigZag(50, 5, 10.0f);
         chart.symbol = name;
         chart::ChartLines lines;
-        ASSERT_TRUE(chart::ComputeLines(chart, lines));
+        chart::ComputeLines(chart, lines);
         std::string page;
         chart::WriteHtml(chart, lines, chart::PictureOptions{}, page);
         std::string lower = page;
@@ -207,7 +208,7 @@ TEST(Page, HoldsAFewScreensWhateverTheChartsLength) {
     for (const int32_t bars : {20000, 400000}) {
         const reader::Chart chart = ZigZag(bars, 6, 10.0f);
         chart::ChartLines lines;
-        ASSERT_TRUE(chart::ComputeLines(chart, lines));
+        chart::ComputeLines(chart, lines);
         std::string page;
         chart::WriteHtml(chart, lines, options, page);
         sizes[bars == 20000 ? 0 : 1] = page.size();

@@ -13,7 +13,7 @@
 #include "segments/segment_turning_points.h"
 #include "segments/stroke_list.h"
 #include "strokes/merge_bars.h"
-#include "strokes/stroke_vertices.h"
+#include "strokes/select_stroke_vertices.h"
 
 namespace swingkit::test {
 namespace {
