@@ -192,8 +192,8 @@ py::array_t<T> ArrayOf(const std::vector<T>& values) {
 // with surrogate escapes on Linux), so that a name that is not valid UTF-8
 // reads back to the same bytes with os.fsencode.
 py::str FileNameText(const std::string& text) {
-    PyObject* decoded = PyUnicode_DecodeFSDefaultAndSize(text.data(),
-                                                        static_cast<Py_ssize_t>(text.size()));
+    PyObject* decoded =
+        PyUnicode_DecodeFSDefaultAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
     if (decoded == nullptr) {
         throw py::error_already_set();
     }
