@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "reader/utf8.h"
-
 namespace swingkit::chart {
 
 void AppendInt(std::string& out, int64_t value) {
@@ -96,7 +94,6 @@ void AppendDouble(std::string& out, double value) {
 }
 
 void AppendXml(std::string& out, std::string_view text) {
-    if (!reader::IsValidUtf8(text)) return AppendXml(out, reader::ValidUtf8(text));
     for (const char c : text) {
         switch (c) {
             case '&': out += "&amp;"; break;
@@ -112,7 +109,6 @@ void AppendXml(std::string& out, std::string_view text) {
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
-    if (!reader::IsValidUtf8(text)) return AppendJsonString(out, reader::ValidUtf8(text));
     out.push_back('"');
     for (const char c : text) {
         const auto u = static_cast<unsigned char>(c);

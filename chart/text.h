@@ -36,8 +36,7 @@ void AppendInt(std::string& out, int64_t value);
 void AppendFloat(std::string& out, float value);
 void AppendDouble(std::string& out, double value);
 
-// Text with &, <, >, " and ' escaped for XML. In these two, bytes that are
-// not UTF-8 become U+FFFD.
+// Text with &, <, >, " and ' escaped for XML.
 void AppendXml(std::string& out, std::string_view text);
 
 // A JSON string, quotes included; < is escaped too, so the text never closes

@@ -2,11 +2,11 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "chart/frame.h"
 #include "chart/page.h"
+#include "cli/files.h"
 #include "reader/utf8.h"
 
 namespace swingkit::cli {
@@ -48,22 +48,16 @@ bool DrawChart(const std::string& name, const reader::Chart& chart, const chart:
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
+    const fs::path parent = reader::PathFromUtf8(path).parent_path();
     std::error_code ec;
-    const fs::path file = reader::PathFromUtf8(path);
-    const fs::path parent = file.parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = path + ": cannot open for writing";
-        return false;
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+        fs::create_directories(parent, ec);
+        if (ec) {
+            error = reader::Utf8FromPath(parent) + ": cannot make the folder: " + ec.message();
+            return false;
+        }
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        error = path + ": writing failed";
-        return false;
-    }
-    return true;
+    return WriteOutput(path, text, error);
 }
 
 std::string ScanChartPath(const std::string& folder, const std::string& relative) {

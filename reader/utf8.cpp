@@ -9,41 +9,20 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kBroken = 0xFFFFFFFF;
 
-// The code point at text[i], advancing i past it. A broken sequence gives
-// kBroken and advances past its longest valid start (at least a byte),
-// so that a cut sequence is one replacement and the next character is kept.
+// The code point at text[i], advancing i past it; kBroken for a broken
+// sequence, which is passed over as Utf8Sequence tells.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char c = byte(i);
-    if (c < 0x80) {
-        ++i;
-        return c;
+    bool whole = false;
+    const std::size_t length = Utf8Sequence(text, i, whole);
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    char32_t value = kBroken;
+    if (whole) {
+        static const unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+        value = byte(0) & kLeadBits[length];
+        for (std::size_t k = 1; k < length; ++k) value = (value << 6) | (byte(k) & 0x3F);
     }
-    std::size_t length = 0;
-    char32_t value = 0;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2, value = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3, value = c & 0x0F;
-        if (c == 0xE0) low = 0xA0;   // no overlong forms
-        if (c == 0xED) high = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4, value = c & 0x07;
-        if (c == 0xF0) low = 0x90;   // no overlong forms
-        if (c == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-    } else {
-        ++i;
-        return kBroken;
-    }
-    std::size_t k = 1;
-    for (; k < length && i + k < text.size(); ++k) {
-        const unsigned char next = byte(i + k);
-        if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xBF)) break;
-        value = (value << 6) | (next & 0x3F);
-    }
-    i += k;
-    return k == length ? value : kBroken;
+    i += length;
+    return value;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -68,17 +47,6 @@ bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
-
-bool IsValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) {
-            ++i;
-        } else if (NextCodePoint(text, i) == kBroken) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::string ValidUtf8(std::string_view text) {
     std::string out;

@@ -25,18 +25,18 @@ TEST(Utf8, BrokenSequencesBecomeOneReplacementEach) {
         {"code page 936 bytes", "\xB9\xF3\xD6\xDD.csv", kReplacement + kReplacement + kReplacement +
                                                             kReplacement + ".csv"},
         {"stray continuation", "a\x80z", "a" + kReplacement + "z"},
+        {"bytes that never start a character", "a\xFF\xFEz", "a" + kReplacement + kReplacement + "z"},
         {"cut at the end", "\xE8\xB4", kReplacement},
         {"cut before ASCII", "\xE8\xB4.csv", kReplacement + ".csv"},
+        {"four bytes cut before ASCII", "\xF0\x9F\x98z", kReplacement + "z"},
         {"overlong slash", "\xC0\xAF", kReplacement + kReplacement},
         {"overlong three bytes", "\xE0\x80\xAF", kReplacement + kReplacement + kReplacement},
         {"surrogate", "\xED\xA0\x80", kReplacement + kReplacement + kReplacement},
         {"past U+10FFFF", "\xF4\x90\x80\x80",
          kReplacement + kReplacement + kReplacement + kReplacement},
-        {"byte FF", "\xFF", kReplacement},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(reader::ValidUtf8(c.text), c.valid) << c.what;
-        EXPECT_EQ(reader::IsValidUtf8(c.text), c.text == c.valid) << c.what;
     }
 }
 

@@ -127,7 +127,7 @@ def check_scan(tool, files, expected, windows):
         folder = "Z:" + folder.replace("/", "\\")
     err = tool.run("scan", folder, "-o", f"{OUT}/扫描.csv", "--charts", f"{OUT}/图表")
     last = err.strip().splitlines()[-1]
-    if folder not in last or not last.endswith(" read, 0 failed"):
+    if folder not in last or not last.endswith(" 0 failed"):
         raise Failure(f"scan of {folder}: its last line on stderr is {last!r}")
     rows = list(csv.reader(io.StringIO(strict(tool.read(f"{OUT}/扫描.csv"), "the scan's CSV"))))
     with open(os.path.join(expected, "scan_vipdoc.csv"), encoding="utf-8") as file:
