@@ -37,7 +37,7 @@ Format FormatOf(std::string_view name) {
         Format format;
     } kFormats[] = {{"day", Format::Day},  {"lc1", Format::Lc1}, {"lc5", Format::Lc5},
                     {"1", Format::Old1},   {"5", Format::Old5},  {"csv", Format::Csv},
-                    {"tsv", Format::Csv}};
+                    {"tsv", Format::Csv}, {"txt", Format::Csv}};
     for (const auto& f : kFormats) {
         if (EqualsIgnoringCase(ext, f.ext)) return f.format;
     }
@@ -89,7 +89,7 @@ bool PlanRead(const std::string& name, const ReadOptions& options, Plan& plan, R
         const std::string_view ext = Extension(BaseName(name));
         error = name + ": unknown file type " +
                 (ext.empty() ? std::string("(the name has no extension)") : Quote("." + std::string(ext))) +
-                "; chart files end in .day, .lc1, .lc5, .1, .5, .csv or .tsv";
+                "; chart files end in .day, .lc1, .lc5, .1, .5, .csv, .tsv or .txt";
         return false;
     }
     const std::string_view base = BaseName(name);
@@ -138,6 +138,7 @@ bool ReadBinary(const std::string& name, const Plan& plan, detail::BlockSource& 
     using namespace detail;
     WarningList list;
     bool ok = false;
+    chart.Clear();
     switch (plan.format) {
         case Format::Day:
             ok = ReadDayRecords(name, source, plan.scale, chart, list, error);
