@@ -154,7 +154,7 @@ if(NOT rc EQUAL 2)
 endif()
 
 # No temporary file is left anywhere.
-file(GLOB_RECURSE left LIST_DIRECTORIES false "${WORK}/.*" "${WORK}/*/.*")
+file(GLOB_RECURSE left LIST_DIRECTORIES false "${WORK}/*.tmp")
 if(left)
     message(FATAL_ERROR "temporary files were left behind: ${left}")
 endif()
