@@ -13,7 +13,9 @@
 namespace swingkit {
 namespace {
 
-float KindValue(VertexKind kind) { return static_cast<float>(static_cast<int32_t>(kind)); }
+float KindValue(VertexKind kind) {
+    return static_cast<float>(static_cast<int32_t>(kind));
+}
 
 // The segment vertices known after each stroke change: those kept for good
 // by the stream over the final stroke vertices, then the tail.
@@ -96,15 +98,17 @@ struct EventLister {
     bool segments;
     SegmentFollower follower;
 
-    void Emit(int32_t knownBar, VertexLevel level, VertexChange change, int32_t bar, VertexKind kind,
-              float price) {
+    void Emit(int32_t knownBar, VertexLevel level, VertexChange change, int32_t bar,
+              VertexKind kind, float price) {
         sink(context, VertexEvent{knownBar, level, change, bar, kind, price});
     }
 
-    void Change(int32_t knownBar, StrokeChoice choice, const LastVertex& old, const LastVertex& now) {
+    void Change(int32_t knownBar, StrokeChoice choice, const LastVertex& old,
+                const LastVertex& now) {
         if (strokes) {
             if (choice == StrokeChoice::Replaced) {
-                Emit(knownBar, VertexLevel::Stroke, VertexChange::Removed, old.bar, old.kind, old.price);
+                Emit(knownBar, VertexLevel::Stroke, VertexChange::Removed, old.bar, old.kind,
+                     old.price);
             }
             Emit(knownBar, VertexLevel::Stroke, VertexChange::Added, now.bar, now.kind, now.price);
         }
@@ -154,7 +158,8 @@ struct SegmentKinds {
     KindWriter writer;
     SegmentFollower follower;
 
-    void Change(int32_t knownBar, StrokeChoice choice, const LastVertex& old, const LastVertex& now) {
+    void Change(int32_t knownBar, StrokeChoice choice, const LastVertex& old,
+                const LastVertex& now) {
         follower.Change(choice, old, now);
         writer.Set(knownBar, follower.LastKind());
     }

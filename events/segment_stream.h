@@ -84,7 +84,8 @@ struct SegmentStream {
 };
 
 inline bool SameVertex(const SegmentVertex& a, const SegmentVertex& b) {
-    return a.bar == b.bar && a.kind == b.kind && std::memcmp(&a.price, &b.price, sizeof(float)) == 0;
+    return a.bar == b.bar && a.kind == b.kind &&
+           std::memcmp(&a.price, &b.price, sizeof(float)) == 0;
 }
 
 }  // namespace swingkit

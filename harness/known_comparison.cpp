@@ -16,8 +16,8 @@ void Collect(void* context, const VertexEvent& event) {
 }
 
 bool SameEvent(const VertexEvent& a, const VertexEvent& b) {
-    return a.knownBar == b.knownBar && a.level == b.level && a.change == b.change && a.bar == b.bar &&
-           a.kind == b.kind && BitsOf(a.price) == BitsOf(b.price);
+    return a.knownBar == b.knownBar && a.level == b.level && a.change == b.change &&
+           a.bar == b.bar && a.kind == b.kind && BitsOf(a.price) == BitsOf(b.price);
 }
 
 // The first place where two event lists differ, or empty.
@@ -26,14 +26,15 @@ std::string FirstEventDifference(const std::string& what, const std::vector<Vert
     const std::size_t n = actual.size() < plain.size() ? actual.size() : plain.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (!SameEvent(actual[i], plain[i])) {
-            return what + ": event " + std::to_string(i) + " is " + DescribeEvent(actual[i]) + ", plain " +
-                   DescribeEvent(plain[i]);
+            return what + ": event " + std::to_string(i) + " is " + DescribeEvent(actual[i]) +
+                   ", plain " + DescribeEvent(plain[i]);
         }
     }
     if (actual.size() != plain.size()) {
         const bool more = actual.size() > plain.size();
-        return what + ": " + std::to_string(actual.size()) + " events, plain " + std::to_string(plain.size()) +
-               "; the first extra one " + DescribeEvent(more ? actual[n] : plain[n]);
+        return what + ": " + std::to_string(actual.size()) + " events, plain " +
+               std::to_string(plain.size()) + "; the first extra one " +
+               DescribeEvent(more ? actual[n] : plain[n]);
     }
     return {};
 }
@@ -55,21 +56,22 @@ void Add(std::vector<std::string>& differences, std::string difference) {
 std::vector<VertexEvent> ListVertexEvents(const Chart& chart, VertexLevels levels) {
     std::vector<VertexEvent> events;
     const int32_t count = static_cast<int32_t>(chart.high.size());
-    VertexEvents(count, chart.high.data(), chart.low.data(), count > 0 ? chart.close[0] : 0.0f, levels, &Collect,
-                 &events);
+    VertexEvents(count, chart.high.data(), chart.low.data(), count > 0 ? chart.close[0] : 0.0f,
+                 levels, &Collect, &events);
     return events;
 }
 
 std::vector<VertexEvent> PlainVertexEvents(const Chart& chart, VertexLevels levels) {
     std::vector<VertexEvent> events;
     const int32_t count = static_cast<int32_t>(chart.high.size());
-    (void)reference::VertexEvents(count, chart.high.data(), chart.low.data(), count > 0 ? chart.close[0] : 0.0f,
-                                  levels, &Collect, &events);
+    (void)reference::VertexEvents(count, chart.high.data(), chart.low.data(),
+                                  count > 0 ? chart.close[0] : 0.0f, levels, &Collect, &events);
     return events;
 }
 
 std::string DescribeEvent(const VertexEvent& e) {
-    return "known " + std::to_string(e.knownBar) + ": " + (e.level == VertexLevel::Stroke ? "stroke " : "segment ") +
+    return "known " + std::to_string(e.knownBar) + ": " +
+           (e.level == VertexLevel::Stroke ? "stroke " : "segment ") +
            (e.change == VertexChange::Added ? "added " : "removed ") + KindName(e.kind) + " at " +
            std::to_string(e.bar) + ", " + DescribeFloat(e.price);
 }
@@ -81,10 +83,13 @@ std::vector<std::string> CompareKnownWithPlain(const Chart& chart) {
     const float firstClose = count > 0 ? chart.close[0] : 0.0f;
 
     const std::vector<VertexEvent> all = ListVertexEvents(chart, VertexLevels::All);
-    Add(differences, FirstEventDifference("events", all, PlainVertexEvents(chart, VertexLevels::All)));
-    Add(differences, FirstEventDifference("stroke events alone", ListVertexEvents(chart, VertexLevels::Strokes),
-                                          OfLevel(all, VertexLevel::Stroke)));
-    Add(differences, FirstEventDifference("segment events alone", ListVertexEvents(chart, VertexLevels::Segments),
+    Add(differences,
+        FirstEventDifference("events", all, PlainVertexEvents(chart, VertexLevels::All)));
+    Add(differences,
+        FirstEventDifference("stroke events alone", ListVertexEvents(chart, VertexLevels::Strokes),
+                             OfLevel(all, VertexLevel::Stroke)));
+    Add(differences, FirstEventDifference("segment events alone",
+                                          ListVertexEvents(chart, VertexLevels::Segments),
                                           OfLevel(all, VertexLevel::Segment)));
 
     std::vector<float> kinds(n, -1.0f), plain(n, -1.0f);
@@ -96,7 +101,8 @@ std::vector<std::string> CompareKnownWithPlain(const Chart& chart) {
     Add(differences, FirstDifference("known stroke kinds written over the highs", inPlace, plain));
 
     KnownSegmentKinds(count, kinds.data(), chart.high.data(), chart.low.data(), firstClose);
-    (void)reference::KnownSegmentKinds(count, plain.data(), chart.high.data(), chart.low.data(), firstClose);
+    (void)reference::KnownSegmentKinds(count, plain.data(), chart.high.data(), chart.low.data(),
+                                       firstClose);
     Add(differences, FirstDifference("known segment kinds", kinds, plain));
     inPlace = chart.low;
     KnownSegmentKinds(count, inPlace.data(), chart.high.data(), inPlace.data(), firstClose);
@@ -107,8 +113,9 @@ std::vector<std::string> CompareKnownWithPlain(const Chart& chart) {
     (void)reference::StrokePriceBars(count, plainBars.data(), chart.high.data(), chart.low.data());
     for (std::size_t i = 0; i < n; ++i) {
         if (priceBars[i] != plainBars[i]) {
-            differences.push_back("price bars: at bar " + std::to_string(i) + " " + std::to_string(priceBars[i]) +
-                                  ", plain " + std::to_string(plainBars[i]));
+            differences.push_back("price bars: at bar " + std::to_string(i) + " " +
+                                  std::to_string(priceBars[i]) + ", plain " +
+                                  std::to_string(plainBars[i]));
             break;
         }
     }

@@ -77,7 +77,8 @@ struct HandCase {
     std::vector<std::pair<int32_t, int32_t>> priceBars;  // vertex bar, price bar
 };
 
-std::vector<float> KindsFromRuns(std::size_t n, const std::vector<std::pair<int32_t, VertexKind>>& runs) {
+std::vector<float> KindsFromRuns(std::size_t n,
+                                 const std::vector<std::pair<int32_t, VertexKind>>& runs) {
     std::vector<float> kinds(n, 0.0f);
     for (const auto& [from, kind] : runs) {
         for (std::size_t i = static_cast<std::size_t>(from); i < n; ++i) {
@@ -93,7 +94,8 @@ std::vector<HandCase> HandCases() {
          // Bar 3 lies inside bar 2 while the chart rises: one run of bars 2
          // and 3 with bar 2's high; the top stands at bar 3 and is known at
          // bar 4, which opens the next run.
-         FromBars({{1, 0.5f}, {2, 1.5f}, {5, 4}, {4.8f, 4.2f}, {3, 2}, {2, 1}, {1.5f, 0.8f}, {1, 0.5f}, {2, 1.5f}}),
+         FromBars({{1, 0.5f}, {2, 1.5f}, {5, 4}, {4.8f, 4.2f}, {3, 2}, {2, 1}, {1.5f, 0.8f},
+                   {1, 0.5f}, {2, 1.5f}}),
          VertexLevels::All,
          {{4, kStroke, kAdded, 3, kTop, 5}, {8, kStroke, kAdded, 7, kBottom, 0.5f}},
          {{4, kTop}, {8, kBottom}},
@@ -102,7 +104,8 @@ std::vector<HandCase> HandCases() {
         {"a top that moves to a higher one before a bottom is accepted",
          // The bottom at bar 3 is one merged bar after the top at bar 2 and
          // is rejected; the top at bar 4 goes further and replaces it.
-         FromBars({{1, 0.5f}, {2, 1.5f}, {5, 4}, {4, 3}, {6, 5}, {4, 3}, {3, 2}, {2, 1}, {1, 0.5f}, {2, 1.5f}}),
+         FromBars({{1, 0.5f}, {2, 1.5f}, {5, 4}, {4, 3}, {6, 5}, {4, 3}, {3, 2}, {2, 1}, {1, 0.5f},
+                   {2, 1.5f}}),
          VertexLevels::All,
          {{3, kStroke, kAdded, 2, kTop, 5},
           {5, kStroke, kRemoved, 2, kTop, 5},
@@ -120,8 +123,8 @@ std::vector<HandCase> HandCases() {
          Zigzag({5, 9, 6, 10, 7, 9.5f, 9, 12, 10, 11, 10.5f}),
          VertexLevels::Segments,
          {{26, kSegment, kAdded, 13, kTop, 10}, {42, kSegment, kRemoved, 13, kTop, 10}},
-         {{2, kBottom}, {6, kTop}, {10, kBottom}, {14, kTop}, {18, kBottom}, {22, kTop}, {26, kBottom},
-          {30, kTop}, {34, kBottom}, {38, kTop}, {42, kBottom}},
+         {{2, kBottom}, {6, kTop}, {10, kBottom}, {14, kTop}, {18, kBottom}, {22, kTop},
+          {26, kBottom}, {30, kTop}, {34, kBottom}, {38, kTop}, {42, kBottom}},
          {{26, kTop}, {42, VertexKind::None}},
          {}},
     };
@@ -150,15 +153,19 @@ TEST(KnownVertices, HandWorkedCharts) {
         EXPECT_EQ(plain, KindsFromRuns(n, c.strokeKinds));
 
         KnownSegmentKinds(count, kinds.data(), chart.high.data(), chart.low.data(), chart.close[0]);
-        (void)reference::KnownSegmentKinds(count, plain.data(), chart.high.data(), chart.low.data(), chart.close[0]);
+        (void)reference::KnownSegmentKinds(count, plain.data(), chart.high.data(), chart.low.data(),
+                                           chart.close[0]);
         EXPECT_EQ(kinds, KindsFromRuns(n, c.segmentKinds));
         EXPECT_EQ(plain, KindsFromRuns(n, c.segmentKinds));
 
         if (!c.priceBars.empty()) {
             std::vector<int32_t> wantBars(n, -1), got(n, -2), plainBars(n, -2);
-            for (const auto& [bar, priceBar] : c.priceBars) wantBars[static_cast<std::size_t>(bar)] = priceBar;
+            for (const auto& [bar, priceBar] : c.priceBars) {
+                wantBars[static_cast<std::size_t>(bar)] = priceBar;
+            }
             StrokePriceBars(count, got.data(), chart.high.data(), chart.low.data());
-            (void)reference::StrokePriceBars(count, plainBars.data(), chart.high.data(), chart.low.data());
+            (void)reference::StrokePriceBars(count, plainBars.data(), chart.high.data(),
+                                             chart.low.data());
             EXPECT_EQ(got, wantBars);
             EXPECT_EQ(plainBars, wantBars);
         }

@@ -21,8 +21,10 @@ public:
 
     // The vertices of bars 0 .. t.
     bool Compute(int32_t t, const float* high, const float* low, float firstClose) {
-        return reference::StrokeVertices(t + 1, strokes_.Data(), high, low, firstClose, strokeKinds_.Data()) &&
-               reference::SegmentVertices(t + 1, segments_.Data(), strokes_.Data(), segmentKinds_.Data());
+        return reference::StrokeVertices(t + 1, strokes_.Data(), high, low, firstClose,
+                                         strokeKinds_.Data()) &&
+               reference::SegmentVertices(t + 1, segments_.Data(), strokes_.Data(),
+                                          segmentKinds_.Data());
     }
 
     const float* Strokes() const { return strokes_.Data(); }
@@ -37,19 +39,23 @@ private:
     WorkArray<VertexKind> segmentKinds_;
 };
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
 
 // The events of one level at bar t: vertices of `before` (known at t - 1,
 // bars 0 .. t - 1) that are not in `now` (bars 0 .. t) are removed, those of
 // `now` not in `before` added.
-void Differences(int32_t t, VertexLevel level, const float* beforePrices, const VertexKind* beforeKinds,
-                 const float* prices, const VertexKind* kinds, VertexEventSink sink, void* context) {
+void Differences(int32_t t, VertexLevel level, const float* beforePrices,
+                 const VertexKind* beforeKinds, const float* prices, const VertexKind* kinds,
+                 VertexEventSink sink, void* context) {
     const auto same = [&](int32_t b) {
         return b < t && beforeKinds[b] == kinds[b] && SameBits(beforePrices[b], prices[b]);
     };
     for (int32_t b = 0; b < t; ++b) {
         if (beforeKinds[b] != VertexKind::None && !same(b)) {
-            sink(context, VertexEvent{t, level, VertexChange::Removed, b, beforeKinds[b], beforePrices[b]});
+            sink(context,
+                 VertexEvent{t, level, VertexChange::Removed, b, beforeKinds[b], beforePrices[b]});
         }
     }
     for (int32_t b = 0; b <= t; ++b) {
@@ -90,12 +96,12 @@ bool VertexEvents(int32_t count, const float* high, const float* low, float firs
             return false;
         }
         if ((mask & static_cast<int32_t>(VertexLevels::Strokes)) != 0) {
-            Differences(t, VertexLevel::Stroke, before->Strokes(), before->StrokeKinds(), now->Strokes(),
-                        now->StrokeKinds(), sink, context);
+            Differences(t, VertexLevel::Stroke, before->Strokes(), before->StrokeKinds(),
+                        now->Strokes(), now->StrokeKinds(), sink, context);
         }
         if ((mask & static_cast<int32_t>(VertexLevels::Segments)) != 0) {
-            Differences(t, VertexLevel::Segment, before->Segments(), before->SegmentKinds(), now->Segments(),
-                        now->SegmentKinds(), sink, context);
+            Differences(t, VertexLevel::Segment, before->Segments(), before->SegmentKinds(),
+                        now->Segments(), now->SegmentKinds(), sink, context);
         }
         Prefixes* const known = now;
         now = before;
