@@ -17,7 +17,6 @@
 
 #include "fuzz/bar_bytes.h"
 #include "fuzz/guarded_buffer.h"
-#include "harness/float_bits.h"
 #include "harness/known_comparison.h"
 
 namespace {
@@ -74,15 +73,17 @@ void RunGuarded(const harness::Chart& chart) {
     KnownStrokeKinds(count, want.data(), chart.high.data(), chart.low.data());
     KnownStrokeKinds(count, out, high, low);
     CheckFront("KnownStrokeKinds");
-    if (!harness::SameBits(std::vector<float>(out, out + n), want))
+    if (std::memcmp(out, want.data(), n * sizeof(float)) != 0) {
         Fail("KnownStrokeKinds on guarded series differs");
+    }
 
     out = b.out.Place(std::vector<float>(n, -1.0f));
     KnownSegmentKinds(count, want.data(), chart.high.data(), chart.low.data(), firstClose);
     KnownSegmentKinds(count, out, high, low, firstClose);
     CheckFront("KnownSegmentKinds");
-    if (!harness::SameBits(std::vector<float>(out, out + n), want))
+    if (std::memcmp(out, want.data(), n * sizeof(float)) != 0) {
         Fail("KnownSegmentKinds on guarded series differs");
+    }
 
     std::vector<int32_t> wantBars(n, -2);
     auto* priceBars = static_cast<int32_t*>(b.out.Place(n * sizeof(int32_t)));
