@@ -9,46 +9,20 @@
 //   all events       VertexEvents of strokes and segments  against 1+3
 //   stroke kinds     KnownStrokeKinds                      against 1
 //   segment kinds    KnownSegmentKinds                     against 1+3
-// and the heap each call allocated (none expected).
+// and the most heap any call had in use at once (none expected).
 //   swingkit_known_vertices_bench [ROUNDS]
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <swingkit/swingkit.h>
 
 #include "harness/chart_shapes.h"
-
-// Every allocation of the process is counted.
-namespace {
-std::size_t g_heapBytes = 0;
-}
-
-void* operator new(std::size_t bytes) {
-    g_heapBytes += bytes;
-    void* p = std::malloc(bytes == 0 ? 1 : bytes);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](std::size_t bytes) {
-    return operator new(bytes);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "harness/counting_new.h"
 
 namespace {
 
@@ -90,7 +64,7 @@ int main(int argc, char** argv) {
     const int32_t sizes[] = {10000, 1000000, 10000000};
     std::printf("%-13s %9s %12s %12s %14s %12s %14s %14s %12s\n", "shape", "bars", "1+3 ns/bar",
                 "1 ns/bar", "stroke events", "all events", "stroke kinds", "segment kinds",
-                "heap bytes");
+                "peak heap");
     for (const harness::ChartShape shape : shapes) {
         for (const int32_t count : sizes) {
             const harness::Chart chart = harness::MakeChart(shape, 42, count);
@@ -114,7 +88,8 @@ int main(int argc, char** argv) {
                         Seconds([&] { (void)SegmentLine(count, line.data(), strokes.data()); });
                     const double floors[2] = {one + three, one};
                     for (Timing& t : calls) {
-                        const std::size_t heapBefore = g_heapBytes;
+                        harness::ResetHeapPeak();
+                        const std::size_t heapBefore = harness::HeapBytesInUse();
                         const double s = Seconds([&] {
                             if (&t == &calls[0]) {
                                 VertexEvents(count, high, low, firstClose, VertexLevels::Strokes,
@@ -128,7 +103,8 @@ int main(int argc, char** argv) {
                                 KnownSegmentKinds(count, kinds.data(), high, low, firstClose);
                             }
                         });
-                        t.heap += g_heapBytes - heapBefore;
+                        const std::size_t peak = harness::HeapPeak() - heapBefore;
+                        if (peak > t.heap) t.heap = peak;
                         if (s < t.best) t.best = s;
                     }
                     if (floors[0] < bestFloor[0]) bestFloor[0] = floors[0];
@@ -140,7 +116,8 @@ int main(int argc, char** argv) {
                         bestFloor[1] * 1e9 / count, calls[0].best / bestFloor[0],
                         calls[1].best / bestFloor[0], calls[2].best / bestFloor[1],
                         calls[3].best / bestFloor[0],
-                        calls[0].heap + calls[1].heap + calls[2].heap + calls[3].heap);
+                        std::max(std::max(calls[0].heap, calls[1].heap),
+                                 std::max(calls[2].heap, calls[3].heap)));
             if (tally.events == 0) std::printf("  (no events)\n");
         }
     }

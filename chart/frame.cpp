@@ -2,36 +2,35 @@
 
 #include <algorithm>
 #include <limits>
-#include <new>
 
 namespace swingkit::chart {
 
-bool ComputeLines(const reader::Chart& chart, ChartLines& lines) {
+void ComputeLines(const reader::Chart& chart, ChartLines& lines) {
     const std::size_t size = chart.high.size();
     lines = ChartLines{};
-    if (size == 0) return true;
+    if (size == 0) return;
     const auto count = static_cast<int32_t>(size);
-    try {
-        lines.strokeVertices.assign(size, 0.0f);
-        lines.strokeKinds.assign(size, VertexKind::None);
-        lines.strokeLine.assign(size, 0.0f);
-        lines.segmentVertices.assign(size, 0.0f);
-        lines.segmentKinds.assign(size, VertexKind::None);
-        lines.segmentLine.assign(size, 0.0f);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return StrokeVertices(count, lines.strokeVertices.data(), chart.high.data(), chart.low.data(), chart.close[0],
-                          lines.strokeKinds.data()) &&
-           VertexLine(count, lines.strokeLine.data(), lines.strokeVertices.data()) &&
-           SegmentVertices(count, lines.segmentVertices.data(), lines.strokeVertices.data(),
-                           lines.segmentKinds.data()) &&
-           SegmentLine(count, lines.segmentLine.data(), lines.strokeVertices.data());
+    lines.strokeVertices.assign(size, 0.0f);
+    lines.strokeKinds.assign(size, VertexKind::None);
+    lines.strokeLine.assign(size, 0.0f);
+    lines.segmentVertices.assign(size, 0.0f);
+    lines.segmentKinds.assign(size, VertexKind::None);
+    lines.segmentLine.assign(size, 0.0f);
+    StrokeVertices(count, lines.strokeVertices.data(), chart.high.data(), chart.low.data(), chart.close[0],
+                   lines.strokeKinds.data());
+    VertexLine(count, lines.strokeLine.data(), lines.strokeVertices.data());
+    SegmentVertices(count, lines.segmentVertices.data(), lines.strokeVertices.data(), lines.segmentKinds.data());
+    SegmentLine(count, lines.segmentLine.data(), lines.strokeVertices.data());
 }
 
 Window LastBars(int32_t bars, int32_t last) {
     if (last <= 0 || last >= bars) return Window{0, bars};
     return Window{bars - last, last};
+}
+
+Window BarsFrom(int32_t bars, int32_t first, int32_t count) {
+    const int32_t rest = bars - first;
+    return Window{first, count <= 0 || count >= rest ? rest : count};
 }
 
 double Frame::Y(double p) const {
@@ -80,8 +79,9 @@ Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window wind
     if (window.count <= 0) low = high = 1.0f;
     double lo = low, hi = high;
     if (hi <= lo) {
-        // A flat window: its price in the middle of the pane.
-        const double half = lo > 0 ? lo / 100.0 : 1.0;
+        // A flat window: its price in the middle of the pane, with a range
+        // that a price far from 0 does not swallow.
+        const double half = lo > 0 ? lo / 100.0 : std::max(1.0, -lo / 100.0);
         lo -= half;
         hi += half;
     }
@@ -109,8 +109,36 @@ std::vector<Column> Columns(const reader::Chart& chart, const Frame& frame) {
     return columns;
 }
 
+namespace {
+
+// The points of one run kept in a dense frame: per pixel column its first,
+// highest, lowest and last point, in bar order.
+void ThinToColumns(const std::vector<float>& line, const Frame& frame, std::vector<int32_t>& run) {
+    std::size_t kept = 0;
+    for (std::size_t begin = 0; begin < run.size();) {
+        const int32_t column = frame.Column(run[begin]);
+        std::size_t end = begin + 1, highest = begin, lowest = begin;
+        for (; end < run.size() && frame.Column(run[end]) == column; ++end) {
+            const float v = line[static_cast<std::size_t>(run[end])];
+            if (v > line[static_cast<std::size_t>(run[highest])]) highest = end;
+            if (v < line[static_cast<std::size_t>(run[lowest])]) lowest = end;
+        }
+        const std::size_t picks[] = {begin, std::min(highest, lowest), std::max(highest, lowest), end - 1};
+        std::size_t previous = run.size();
+        for (const std::size_t k : picks) {
+            if (k != previous) run[kept++] = run[k];
+            previous = k;
+        }
+        begin = end;
+    }
+    run.resize(kept);
+}
+
+}  // namespace
+
 std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line, const std::vector<VertexKind>& kinds,
-                                             Window window) {
+                                             const Frame& frame) {
+    const Window window = frame.window;
     std::vector<std::vector<int32_t>> runs;
     const auto size = static_cast<int32_t>(line.size());
     const float* v = line.data();
@@ -125,6 +153,9 @@ std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line, con
         } else if (k[b] != VertexKind::None || b == last || b + 1 == size || !(v[b + 1] > 0)) {
             run->push_back(b);
         }
+    }
+    if (frame.Dense()) {
+        for (std::vector<int32_t>& r : runs) ThinToColumns(line, frame, r);
     }
     return runs;
 }

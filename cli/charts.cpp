@@ -31,11 +31,13 @@ bool DrawChart(const std::string& name, const reader::Chart& chart, const chart:
         error = name + ": no bars to draw";
         return false;
     }
-    chart::ChartLines lines;
-    if (!chart::ComputeLines(chart, lines)) {
-        error = name + ": not enough memory for the formulas over " + std::to_string(chart.high.size()) + " bars";
+    if (options.first >= 0 && static_cast<std::size_t>(options.first) >= chart.high.size()) {
+        error = name + ": --first " + std::to_string(options.first) + " is past the chart's last bar, " +
+                std::to_string(chart.high.size() - 1);
         return false;
     }
+    chart::ChartLines lines;
+    chart::ComputeLines(chart, lines);
     if (format == PictureFormat::Html) {
         chart::WriteHtml(chart, lines, options, picture);
     } else {

@@ -9,7 +9,7 @@
 #include <swingkit/swingkit.h>
 
 #include "strokes/merge_bars.h"
-#include "strokes/stroke_vertices.h"
+#include "strokes/select_stroke_vertices.h"
 
 namespace swingkit {
 

@@ -162,7 +162,7 @@ bool StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
         kinds.Data()[i] = VertexKind::None;
         priceBars[i] = -1;
     }
-    const int32_t mergedCount = MergeBars(count, high, low, merged.Data(), sources.Data());
+    const int32_t mergedCount = MergeBarsWithSources(count, high, low, merged.Data(), sources.Data());
     SelectStrokeVertices(merged.Data(), mergedCount, out.Data(), kinds.Data());
     // A vertex stands at the last bar of its merged bar.
     for (int32_t p = 0; p < mergedCount; ++p) {

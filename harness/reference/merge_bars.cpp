@@ -2,8 +2,12 @@
 
 namespace swingkit::reference {
 
-int32_t MergeBars(int32_t count, const float* inA, const float* inB, MergedBar* merged,
-                  PriceSources* sources) {
+int32_t MergeBars(int32_t count, const float* inA, const float* inB, MergedBar* merged) {
+    return MergeBarsWithSources(count, inA, inB, merged, nullptr);
+}
+
+int32_t MergeBarsWithSources(int32_t count, const float* inA, const float* inB, MergedBar* merged,
+                             PriceSources* sources) {
     int32_t lastMerged = 0;
     MergeDirection mergeDirection = MergeDirection::None;
     merged[0] = MergedBar{0, 0, inA[0], inB[0]};

@@ -27,9 +27,12 @@ struct PriceSources {
 // Merges `count` (>= 1) bars with highs `inA` and lows `inB` into `merged`,
 // which has room for `count` records, and returns the number of merged bars
 // written (1 .. count). A bar with a NaN price fails every comparison and
-// forms a merged bar of its own. When `sources` is not null (room for
-// `count` records), it receives each merged bar's price sources.
-int32_t MergeBars(int32_t count, const float* inA, const float* inB, MergedBar* merged,
-                  PriceSources* sources = nullptr);
+// forms a merged bar of its own.
+int32_t MergeBars(int32_t count, const float* inA, const float* inB, MergedBar* merged);
+
+// The same, with each merged bar's price sources in `sources` (room for
+// `count` records) when it is not null.
+int32_t MergeBarsWithSources(int32_t count, const float* inA, const float* inB, MergedBar* merged,
+                             PriceSources* sources);
 
 }  // namespace swingkit::reference
