@@ -40,11 +40,7 @@ public:
             final_.Feed(old.bar, old.price, fresh_);
         }
         next_.size = 0;
-        SegmentStream copy = final_;
-        if (now.price > 0.0f) {
-            copy.Feed(now.bar, now.price, next_);
-        }
-        copy.Finish(next_);
+        final_.KeptWith(now.price > 0.0f, now.price, next_);
     }
 
     // The kind of the last segment vertex known now. The stream keeps its

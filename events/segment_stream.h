@@ -29,11 +29,38 @@ struct SegmentTail {
     }
 };
 
+// The stream's step at one stroke position, whose candidate stroke starts
+// at v[0] (bar b, stroke position p; v[-3] .. v[3] are read): the candidate
+// test, the record step, and every written vertex that no later position
+// can clear any more through the filter.
+inline void StreamPosition(const float* v, int32_t b, int32_t p, LastTurningPoint& lastfx,
+                           WrittenVertices& written, FilterState& filter, SegmentTail& kept) {
+    if (!IsCandidate(v)) {
+        return;
+    }
+    RecordTurningPoint(v, b, p, lastfx, written);
+    while (written.size > 0 && written.vertices[0].bar < lastfx.bar) {
+        FilterSegmentVertex(filter, written.vertices[0], kept);
+        RemoveAt(written, 0);
+    }
+}
+
+// The end of the formula: what was written is final, a pending turning
+// point is never written, and the filter's reference is kept.
+inline void FinishStream(const WrittenVertices& written, FilterState filter, SegmentTail& kept) {
+    for (int32_t i = 0; i < written.size; ++i) {
+        FilterSegmentVertex(filter, written.vertices[i], kept);
+    }
+    if (filter.hasPrev) {
+        kept.Keep(filter.prev);
+    }
+}
+
 // Formula 3's stream over the vertices fed so far. The vertices that its
-// filter keeps for good go to `kept`, in bar order.
+// filter keeps go to `kept`, in bar order.
 struct SegmentStream {
     static constexpr int32_t kWindow = 7;  // a position reads seven vertices
-    float price[kWindow];
+    float price[kWindow];                  // the last vertices fed, oldest first
     int32_t bar[kWindow];
     int32_t fed;  // vertices fed so far
     LastTurningPoint lastfx;
@@ -49,37 +76,47 @@ struct SegmentStream {
 
     // Vertex number `fed` (a price above 0). Once seven vertices are in, each
     // one completes the stroke position fed - 2, whose candidate stroke starts
-    // at the fourth vertex of the window.
+    // at the fourth vertex of the window, at stroke position fed - 5.
     void Feed(int32_t vertexBar, float vertexPrice, SegmentTail& kept) {
         if (fed >= kWindow) {
-            std::memmove(price, price + 1, (kWindow - 1) * sizeof(float));
-            std::memmove(bar, bar + 1, (kWindow - 1) * sizeof(int32_t));
+            for (int32_t k = 0; k + 1 < kWindow; ++k) {
+                price[k] = price[k + 1];
+                bar[k] = bar[k + 1];
+            }
         }
         const int32_t at = fed < kWindow ? fed : kWindow - 1;
         price[at] = vertexPrice;
         bar[at] = vertexBar;
         ++fed;
-        if (fed < kWindow || !IsCandidate(price + 3)) {
-            return;
-        }
-        RecordTurningPoint(price + 3, bar[3], fed - 5, lastfx, written);
-        while (written.size > 0 && written.vertices[0].bar < lastfx.bar) {
-            FilterSegmentVertex(filter, written.vertices[0], kept);
-            RemoveAt(written, 0);
+        if (fed >= kWindow) {
+            StreamPosition(price + 3, bar[3], fed - 5, lastfx, written, filter, kept);
         }
     }
 
-    // The end of the formula: what was written is final, a pending turning
-    // point is never written, and the filter's reference is kept.
-    void Finish(SegmentTail& kept) {
-        for (int32_t i = 0; i < written.size; ++i) {
-            FilterSegmentVertex(filter, written.vertices[i], kept);
+    // What the formula keeps, into `kept`, over the vertices fed and then,
+    // when `withLast`, one more vertex of price `lastPrice`: the stream as it
+    // stands, fed that vertex and ended, itself unchanged. (A last vertex is
+    // never a turning point, so its bar is not needed.)
+    void KeptWith(bool withLast, float lastPrice, SegmentTail& kept) const {
+        if (withLast && fed + 1 >= kWindow) {
+            // The seven vertices of the position that `last` completes.
+            float v[kWindow];
+            const int32_t first = fed >= kWindow ? 1 : 0;  // where those six start in `price`
+            for (int32_t k = 0; k + 1 < kWindow; ++k) {
+                v[k] = price[first + k];
+            }
+            v[kWindow - 1] = lastPrice;
+            if (IsCandidate(v + 3)) {
+                LastTurningPoint lastfxAfter = lastfx;
+                WrittenVertices writtenAfter = written;
+                FilterState filterAfter = filter;
+                StreamPosition(v + 3, bar[first + 3], fed + 1 - 5, lastfxAfter, writtenAfter,
+                               filterAfter, kept);
+                FinishStream(writtenAfter, filterAfter, kept);
+                return;
+            }
         }
-        written.size = 0;
-        if (filter.hasPrev) {
-            kept.Keep(filter.prev);
-            filter.hasPrev = false;
-        }
+        FinishStream(written, filter, kept);
     }
 };
 
