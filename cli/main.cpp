@@ -16,6 +16,7 @@
 #include "chart/theme.h"
 
 #include "cli/charts.h"
+#include "cli/events.h"
 #include "cli/progress.h"
 #include "cli/scan.h"
 #include "cli/vertices.h"
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<std::ofstream> file_;
 };
 
+// The arguments of `vertices` and `events`.
 struct VerticesArgs {
     std::string file;
     std::string level = "all";
@@ -90,6 +92,12 @@ bool ReadChart(const std::string& file, int priceScale, reader::Chart& chart) {
     return read;
 }
 
+LevelFilter FilterOf(const std::string& level) {
+    return level == "strokes"    ? LevelFilter::Strokes
+           : level == "segments" ? LevelFilter::Segments
+                                 : LevelFilter::All;
+}
+
 int RunVertices(const VerticesArgs& args) {
     reader::Chart chart;
     if (!ReadChart(args.file, args.priceScale, chart)) return 1;
@@ -100,15 +108,46 @@ int RunVertices(const VerticesArgs& args) {
         Error(args.output + ": cannot open for writing");
         return 1;
     }
-    const LevelFilter filter = args.level == "strokes"    ? LevelFilter::Strokes
-                               : args.level == "segments" ? LevelFilter::Segments
-                                                          : LevelFilter::All;
+    const LevelFilter filter = FilterOf(args.level);
     if (args.format == "json") {
         WriteVerticesJson(out.Stream(), args.file, chart, rows, filter);
     } else {
         WriteVerticesCsv(out.Stream(), chart, rows, filter);
     }
     return out.Finish() ? 0 : 1;
+}
+
+int RunEvents(const VerticesArgs& args) {
+    reader::Chart chart;
+    if (!ReadChart(args.file, args.priceScale, chart)) return 1;
+    const std::vector<VertexEvent> events = FindEvents(chart, FilterOf(args.level));
+    Output out(args.output);
+    if (!out.Opened()) {
+        Error(args.output + ": cannot open for writing");
+        return 1;
+    }
+    if (args.format == "json") {
+        WriteEventsJson(out.Stream(), args.file, chart, events);
+    } else {
+        WriteEventsCsv(out.Stream(), chart, events);
+    }
+    return out.Finish() ? 0 : 1;
+}
+
+// The options of `vertices` and `events`.
+void AddListingOptions(CLI::App* command, VerticesArgs& args, const char* levels) {
+    command->add_option("FILE", args.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")
+        ->required();
+    command->add_option("--level", args.level, levels)
+        ->check(CLI::IsMember({"strokes", "segments", "all"}))
+        ->capture_default_str();
+    command->add_option("--format", args.format, "Output format")
+        ->check(CLI::IsMember({"csv", "json"}))
+        ->capture_default_str();
+    command->add_option("-o,--output", args.output, "Output file; - or none for stdout");
+    command->add_option("--price-scale", args.priceScale,
+                        "Divide .day prices by this (100 or 1000) instead of the market's scale")
+        ->check(CLI::PositiveNumber);
 }
 
 struct ChartArgs {
@@ -213,18 +252,14 @@ int main(int argc, char** argv) {
     VerticesArgs vertices;
     CLI::App* verticesCommand =
         app.add_subcommand("vertices", "Print the stroke and segment vertices of one chart file.");
-    verticesCommand->add_option("FILE", vertices.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")
-        ->required();
-    verticesCommand->add_option("--level", vertices.level, "Which vertices to print")
-        ->check(CLI::IsMember({"strokes", "segments", "all"}))
-        ->capture_default_str();
-    verticesCommand->add_option("--format", vertices.format, "Output format")
-        ->check(CLI::IsMember({"csv", "json"}))
-        ->capture_default_str();
-    verticesCommand->add_option("-o,--output", vertices.output, "Output file; - or none for stdout");
-    verticesCommand->add_option("--price-scale", vertices.priceScale,
-                                "Divide .day prices by this (100 or 1000) instead of the market's scale")
-        ->check(CLI::PositiveNumber);
+    AddListingOptions(verticesCommand, vertices, "Which vertices to print");
+
+    VerticesArgs events;
+    CLI::App* eventsCommand = app.add_subcommand(
+        "events",
+        "Print how the stroke and segment vertices of one chart file changed from bar to bar: "
+        "for each bar, the vertices removed and added as the chart cut after it shows them.");
+    AddListingOptions(eventsCommand, events, "Which vertices' changes to print");
 
     ScanArgs scan;
     CLI::App* scanCommand = app.add_subcommand(
@@ -284,6 +319,7 @@ int main(int argc, char** argv) {
         return app.exit(e);
     }
     if (*verticesCommand) return RunVertices(vertices);
+    if (*eventsCommand) return RunEvents(events);
     if (*scanCommand) return RunScan(scan);
     if (*chartCommand) return RunChart(chartArgs);
     return 2;
