@@ -7,7 +7,9 @@
 namespace swingkit::cli {
 namespace {
 
-const char* LevelWord(VertexLevel level) { return level == VertexLevel::Stroke ? "stroke" : "segment"; }
+const char* LevelWord(VertexLevel level) {
+    return level == VertexLevel::Stroke ? "stroke" : "segment";
+}
 
 const char* ChangeWord(VertexChange change) {
     return change == VertexChange::Added ? "added" : "removed";
@@ -37,9 +39,9 @@ void WriteEventsCsv(std::ostream& out, const reader::Chart& chart,
                     const std::vector<VertexEvent>& events) {
     out << "known_bar,known_time,level,change,bar,time,kind,price\n";
     for (const VertexEvent& e : events) {
-        out << e.knownBar << ',' << BarTimeText(chart, e.knownBar) << ',' << LevelWord(e.level) << ','
-            << ChangeWord(e.change) << ',' << e.bar << ',' << BarTimeText(chart, e.bar) << ','
-            << KindWord(e.kind) << ',' << FormatPrice(e.price) << '\n';
+        out << e.knownBar << ',' << BarTimeText(chart, e.knownBar) << ',' << LevelWord(e.level)
+            << ',' << ChangeWord(e.change) << ',' << e.bar << ',' << BarTimeText(chart, e.bar)
+            << ',' << KindWord(e.kind) << ',' << FormatPrice(e.price) << '\n';
     }
 }
 
@@ -52,11 +54,11 @@ void WriteEventsJson(std::ostream& out, const std::string& file, const reader::C
     for (const VertexEvent& e : events) {
         // JSON has no infinities or NaN: such a price is written as null.
         const std::string price = std::isfinite(e.price) ? FormatPrice(e.price) : "null";
-        out << (first ? "\n  " : ",\n  ") << "{\"known_bar\": " << e.knownBar << ", \"known_time\": \""
-            << BarTimeText(chart, e.knownBar) << "\", \"level\": \"" << LevelWord(e.level)
-            << "\", \"change\": \"" << ChangeWord(e.change) << "\", \"bar\": " << e.bar
-            << ", \"time\": \"" << BarTimeText(chart, e.bar) << "\", \"kind\": \"" << KindWord(e.kind)
-            << "\", \"price\": " << price << "}";
+        out << (first ? "\n  " : ",\n  ") << "{\"known_bar\": " << e.knownBar
+            << ", \"known_time\": \"" << BarTimeText(chart, e.knownBar) << "\", \"level\": \""
+            << LevelWord(e.level) << "\", \"change\": \"" << ChangeWord(e.change)
+            << "\", \"bar\": " << e.bar << ", \"time\": \"" << BarTimeText(chart, e.bar)
+            << "\", \"kind\": \"" << KindWord(e.kind) << "\", \"price\": " << price << "}";
         first = false;
     }
     out << (first ? "]}\n" : "\n]}\n");

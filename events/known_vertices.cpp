@@ -13,9 +13,7 @@
 namespace swingkit {
 namespace {
 
-float KindValue(VertexKind kind) {
-    return static_cast<float>(static_cast<int32_t>(kind));
-}
+float KindValue(VertexKind kind) { return static_cast<float>(static_cast<int32_t>(kind)); }
 
 // The segment vertices known after each stroke change: those kept for good
 // by the stream over the final stroke vertices, then the tail.

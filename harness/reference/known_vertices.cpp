@@ -39,9 +39,7 @@ private:
     WorkArray<VertexKind> segmentKinds_;
 };
 
-bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof(float)) == 0;
-}
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
 
 // The events of one level at bar t: vertices of `before` (known at t - 1,
 // bars 0 .. t - 1) that are not in `now` (bars 0 .. t) are removed, those of
@@ -162,7 +160,8 @@ bool StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
         kinds.Data()[i] = VertexKind::None;
         priceBars[i] = -1;
     }
-    const int32_t mergedCount = MergeBarsWithSources(count, high, low, merged.Data(), sources.Data());
+    const int32_t mergedCount =
+        MergeBarsWithSources(count, high, low, merged.Data(), sources.Data());
     SelectStrokeVertices(merged.Data(), mergedCount, out.Data(), kinds.Data());
     // A vertex stands at the last bar of its merged bar.
     for (int32_t p = 0; p < mergedCount; ++p) {
