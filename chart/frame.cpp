@@ -59,6 +59,7 @@ Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window wind
     f.volume = Rect{f.price.x, f.price.Bottom() + theme.paneGap, f.price.width, volumeHeight};
     f.side = std::max(theme.strokeMarker, theme.segmentMarker) / 2 + 1.0;
     f.slot = (f.price.width - 2 * f.side) / std::max(window.count, 1);
+    f.marked = f.slot >= theme.markerMinSlot;
     f.room = theme.markerGap + std::max(theme.strokeMarker, theme.segmentMarker) + 2.0;
     f.priceTop = f.price.y + f.room;
     f.priceBottom = f.price.Bottom() - f.room;

@@ -69,9 +69,11 @@ struct Frame {
     double VolumeY(double volume) const;
 
     // Bars narrower than a pixel are drawn by pixel column (see Columns), the
-    // lines thinned to the points a column shows (see LinePoints), and
-    // without vertex markers, which would merge into one band.
+    // lines thinned to the points a column shows (see LinePoints).
     bool Dense() const { return slot < 1.0; }
+    // Vertices are marked only while bars are wide enough to tell the
+    // markers apart (the theme's markerMinSlot); the lines stay.
+    bool marked = true;
     // The pixel column of a bar's centre, from 0 at the first slot's left edge.
     int32_t Column(int32_t bar) const {
         return static_cast<int32_t>((static_cast<double>(bar - window.first) + 0.5) * slot);  // >= 0: the floor

@@ -112,6 +112,7 @@ void ThemeField(std::string& out, const Theme& t) {
     NumberField(out, "strokeMarker", t.strokeMarker);
     NumberField(out, "segmentMarker", t.segmentMarker);
     NumberField(out, "markerGap", t.markerGap);
+    NumberField(out, "markerMinSlot", t.markerMinSlot);
     NumberField(out, "minTimeTickSpacing", t.minTimeTickSpacing);
     NumberField(out, "minPriceTickSpacing", t.minPriceTickSpacing);
     NumberField(out, "fontSize", t.fontSize);

@@ -76,7 +76,7 @@
     var top = P.y + data.room, bottom = P.y + P.h - data.room, slot = (P.w - 2 * data.side) / Math.max(count, 1);
     return {
       first: first, last: last, count: count, slot: slot, low: low, high: high, top: top, bottom: bottom,
-      dense: slot < 1,
+      dense: slot < 1, marked: slot >= theme.markerMinSlot,
       x: function (b) { return P.x + data.side + (b - first + 0.5) * slot; },
       column: function (b) { return Math.floor((b - first + 0.5) * slot); },
       y: function (p) { return bottom - (p - low) / (high - low) * (bottom - top); },
@@ -238,7 +238,7 @@
 
   function drawMarkers(level, vertices, kinds, m, size) {
     var tops = '', bottoms = '';
-    for (var b = m.first; b <= m.last && !m.dense; b++) {
+    for (var b = m.first; b <= m.last && m.marked; b++) {
       var k = D[kinds].charAt(b - D0), y = m.y(f32[vertices][b - D0]);
       if (k === KIND.top) tops += marker(m.x(b), y, true, size);
       else if (k === KIND.bottom) bottoms += marker(m.x(b), y, false, size);

@@ -233,7 +233,7 @@ void WriteMarkers(const std::vector<float>& vertices, const std::vector<VertexKi
     // A triangle with its tip `gap` away from the vertex, pointing at it:
     // above a top, below a bottom.
     PathText tops, bottoms;
-    const Window shown = f.Dense() ? Window{f.window.first, 0} : f.window;
+    const Window shown = f.marked ? f.window : Window{f.window.first, 0};
     const std::string topSides = MarkerSides(true, size), bottomSides = MarkerSides(false, size);
     for (int32_t b = shown.first; b <= shown.Last(); ++b) {
         const auto i = static_cast<std::size_t>(b);

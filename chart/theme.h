@@ -33,6 +33,7 @@ struct Theme {
     double strokeMarker;       // height of a stroke vertex's triangle
     double segmentMarker;      // height of a segment vertex's triangle
     double markerGap;          // between a bar's extreme and its marker's tip
+    double markerMinSlot;      // bars narrower than this get no vertex markers
     double gridWidth;
 
     // Layout in pixels: margins around the two panes, the price pane above

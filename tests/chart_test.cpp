@@ -171,6 +171,25 @@ TEST(Frame, DenseLinesKeepEachColumnsFirstHighestLowestAndLast) {
     }
 }
 
+TEST(Svg, MarksVerticesOnlyWhileBarsAreWideEnoughToTellThemApart) {
+    const struct {
+        int32_t bars;
+        bool marked;
+    } cases[] = {{400, true}, {540, true}, {600, false}, {2000, false}};  // slots 2.8, 2.04, 1.84, 0.55
+    for (const auto& c : cases) {
+        const reader::Chart chart = ZigZag(c.bars, 5, 10.0f);
+        chart::ChartLines lines;
+        ASSERT_TRUE(chart::ComputeLines(chart, lines));
+        std::string svg;
+        chart::WriteSvg(chart, lines, chart::PictureOptions{}, false, svg);
+        const std::size_t tops = svg.find("id=\"stroke-tops\"");
+        ASSERT_NE(tops, std::string::npos);
+        const bool marked = svg[svg.find(" d=\"", tops) + 4] != '"';  // path data not empty
+        EXPECT_EQ(marked, c.marked) << c.bars << " bars";
+        EXPECT_NE(svg.find("<polyline"), std::string::npos) << c.bars << " bars: the lines stay";
+    }
+}
+
 // The page's script and data: a name never ends a script element early, and
 // the page holds a few screens of bars whatever the chart's length.
 TEST(Page, NamesStayInsideTheirScriptElement) {
