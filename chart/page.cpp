@@ -80,11 +80,11 @@ void KindsField(std::string& out, const char* key, const VertexKind* kinds, std:
     out += '"';
 }
 
-// One digit per bar: its time tick rank (at most 9).
+// One letter per bar: its time tick rank, 'a' for 0 (ranks stay below 26).
 void RanksField(std::string& out, const char* key, const uint8_t* ranks, std::size_t count) {
     Key(out, key);
     out += '"';
-    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + ranks[i]);
+    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('a' + ranks[i]);
     out += '"';
 }
 

@@ -158,10 +158,10 @@
     return ticks;
   }
 
-  function rankAt(b) { return D.tickRanks.charCodeAt(b - D0) - 48; }
+  function rankAt(b) { return D.tickRanks.charCodeAt(b - D0) - 97; }
 
   function chooseRank(m, maxTicks) {
-    var counts = [0, 0, 0, 0, 0, 0, 0, 0, 0, 0], top = 1, b, r;
+    var counts = new Array(26).fill(0), top = 1, b, r;
     for (b = m.first; b <= m.last; b++) {
       r = rankAt(b);
       counts[r]++;

@@ -40,21 +40,23 @@ int64_t DayNumber(int32_t yyyymmdd) {
 // Monday 0 to Sunday 6; 1970-01-01 was a Thursday.
 int32_t Weekday(int64_t dayNumber) { return static_cast<int32_t>(((dayNumber + 3) % 7 + 7) % 7); }
 
-// The rank of a bar opening a new month or year.
-uint8_t MonthRank(int32_t date, int32_t previous, bool daily) {
+// The rank of a bar of a daily chart opening a new month or year.
+uint8_t MonthRank(int32_t date, int32_t previous) {
     const int32_t year = date / 10000, month = date / 100 % 100;
     if (year != previous / 10000) {
-        if (!daily) return 8;
         if (year % 10 == 0) return 9;
         if (year % 5 == 0) return 8;
         if (year % 2 == 0) return 7;
         return 6;
     }
-    if (!daily) return 7;
     if ((month - 1) % 6 == 0) return 5;
     if ((month - 1) % 3 == 0) return 4;
     return 3;
 }
+
+// Minute charts rank the calendar periods as daily charts do, above the
+// clock periods and the session.
+constexpr uint8_t kMinuteCalendar = 5;
 
 }  // namespace
 
@@ -96,7 +98,8 @@ std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
     const std::size_t size = chart.time.size();
     std::vector<uint8_t> ranks(size, 0);
     const bool daily = chart.period == reader::Period::Day;
-    const uint8_t dayRank = daily ? 1 : 5, weekRank = daily ? 2 : 6;
+    const uint8_t calendar = daily ? 0 : kMinuteCalendar;
+    const uint8_t dayRank = calendar + 1, weekRank = calendar + 2;
     static const int32_t kClockSteps[] = {5, 15, 30, 60};
     // The day number and weekday of the bar before; within a month a later
     // date is as many days on as its date is larger, so only a new month
@@ -107,7 +110,7 @@ std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
         const reader::BarTime t = chart.time[i], p = chart.time[i - 1];
         uint8_t rank = 0;
         if (t.date / 100 != p.date / 100) {
-            rank = MonthRank(t.date, p.date, daily);
+            rank = static_cast<uint8_t>(calendar + MonthRank(t.date, p.date));
             days = DayNumber(t.date);
             weekday = Weekday(days);
         } else if (t.date != p.date) {
@@ -116,6 +119,8 @@ std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
             const int32_t next = (weekday + on) % 7;
             rank = on >= 7 || next < weekday ? weekRank : dayRank;  // weeks from Monday to Sunday
             weekday = next;
+        } else if (!daily && t.minute - p.minute > 60) {
+            rank = kMinuteCalendar;  // a session's first bar, after a break of more than an hour
         } else if (!daily) {
             // The clock period a bar belongs to holds its closing minute's start.
             for (int k = 3; k >= 0; --k) {
@@ -134,13 +139,10 @@ std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
 std::string TimeTickLabel(const reader::Chart& chart, int32_t bar, uint8_t rank) {
     const reader::BarTime t = chart.time[static_cast<std::size_t>(bar)];
     const std::string date = reader::FormatTime(reader::BarTime{t.date, -1});  // YYYY-MM-DD
-    if (chart.period == reader::Period::Day) {
-        if (rank >= 6) return date.substr(0, 4);
-        if (rank >= 3) return date.substr(0, 7);
-        return date.substr(5);
-    }
-    if (rank >= 8) return date;
-    if (rank >= 5) return date.substr(5);
+    const int calendar = chart.period == reader::Period::Day ? rank : rank - kMinuteCalendar;
+    if (calendar >= 6) return date.substr(0, 4);
+    if (calendar >= 3) return date.substr(0, 7);
+    if (calendar >= 1) return date.substr(5);
     const int32_t start = (t.minute - 1) / 5 * 5;
     return reader::FormatTime(reader::BarTime{t.date, start < 0 ? 0 : start}).substr(11);
 }

@@ -58,12 +58,13 @@ TEST(TimeTicks, RankPeriodBoundariesAndLabelThem) {
           {20250203, -1}, {20250401, -1}, {20250701, -1}, {20260105, -1}, {20300102, -1}},
          {0, 1, 8, 1, 2, 3, 4, 5, 7, 9},
          {"12-31", "2025", "01-03", "01-06", "2025-02", "2025-04", "2025-07", "2026", "2030"}},
-        // 5-minute bars by closing minute: Friday afternoon, then Monday.
+        // 5-minute bars by closing minute: Friday afternoon, then Monday,
+        // the afternoon session, a quarter and a year divisible by 2.
         {reader::Period::Minute5,
          {{20250314, 895}, {20250314, 900}, {20250317, 575}, {20250317, 580}, {20250317, 605},
           {20250317, 635}, {20250317, 650}, {20250317, 785}, {20250401, 575}, {20260105, 575}},
-         {0, 1, 6, 1, 4, 3, 2, 4, 7, 8},
-         {"14:55", "03-17", "09:35", "10:00", "10:30", "10:45", "13:00", "04-01", "2026-01-05"}},
+         {0, 1, 7, 1, 4, 3, 2, 5, 9, 12},
+         {"14:55", "03-17", "09:35", "10:00", "10:30", "10:45", "13:00", "2025-04", "2026"}},
     };
     for (const auto& c : cases) {
         reader::Chart chart;
@@ -84,6 +85,56 @@ TEST(TimeTicks, TheFinestRankThatFits) {
     EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 9), 1);  // every bar but the first
     EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 1), 9);
     EXPECT_EQ(chart::ChooseTimeTickRank(ranks, chart::Window{2, 3}, 2), 2);  // 2025-01-02 and 01-06
+}
+
+// `bars` one-minute bars, 240 a weekday (09:31 .. 11:30, 13:01 .. 15:00)
+// from Tuesday 2024-01-02.
+reader::Chart MinuteBars(int32_t bars) {
+    reader::Chart chart;
+    chart.symbol = "minutes";
+    chart.period = reader::Period::Minute1;
+    int32_t year = 2024, month = 1, day = 2, weekday = 1;  // Monday 0
+    while (static_cast<int32_t>(chart.time.size()) < bars) {
+        for (int32_t k = 0; k < 240 && weekday < 5 && static_cast<int32_t>(chart.time.size()) < bars; ++k) {
+            chart.time.push_back({year * 10000 + month * 100 + day, k < 120 ? 571 + k : 781 + k - 120});
+            const float price = 10.0f + static_cast<float>(chart.time.size() % 17) / 100;
+            chart.open.push_back(price);
+            chart.high.push_back(price + 0.02f);
+            chart.low.push_back(price - 0.02f);
+            chart.close.push_back(price + 0.01f);
+            chart.volume.push_back(100);
+        }
+        weekday = (weekday + 1) % 7;
+        if (++day > reader::DaysInMonth(year, month)) {
+            day = 1;
+            if (++month > 12) month = 1, ++year;
+        }
+    }
+    return chart;
+}
+
+TEST(TimeTicks, MinuteChartsOverDaysLabelSessionsDaysMonthsOrYears) {
+    const struct {
+        int32_t bars;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {720, {"13:00", "01-03", "13:00", "01-04", "13:00"}},  // three days
+        {100800, {"2024-04", "2024-07", "2024-10", "2025", "2025-04", "2025-07"}},  // 420 days
+    };
+    for (const auto& c : cases) {
+        const reader::Chart chart = MinuteBars(c.bars);
+        chart::ChartLines lines;
+        ASSERT_TRUE(chart::ComputeLines(chart, lines));
+        std::string svg;
+        chart::WriteSvg(chart, lines, chart::PictureOptions{}, false, svg);
+        // The time labels are the axis labels with an anchor.
+        std::vector<std::string> labels;
+        for (std::size_t at = svg.find("text-anchor="); at != std::string::npos; at = svg.find("text-anchor=", at + 1)) {
+            const std::size_t text = svg.find('>', at) + 1;
+            labels.push_back(svg.substr(text, svg.find('<', text) - text));
+        }
+        EXPECT_EQ(labels, c.labels) << c.bars << " bars";
+    }
 }
 
 TEST(ShortVolume, ThreeSignificantDigits) {
