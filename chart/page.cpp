@@ -210,6 +210,8 @@ void LevelJson(const reader::Chart& chart, const ChartLines& lines, const Pictur
     out += ',';
     AppendInt(out, window.count);
     out += ']';
+    NumberField(out, "low", f.low);
+    NumberField(out, "high", f.high);
     Key(out, "columns");
     out += "{\"column\":[";
     for (const int32_t c : index) {
@@ -234,6 +236,8 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     out += "{\"symbol\":";
     AppendJsonString(out, chart.symbol);
     StringField(out, "period", reader::PeriodName(chart.period));
+    Key(out, "decimals");
+    AppendInt(out, PriceDecimals(chart, options));
     Key(out, "kinds");
     out += "{\"none\":\"";
     out += KindDigit(VertexKind::None);

@@ -6,6 +6,7 @@
 
 #include "chart/text.h"
 #include "chart/ticks.h"
+#include "reader/price_scale.h"
 
 namespace swingkit::chart {
 namespace {
@@ -248,13 +249,13 @@ void WriteMarkers(const std::vector<float>& vertices, const std::vector<VertexKi
     PathElement(out, (id + "-bottoms").c_str(), bottoms, colour, "none", 0);
 }
 
-void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, std::string& out) {
+void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, int decimals, std::string& out) {
     const double fontSize = theme.fontSize;
     PathText grid;
     std::string labels;
     const int maxPriceTicks =
         std::max(2, static_cast<int>((f.priceBottom - f.priceTop) / theme.minPriceTickSpacing));
-    for (const PriceTick& tick : PriceTicks(f.low, f.high, maxPriceTicks)) {
+    for (const PriceTick& tick : PriceTicks(f.low, f.high, maxPriceTicks, decimals)) {
         const double y = f.Y(tick.value);
         MoveTo(grid, f.price.x, y);
         HorizontalTo(grid, f.price.Right());
@@ -332,6 +333,14 @@ void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme
 
 }  // namespace
 
+int PriceDecimals(const reader::Chart& chart, const PictureOptions& options) {
+    int32_t scale = reader::PriceScaleOf(chart.symbol);
+    if (scale <= 0) scale = options.priceScale > 0 ? options.priceScale : 100;
+    int decimals = 0;
+    for (; scale >= 10; scale /= 10) ++decimals;
+    return decimals;
+}
+
 Window PictureWindow(int32_t bars, const PictureOptions& options) {
     return options.first >= 0 ? BarsFrom(bars, options.first, options.last) : LastBars(bars, options.last);
 }
@@ -378,7 +387,7 @@ void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const Picture
     Attribute(out, "fill", theme.colour.background);
     out += "/>\n";
     WriteHeading(chart, f, theme, out);
-    WriteAxes(chart, f, theme, out);
+    WriteAxes(chart, f, theme, PriceDecimals(chart, options), out);
     for (const Rect* pane : {&f.price, &f.volume}) {
         out += "<rect";
         Attribute(out, "id", pane == &f.price ? "price-pane" : "volume-pane");

@@ -1,5 +1,6 @@
 #include "chart/ticks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace swingkit::chart {
@@ -60,7 +61,7 @@ constexpr uint8_t kMinuteCalendar = 5;
 
 }  // namespace
 
-std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks) {
+std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks, int decimals) {
     std::vector<PriceTick> ticks;
     if (!(high > low) || maxTicks < 1) return ticks;
     const double range = high - low;
@@ -68,7 +69,7 @@ std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks) {
     int e = 0;
     while (Pow10(e) > range && e > -12) --e;
     while (Pow10(e + 1) <= range && e < 15) ++e;
-    e -= 2;
+    e = std::max(e - 2, -decimals);
     static const int kMantissas[] = {1, 2, 5};
     int m = 1;
     for (;; ++e) {
@@ -89,7 +90,10 @@ std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks) {
         const int64_t units = k * m;
         const double value = e >= 0 ? static_cast<double>(units) * Pow10(e) : static_cast<double>(units) / Pow10(-e);
         if (value < low || value > high) continue;
-        ticks.push_back(PriceTick{value, DecimalText(units, e)});
+        std::string label = DecimalText(units, e);
+        const int missing = decimals - std::max(0, -e);
+        if (missing > 0) label += (e >= 0 ? "." : "") + std::string(static_cast<std::size_t>(missing), '0');
+        ticks.push_back(PriceTick{value, label});
     }
     return ticks;
 }

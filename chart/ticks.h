@@ -13,12 +13,13 @@ namespace swingkit::chart {
 
 struct PriceTick {
     double value;
-    std::string label;  // "12.5", "1200", "0.035": as many decimals as the step has
+    std::string label;  // "12.50", "1200.00", "0.035": with the chart's decimals
 };
 
 // Ticks at the multiples of a step of 1, 2 or 5 times a power of ten inside
-// low .. high, the smallest such step giving at most `maxTicks` ticks.
-std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks);
+// low .. high, the smallest such step of at least one price unit (10^-decimals)
+// giving at most `maxTicks` ticks, labelled with `decimals` decimals.
+std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks, int decimals);
 
 // For every bar, the coarsest period boundary it opens: 0 for none (bar 0,
 // whose period may have begun before the chart), higher for coarser ones.

@@ -140,6 +140,7 @@ int RunChart(const ChartArgs& args) {
     options.height = args.height;
     options.last = args.last;
     options.first = args.first;
+    options.priceScale = args.priceScale;
     options.theme = chart::FindTheme(args.theme);
     std::string picture, error;
     if (!DrawChart(args.file, chart, options, format, picture, error)) {

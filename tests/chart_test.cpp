@@ -20,22 +20,24 @@
 namespace swingkit::test {
 namespace {
 
-TEST(PriceTicks, RoundStepsThatFit) {
+TEST(PriceTicks, RoundStepsThatFitWithTheChartsDecimals) {
     const struct {
         double low, high;
-        int maxTicks;
+        int maxTicks, decimals;
         std::vector<std::string> labels;
     } cases[] = {
-        {24.56, 47.3, 5, {"25", "30", "35", "40", "45"}},
-        {24.56, 47.3, 12, {"26", "28", "30", "32", "34", "36", "38", "40", "42", "44", "46"}},
-        {9.6, 10.85, 8, {"9.6", "9.8", "10.0", "10.2", "10.4", "10.6", "10.8"}},
-        {0.0312, 0.0398, 5, {"0.032", "0.034", "0.036", "0.038"}},
-        {1200, 5600, 6, {"2000", "3000", "4000", "5000"}},
-        {3.0, 3.0, 5, {}},  // no range
+        {24.56, 47.3, 5, 0, {"25", "30", "35", "40", "45"}},
+        {24.56, 47.3, 12, 2, {"26.00", "28.00", "30.00", "32.00", "34.00", "36.00", "38.00", "40.00", "42.00",
+                              "44.00", "46.00"}},
+        {9.6, 10.85, 8, 2, {"9.60", "9.80", "10.00", "10.20", "10.40", "10.60", "10.80"}},
+        {0.0312, 0.0398, 5, 3, {"0.032", "0.034", "0.036", "0.038"}},
+        {1200, 5600, 6, 1, {"2000.0", "3000.0", "4000.0", "5000.0"}},
+        {10.001, 10.029, 10, 2, {"10.01", "10.02"}},  // no step finer than a price unit
+        {3.0, 3.0, 5, 2, {}},  // no range
     };
     for (const auto& c : cases) {
         std::vector<std::string> labels;
-        for (const chart::PriceTick& tick : chart::PriceTicks(c.low, c.high, c.maxTicks)) {
+        for (const chart::PriceTick& tick : chart::PriceTicks(c.low, c.high, c.maxTicks, c.decimals)) {
             EXPECT_GE(tick.value, c.low);
             EXPECT_LE(tick.value, c.high);
             EXPECT_DOUBLE_EQ(tick.value, std::stod(tick.label));
