@@ -116,6 +116,8 @@ void ThemeField(std::string& out, const Theme& t) {
     NumberField(out, "minTimeTickSpacing", t.minTimeTickSpacing);
     NumberField(out, "minPriceTickSpacing", t.minPriceTickSpacing);
     NumberField(out, "fontSize", t.fontSize);
+    NumberField(out, "titleFontSize", t.titleFontSize);
+    NumberField(out, "charWidth", t.charWidth);
     out += '}';
 }
 
@@ -185,7 +187,8 @@ void DetailJson(const reader::Chart& chart, const ChartLines& lines, Window deta
 // writer draws them, with the times of its first and last bar.
 void LevelJson(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options, Window window,
                std::string& out) {
-    const Frame f = MakeFrame(chart, lines, window, options.width, options.height, *options.theme);
+    const Frame f =
+        MakeFrame(chart, lines, window, options.width, options.height, *options.theme, PriceDecimals(chart, options));
     std::vector<Column> columns;
     if (f.Dense()) columns = Columns(chart, f);
     std::vector<int32_t> index, lastBar;
@@ -258,6 +261,7 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     RectField(out, "volumePane", f.volume);
     NumberField(out, "room", f.room);
     NumberField(out, "side", f.side);
+    NumberField(out, "titleRoom", f.titleRoom);
     ThemeField(out, *options.theme);
     DetailJson(chart, lines, views.detail, TimeTickRanks(chart), out);
     Key(out, "openOnLevel");

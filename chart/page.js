@@ -254,6 +254,19 @@
     byId(level + '-bottoms').setAttribute('d', bottoms);
   }
 
+  // The title as it fits its room, as the writer fits it: without its last
+  // parts while it does not, and the symbol alone cut with an ellipsis.
+  function fitTitle(parts) {
+    function fits(s) { return Array.from(s).length * theme.titleFontSize * theme.charWidth <= data.titleRoom; }
+    for (; parts.length; parts.pop()) {
+      var title = parts.join(' \u00b7 ');
+      if (fits(title)) return title;
+    }
+    var symbol = Array.from(data.symbol);
+    while (symbol.length && !fits(symbol.join('') + '\u2026')) symbol.pop();
+    return symbol.join('') + '\u2026';
+  }
+
   function drawBars(m) {
     var half = Math.max(m.slot * theme.bodyFraction / 2, Math.min(0.5, m.slot / 2)), vb = V.y + V.h;
     var ub = '', uw = '', db = '', dw = '', fl = '', vu = '', vd = '', vf = '', i;
@@ -325,9 +338,9 @@
       drawMarkers('stroke', 'strokeVertices', 'strokeKinds', m, theme.strokeMarker);
       drawMarkers('segment', 'segmentVertices', 'segmentKinds', m, theme.segmentMarker);
       drawAxes(m);
-      byId('title').firstElementChild.textContent = data.symbol + ' \u00b7 ' + data.period + ' \u00b7 ' +
-        D.time[m.first - D0] + ' \u2013 ' + D.time[m.last - D0] + ' \u00b7 ' + m.count +
-        (m.count === 1 ? ' bar' : ' bars') + (m.count < n ? ' of ' + n : '');
+      byId('title').firstElementChild.textContent = fitTitle([data.symbol, data.period,
+        D.time[m.first - D0] + ' \u2013 ' + D.time[m.last - D0],
+        m.count + (m.count === 1 ? ' bar' : ' bars') + (m.count < n ? ' of ' + n : '')]);
     }
     svg.setAttribute('data-window', map.first + ',' + map.count);
   }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "chart/frame.h"
 #include "chart/theme.h"
@@ -35,15 +36,14 @@ Window PictureWindow(int32_t bars, const PictureOptions& options);
 // The frame of the bars `options` selects.
 Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options);
 
-// "sh600000 · day · 2025-01-02 – 2025-12-31 · 320 bars" for the window.
+// "sh600000 · day · 2025-01-02 – 2025-12-31 · 320 bars" for the window, and
+// its parts, the symbol first.
 std::string PictureTitle(const reader::Chart& chart, Window window);
+std::vector<std::string> TitleParts(const reader::Chart& chart, Window window);
 
-// A whole volume of 0 or more in its decimal digits, exactly, however large.
-std::string VolumeDigits(double volume);
-
-// A volume in three significant digits with K, M, B or T: 2240588 as "2.24M";
-// from its digits, so exact for any volume.
-std::string ShortVolume(double volume);
+// The title as it fits `room` pixels: without its last parts while it does
+// not, and the symbol alone cut with an ellipsis if need be.
+std::string FitTitle(const reader::Chart& chart, Window window, double room, const Theme& theme);
 
 // Appends the picture of a chart with at least one bar and its lines (from
 // ComputeLines) to `out`: a standalone document with its XML declaration,

@@ -30,6 +30,7 @@ Theme WithLayout(const char* name, const Palette& colour) {
     theme.fontFamily = "DejaVu Sans, Verdana, Arial, sans-serif";
     theme.fontSize = 11.0;
     theme.titleFontSize = 14.0;
+    theme.charWidth = 0.65;
     return theme;
 }
 

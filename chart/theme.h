@@ -49,6 +49,7 @@ struct Theme {
     const char* fontFamily;
     double fontSize;
     double titleFontSize;
+    double charWidth;  // a character's advance in the font, in ems, at most: for laying out text
 };
 
 // The terminal's colours: black background, yellow stroke line, magenta segment line.

@@ -13,6 +13,7 @@
 #include "chart/frame.h"
 #include "chart/page.h"
 #include "chart/svg.h"
+#include "chart/text.h"
 #include "chart/theme.h"
 #include "chart/ticks.h"
 #include "reader/chart_reader.h"
@@ -183,7 +184,7 @@ TEST(Frame, FlatWindowsKeepARangeAroundTheirPrice) {
         chart::ChartLines lines;
         ASSERT_TRUE(chart::ComputeLines(chart, lines));
         for (auto* line : {&lines.strokeLine, &lines.segmentLine}) line->assign(3, 0.0f);
-        const chart::Frame f = chart::MakeFrame(chart, lines, {0, 3}, 1200, 700, chart::DarkTheme());
+        const chart::Frame f = chart::MakeFrame(chart, lines, {0, 3}, 1200, 700, chart::DarkTheme(), 2);
         EXPECT_LT(f.low, price) << price;
         EXPECT_GT(f.high, price) << price;
         EXPECT_NEAR(f.Y(price), (f.priceTop + f.priceBottom) / 2, 0.5) << price;
@@ -196,7 +197,7 @@ TEST(Frame, DenseLinesKeepEachColumnsFirstHighestLowestAndLast) {
     const reader::Chart chart = ZigZag(7000, 3, 20.0f);
     chart::ChartLines lines;
     ASSERT_TRUE(chart::ComputeLines(chart, lines));
-    const chart::Frame f = chart::MakeFrame(chart, lines, {0, 7000}, 1074, 700, chart::DarkTheme());
+    const chart::Frame f = chart::MakeFrame(chart, lines, {0, 7000}, 1074, 700, chart::DarkTheme(), 2);
     ASSERT_TRUE(f.Dense());
     chart::Frame wide = f;
     wide.slot = 1.0;  // the same points, unthinned

@@ -66,6 +66,16 @@ PAGES = [
      [{"drag": 100}, {"hoverVertex": True}, {"hoverTick": True}, {"wheel": 12, "at": 0.5}, {"hoverTick": True}],
      {"pan", "whole"}),
     ("huge_prices", "huge.csv", ["--last", "120"], [{"drag": 150}, {"wheel": 2, "at": 0.5}], {"pan"}),
+] + [
+    # At the smallest size and a few between, the heading and the axes' labels
+    # fit the picture without overlapping, as written and as redrawn.
+    (f"layout_{name}_{size[0]}x{size[1]}", chart, ["--width", str(size[0]), "--height", str(size[1])],
+     [{"layout": True}, {"drag": 80}, {"layout": True}, {"wheel": 5, "at": 0.5}, {"layout": True},
+      {"wheel": 30, "at": 0.5}, {"layout": True}], {"pan"})
+    for name, chart in (("sh600000_day", "vipdoc/sh/lday/sh600000.day"), ("sz000001_lc1", "vipdoc/sz/minline/sz000001.lc1"),
+                        ("huge", "huge.csv"))
+    for size in ((320, 240), (400, 300), (560, 360), (800, 480))
+] + [
     ("tiny_prices", "tiny.csv", ["--last", "120"], [{"drag": 150}, {"wheel": 2, "at": 0.5}], {"pan"}),
     ("script_name", "<!--<script>&'\".csv", ["--last", "80"], [{"drag": 100}, {"hoverVertex": True}], {"pan"}),
 ]
@@ -177,6 +187,8 @@ def check_page(swingkit, chart, name, options, steps, reaches, work):
         previous = (first, count)
         if "tooltip" in record:
             faults += check_tooltip(swingkit, chart, name, record["tooltip"], data["decimals"])
+        if "layout" in record:
+            faults += check_layout(name, record["layout"], svg)
         if "tick" in record:
             faults += check_crosshair_price(name, record["tick"], data["decimals"])
     windows = [tuple(r["window"]) for r in result["steps"]]
@@ -190,6 +202,21 @@ def check_page(swingkit, chart, name, options, steps, reaches, work):
                       f"{[r['window'] for r in result['steps']]})")
     print(f"{name}: {len(result['steps'])} steps from bars {opening[0]}+{opening[1]} of {bars}, reaching "
           f"{sorted(reached)}: the page's redraws equal the writer's SVG" if not faults else f"{name}: FAILED")
+    return faults
+
+
+def check_layout(name, boxes, svg):
+    """The heading's and the axes' texts and swatches lie inside the picture
+    and apart from each other."""
+    root = ET.fromstring(svg)
+    width, height = float(root.get("width")), float(root.get("height"))
+    faults = [f"{name} at {width:.0f}x{height:.0f}: {b['what']!r} leaves the picture ({b})" for b in boxes
+              if b["x"] < -0.5 or b["y"] < -0.5 or b["x"] + b["w"] > width + 0.5 or b["y"] + b["h"] > height + 0.5]
+    for i, a in enumerate(boxes):
+        for b in boxes[i + 1:]:
+            if min(a["x"] + a["w"], b["x"] + b["w"]) - max(a["x"], b["x"]) > 0.5 and \
+                    min(a["y"] + a["h"], b["y"] + b["h"]) - max(a["y"], b["y"]) > 0.5:
+                faults.append(f"{name} at {width:.0f}x{height:.0f}: {a['what']!r} and {b['what']!r} overlap")
     return faults
 
 
