@@ -55,7 +55,7 @@ void Draw(benchmark::State& state, bool page) {
     std::string error;
     auto floorPass = [&] {
         Require(reader::ReadChartFile(file, {}, chart, warnings, error), error);
-        Require(chart::ComputeLines(chart, lines), "lines computed");
+        chart::ComputeLines(chart, lines);
         warnings.clear();
     };
     const chart::PictureOptions options;

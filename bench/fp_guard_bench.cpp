@@ -1,8 +1,9 @@
 // Cost of the floating-point guard of the entry points, in every build (it
 // needs no benchmark library, so the Windows builds run it under Wine too).
-// Each formula is called through its entry point (guarded) and through the
-// typed call (the floor) in alternating batches on the same arrays, and the
-// medians per call are reported with their difference and ratio. At count 0
+// Each formula is called through its entry point (guarded) and through its
+// adapter, the same call unguarded (the floor), in alternating batches on
+// the same arrays, and the medians per call are reported with their
+// difference and ratio. At count 0
 // the formulas return at once, so the difference is the guard alone. The
 // host state is the default one, or one that makes the guard switch on entry:
 // round-up with FTZ and DAZ (and, on 32-bit x86, an x87 rounding mode).
@@ -14,8 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#include <swingkit/swingkit.h>
 
 #include "harness/random_charts.h"
 #include "plugin/formula_list.h"
@@ -49,19 +48,6 @@ void SetHostState(const HostState& s) {
     fp::WriteMxcsr(s.mxcsr);
 }
 
-// The typed call of formula `number`, with the entry point's arguments.
-void Direct(int number, int32_t count, float* out, const float* a, const float* b, const float* c) {
-    bool ok = true;
-    if (number == 1) {
-        ok = StrokeVertices(count, out, a, b, c[0]);
-    } else if (number == 2) {
-        ok = VertexLine(count, out, a);
-    } else {
-        ok = SegmentLine(count, out, a);
-    }
-    if (!ok) std::abort();
-}
-
 template <typename Call>
 double BatchNanoseconds(Call call) {
     const Clock::time_point start = Clock::now();
@@ -87,8 +73,9 @@ int main(int argc, char** argv) {
         chart.close.insert(chart.close.end(), part.close.begin(), part.close.end());
     }
     std::vector<float> vertices(chart.high.size()), out(chart.high.size());
-    Direct(1, static_cast<int32_t>(chart.high.size()), vertices.data(), chart.high.data(),
-           chart.low.data(), chart.close.data());
+    FindFormula(kStrokeVerticesFormula)
+        ->adapter(static_cast<int32_t>(chart.high.size()), vertices.data(), chart.high.data(),
+                  chart.low.data(), chart.close.data());
 
     std::printf("%zu-bit, %d rounds of %d calls, medians per call in ns\n", sizeof(void*) * 8, rounds,
                 kBatch);
@@ -101,8 +88,9 @@ int main(int argc, char** argv) {
                 std::vector<double> floor, guarded;
                 SetHostState(state);
                 for (int r = 0; r < rounds; ++r) {
+                    // At count 0 an adapter reads at most inC[0], which is there.
                     floor.push_back(BatchNanoseconds([&] {
-                        Direct(f->number, count, out.data(), a, chart.low.data(), chart.close.data());
+                        f->adapter(count, out.data(), a, chart.low.data(), chart.close.data());
                     }));
                     guarded.push_back(BatchNanoseconds([&] {
                         f->func(count, out.data(), a, chart.low.data(), chart.close.data());

@@ -3,33 +3,27 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
 
 #include "chart/text.h"
 
 namespace swingkit::chart {
 
-bool ComputeLines(const reader::Chart& chart, ChartLines& lines) {
+void ComputeLines(const reader::Chart& chart, ChartLines& lines) {
     const std::size_t size = chart.high.size();
     lines = ChartLines{};
-    if (size == 0) return true;
+    if (size == 0) return;
     const auto count = static_cast<int32_t>(size);
-    try {
-        lines.strokeVertices.assign(size, 0.0f);
-        lines.strokeKinds.assign(size, VertexKind::None);
-        lines.strokeLine.assign(size, 0.0f);
-        lines.segmentVertices.assign(size, 0.0f);
-        lines.segmentKinds.assign(size, VertexKind::None);
-        lines.segmentLine.assign(size, 0.0f);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return StrokeVertices(count, lines.strokeVertices.data(), chart.high.data(), chart.low.data(), chart.close[0],
-                          lines.strokeKinds.data()) &&
-           VertexLine(count, lines.strokeLine.data(), lines.strokeVertices.data()) &&
-           SegmentVertices(count, lines.segmentVertices.data(), lines.strokeVertices.data(),
-                           lines.segmentKinds.data()) &&
-           SegmentLine(count, lines.segmentLine.data(), lines.strokeVertices.data());
+    lines.strokeVertices.assign(size, 0.0f);
+    lines.strokeKinds.assign(size, VertexKind::None);
+    lines.strokeLine.assign(size, 0.0f);
+    lines.segmentVertices.assign(size, 0.0f);
+    lines.segmentKinds.assign(size, VertexKind::None);
+    lines.segmentLine.assign(size, 0.0f);
+    StrokeVertices(count, lines.strokeVertices.data(), chart.high.data(), chart.low.data(), chart.close[0],
+                   lines.strokeKinds.data());
+    VertexLine(count, lines.strokeLine.data(), lines.strokeVertices.data());
+    SegmentVertices(count, lines.segmentVertices.data(), lines.strokeVertices.data(), lines.segmentKinds.data());
+    SegmentLine(count, lines.segmentLine.data(), lines.strokeVertices.data());
 }
 
 Window LastBars(int32_t bars, int32_t last) {

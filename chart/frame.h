@@ -24,8 +24,8 @@ struct ChartLines {
     std::vector<float> segmentLine;     // formula 3; 0 outside its first and last vertex
 };
 
-// Returns false when the formulas' working memory could not be allocated.
-bool ComputeLines(const reader::Chart& chart, ChartLines& lines);
+// The lines of `chart` into `lines`.
+void ComputeLines(const reader::Chart& chart, ChartLines& lines);
 
 // Bars first .. first + count - 1 of a chart.
 struct Window {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "reader/calendar.h"
+
 namespace swingkit::chart {
 namespace {
 
@@ -25,21 +27,6 @@ std::string DecimalText(int64_t units, int e) {
     }
     return units < 0 ? "-" + digits : digits;
 }
-
-// Days since 1970-01-01 of a YYYYMMDD date (proleptic Gregorian).
-int64_t DayNumber(int32_t yyyymmdd) {
-    int64_t y = yyyymmdd / 10000;
-    const int64_t m = yyyymmdd / 100 % 100, d = yyyymmdd % 100;
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// Monday 0 to Sunday 6; 1970-01-01 was a Thursday.
-int32_t Weekday(int64_t dayNumber) { return static_cast<int32_t>(((dayNumber + 3) % 7 + 7) % 7); }
 
 // The rank of a bar of a daily chart opening a new month or year.
 uint8_t MonthRank(int32_t date, int32_t previous) {
@@ -105,24 +92,16 @@ std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
     const uint8_t calendar = daily ? 0 : kMinuteCalendar;
     const uint8_t dayRank = calendar + 1, weekRank = calendar + 2;
     static const int32_t kClockSteps[] = {5, 15, 30, 60};
-    // The day number and weekday of the bar before; within a month a later
-    // date is as many days on as its date is larger, so only a new month
-    // needs the calendar.
-    int64_t days = size > 0 ? DayNumber(chart.time[0].date) : 0;
-    int32_t weekday = Weekday(days);
     for (std::size_t i = 1; i < size; ++i) {
         const reader::BarTime t = chart.time[i], p = chart.time[i - 1];
         uint8_t rank = 0;
         if (t.date / 100 != p.date / 100) {
             rank = static_cast<uint8_t>(calendar + MonthRank(t.date, p.date));
-            days = DayNumber(t.date);
-            weekday = Weekday(days);
         } else if (t.date != p.date) {
-            const int32_t on = t.date - p.date;
-            days += on;
-            const int32_t next = (weekday + on) % 7;
-            rank = on >= 7 || next < weekday ? weekRank : dayRank;  // weeks from Monday to Sunday
-            weekday = next;
+            // Weeks from Monday to Sunday.
+            const bool newWeek = reader::WeekNumber(reader::DayNumber(t.date)) !=
+                                 reader::WeekNumber(reader::DayNumber(p.date));
+            rank = newWeek ? weekRank : dayRank;
         } else if (!daily && t.minute - p.minute > 60) {
             rank = kMinuteCalendar;  // a session's first bar, after a break of more than an hour
         } else if (!daily) {

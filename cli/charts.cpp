@@ -37,10 +37,7 @@ bool DrawChart(const std::string& name, const reader::Chart& chart, const chart:
         return false;
     }
     chart::ChartLines lines;
-    if (!chart::ComputeLines(chart, lines)) {
-        error = name + ": not enough memory for the formulas over " + std::to_string(chart.high.size()) + " bars";
-        return false;
-    }
+    chart::ComputeLines(chart, lines);
     if (format == PictureFormat::Html) {
         chart::WriteHtml(chart, lines, options, picture);
     } else {

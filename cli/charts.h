@@ -16,8 +16,8 @@ enum class PictureFormat { Svg, Html };
 bool PictureFormatOf(const std::string& path, PictureFormat& format);
 
 // The picture of a chart with its lines computed on every bar. Returns false
-// with `error` = "NAME: ..." when the chart has no bars or the formulas'
-// memory could not be allocated; `name` stands for the chart in messages.
+// with `error` = "NAME: no bars to draw" when the chart has no bars; `name`
+// stands for the chart in messages.
 bool DrawChart(const std::string& name, const reader::Chart& chart, const chart::PictureOptions& options,
                PictureFormat format, std::string& picture, std::string& error);
 

@@ -94,11 +94,7 @@ int RunVertices(const VerticesArgs& args) {
     reader::Chart chart;
     if (!ReadChart(args.file, args.priceScale, chart)) return 1;
     std::vector<VertexRow> rows;
-    if (!FindVertices(chart, rows)) {
-        Error(args.file + ": not enough memory for the formulas over " + std::to_string(chart.high.size()) +
-              " bars");
-        return 1;
-    }
+    FindVertices(chart, rows);
     Output out(args.output);
     if (!out.Opened()) {
         Error(args.output + ": cannot open for writing");
@@ -213,7 +209,7 @@ int main(int argc, char** argv) {
     // Options start with - on every platform, so a path such as /data/vipdoc
     // is never taken for a Windows-style /option.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "swingkit 0.1.0");
+    app.set_version_flag("--version", "swingkit " SWINGKIT_VERSION);
 
     VerticesArgs vertices;
     CLI::App* verticesCommand =

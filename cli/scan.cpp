@@ -29,7 +29,7 @@ std::vector<ChartFile> ListChartFiles(const std::string& folder) {
     return files;
 }
 
-ScanRow SummariseChart(const std::string& file, const std::string& path, const reader::Chart& chart) {
+ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
     ScanRow row;
     row.file = file;
     row.symbol = chart.symbol;
@@ -41,10 +41,7 @@ ScanRow SummariseChart(const std::string& file, const std::string& path, const r
     }
     row.lastTime = chart.time.back();
     std::vector<VertexRow> vertices;
-    if (!FindVertices(chart, vertices)) {
-        row.error = path + ": not enough memory for the formulas over " + std::to_string(row.bars) + " bars";
-        return row;
-    }
+    FindVertices(chart, vertices);
     for (const VertexRow& v : vertices) {
         const LastVertex last{v.bar, chart.time[static_cast<std::size_t>(v.bar)], v.kind, v.price};
         (v.level == Level::Stroke ? row.lastStroke : row.lastSegment) = last;
@@ -78,7 +75,7 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
             std::vector<std::string> warnings;
             std::string error;
             if (reader::ReadChartFile(files[i].path, options.read, chart, warnings, error)) {
-                rows[i] = SummariseChart(files[i].relative, files[i].path, chart);
+                rows[i] = SummariseChart(files[i].relative, chart);
                 if (rows[i].ok && !options.chartsFolder.empty()) WritePicture(files[i], chart, options, rows[i]);
             } else {
                 rows[i].file = files[i].relative;

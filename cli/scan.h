@@ -63,8 +63,8 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
                                const std::function<void(std::size_t done)>& progress);
 
 // One row of the scan's CSV for one file, from its chart; `file` names it
-// in the row and `path` in an error.
-ScanRow SummariseChart(const std::string& file, const std::string& path, const reader::Chart& chart);
+// in the row.
+ScanRow SummariseChart(const std::string& file, const reader::Chart& chart);
 
 // The header and one line per file that could be read, in the given order.
 void WriteScanCsv(std::ostream& out, const std::vector<ScanRow>& rows);

@@ -23,23 +23,20 @@ void AppendRows(Level level, const std::vector<float>& prices, const std::vector
 
 }  // namespace
 
-bool FindVertices(const reader::Chart& chart, std::vector<VertexRow>& rows) {
+void FindVertices(const reader::Chart& chart, std::vector<VertexRow>& rows) {
     rows.clear();
     const std::size_t size = chart.high.size();
     if (size == 0) {
-        return true;
+        return;
     }
     const auto count = static_cast<int32_t>(size);
     std::vector<float> strokes(size), segments(size);
     std::vector<VertexKind> strokeKinds(size), segmentKinds(size);
-    if (!StrokeVertices(count, strokes.data(), chart.high.data(), chart.low.data(), chart.close[0],
-                        strokeKinds.data()) ||
-        !SegmentVertices(count, segments.data(), strokes.data(), segmentKinds.data())) {
-        return false;
-    }
+    StrokeVertices(count, strokes.data(), chart.high.data(), chart.low.data(), chart.close[0],
+                   strokeKinds.data());
+    SegmentVertices(count, segments.data(), strokes.data(), segmentKinds.data());
     AppendRows(Level::Stroke, strokes, strokeKinds, rows);
     AppendRows(Level::Segment, segments, segmentKinds, rows);
-    return true;
 }
 
 std::string FormatPrice(float price) {

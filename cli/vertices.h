@@ -23,9 +23,8 @@ struct VertexRow {
 };
 
 // The stroke vertices (formula 1), then the segment vertices (formula 3 on
-// formula 1's output), each in bar order. Returns false when the formulas'
-// working memory could not be allocated.
-bool FindVertices(const reader::Chart& chart, std::vector<VertexRow>& rows);
+// formula 1's output), each in bar order.
+void FindVertices(const reader::Chart& chart, std::vector<VertexRow>& rows);
 
 // The shortest decimal that reads back as the same float ("3.08", never
 // "3.0799999"), in plain notation; "inf", "-inf" or "nan" otherwise.

@@ -1,11 +1,12 @@
 // Fuzz target for the formulas. The bytes become bars (bar_bytes.h), and
 // every formula of the formula list runs on them through its terminal entry
-// point and through the typed API, with `out` and every input ending right
-// at a no-access page, so that any read or write past `count` faults. Checked
-// on every input: the calling contract (inputs unchanged, nothing written
-// before the series, every bar written where the list says so), the same
-// bits from both ways of calling, and what each formula promises of its
-// result.
+// point, through its adapter without the guard and through its plain
+// reference, with `out` and every input ending right at a no-access page, so
+// that any read or write past `count` faults. Checked on every input: the
+// calling contract (inputs unchanged, nothing written before the series,
+// every bar written where the list says so), the same bits from the three
+// ways of calling, the kinds of the typed calls against the plain ones, and
+// what each formula promises of its result.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -21,6 +22,7 @@
 #include "fuzz/bar_bytes.h"
 #include "fuzz/guarded_buffer.h"
 #include "harness/float_bits.h"
+#include "harness/plain_comparison.h"
 #include "harness/reference/plain_formulas.h"
 #include "harness/vertex_kinds.h"
 #include "plugin/formula_list.h"
@@ -102,20 +104,9 @@ void CheckUnchanged(const std::vector<Placed>& inputs, const char* call) {
     }
 }
 
-// The typed call of formula `number`; every formula of the list has one.
-void TypedCall(int number, int32_t count, float* out, const float* a, const float* b, const float* c) {
-    bool done = false;
-    switch (number) {
-        case 1: done = StrokeVertices(count, out, a, b, count > 0 ? c[0] : 0.0f); break;
-        case 2: done = VertexLine(count, out, a); break;
-        case 3: done = SegmentLine(count, out, a); break;
-        default: Fail("formula " + std::to_string(number) + " of the list has no typed call here");
-    }
-    if (!done) Fail("the typed call of formula " + std::to_string(number) + " failed");
-}
-
 // Runs `f` on `what` through its entry point (twice, with other garbage in
-// `out`, when it writes every bar) and through the typed API; returns `out`.
+// `out`, when it writes every bar), through its adapter without the guard and
+// through its plain reference; returns `out`.
 std::vector<float> RunFormula(const FormulaInfo& f, const char* what, int32_t count, const float* a,
                               const float* b, const float* c, const std::vector<Placed>& inputs) {
     const std::size_t n = static_cast<std::size_t>(count);
@@ -131,9 +122,13 @@ std::vector<float> RunFormula(const FormulaInfo& f, const char* what, int32_t co
         CheckSame(name + ": out after a call with other values in it", Read(out, n), result);
     }
     out = outBuffer.Place(Garbage(n, 1));
-    TypedCall(f.number, count, out, a, b, c);
+    f.adapter(count, out, a, b, c);
     CheckUnchanged(inputs, name.c_str());
-    CheckSame(name + ": out of the typed call and of the entry point", Read(out, n), result);
+    CheckSame(name + ": out of the adapter and of the entry point", Read(out, n), result);
+    std::vector<float> plain = Garbage(n, 1);
+    harness::PlainFormula(f.number)(count, plain.data(), a, b, c);
+    CheckUnchanged(inputs, name.c_str());
+    CheckSame(name + ": out of the plain reference and of the entry point", plain, result);
     return result;
 }
 
@@ -147,7 +142,7 @@ std::vector<VertexKind> CheckStrokeVertices(const FuzzBars& bars, const float* h
     Buffers& b = TheBuffers();
     VertexKind* kinds = PlaceKinds(b.kinds, n);
     float* out = b.other.Place(Garbage(n, 3));
-    if (!StrokeVertices(bars.count, out, high, low, bars.close[0], kinds)) Fail("StrokeVertices failed");
+    StrokeVertices(bars.count, out, high, low, bars.close[0], kinds);
     CheckUnchanged(inputs, "StrokeVertices with kinds");
     CheckSame("formula 1: out with kinds and without", Read(out, n), result);
 
@@ -180,7 +175,8 @@ std::vector<VertexKind> CheckStrokeVertices(const FuzzBars& bars, const float* h
 
 // Formula 2: every vertex keeps its own bits, and `out` keeps what it held
 // before the first vertex and after the last.
-void CheckVertexLine(const std::vector<float>& series, const std::vector<float>& result) {
+void CheckVertexLine(const std::vector<float>& series, const float*, const std::vector<VertexKind>*,
+                     const std::vector<float>& result, const std::vector<Placed>&) {
     const std::vector<float> before = Garbage(series.size(), 1);
     std::size_t first = series.size(), last = 0;
     for (std::size_t i = 0; i < series.size(); ++i) {
@@ -211,11 +207,11 @@ void CheckSegments(const std::vector<float>& series, const float* placed, const 
     Buffers& b = TheBuffers();
     VertexKind* kinds = PlaceKinds(b.segmentKinds, n);
     float* vertices = b.other.Place(Garbage(n, 4));
-    if (!SegmentVertices(static_cast<int32_t>(n), vertices, placed, kinds)) Fail("SegmentVertices failed");
+    SegmentVertices(static_cast<int32_t>(n), vertices, placed, kinds);
     CheckUnchanged(inputs, "SegmentVertices");
     // Without kinds, the same vertices.
     std::vector<float> alone = Garbage(n, 5);
-    if (!SegmentVertices(static_cast<int32_t>(n), alone.data(), placed)) Fail("SegmentVertices failed");
+    SegmentVertices(static_cast<int32_t>(n), alone.data(), placed);
     if (n > 0 && std::memcmp(alone.data(), vertices, n * sizeof(float)) != 0) {
         Fail("formula 3: SegmentVertices without kinds gives other vertices");
     }
@@ -255,15 +251,24 @@ void CheckSegments(const std::vector<float>& series, const float* placed, const 
 
     const std::vector<float> segmentVertices = Read(vertices, n);
     float* joined = b.out.Place(std::vector<float>(n, 0.0f));
-    if (!VertexLine(static_cast<int32_t>(n), joined, b.other.Place(segmentVertices))) Fail("VertexLine failed");
+    VertexLine(static_cast<int32_t>(n), joined, b.other.Place(segmentVertices));
     CheckSame("formula 3: its line and formula 2's line through its vertices", line, Read(joined, n));
 }
 
-// ---- Optimised formulas against their plain references ---------------------
-// Every formula of the core streams, and its plain reference (harness/
-// reference/) runs the steps one after the other over bar-sized arrays: they
-// run here on the same inputs, the core's with every series guarded, and
-// must agree bit for bit, kinds included.
+// What a vertex formula promises of its result beyond the calling contract,
+// by number: the series, where it is placed, formula 1's kinds when it is
+// formula 1's output, the result and the placed inputs.
+struct VertexCheck {
+    int number;
+    void (*run)(const std::vector<float>&, const float*, const std::vector<VertexKind>*,
+                const std::vector<float>&, const std::vector<Placed>&);
+};
+const VertexCheck kVertexChecks[] = {{2, &CheckVertexLine}, {3, &CheckSegments}};
+
+// ---- Kinds against the plain references -----------------------------------
+// The formulas' outputs are compared with their plain references in
+// RunFormula; the kinds that the typed calls also write are compared here:
+// the core's with every series guarded, bit for bit with the plain ones.
 void CheckSameKinds(const std::string& what, const VertexKind* got, const std::vector<VertexKind>& want) {
     for (std::size_t i = 0; i < want.size(); ++i) {
         if (got[i] != want[i]) {
@@ -272,7 +277,7 @@ void CheckSameKinds(const std::string& what, const VertexKind* got, const std::v
     }
 }
 
-void CompareWithReferences(const FuzzBars& bars, const std::vector<float>& strokes) {
+void CompareKindsWithReferences(const FuzzBars& bars, const std::vector<float>& strokes) {
     Buffers& b = TheBuffers();
     const int32_t count = bars.count;
     const std::size_t n = static_cast<std::size_t>(count);
@@ -283,13 +288,13 @@ void CompareWithReferences(const FuzzBars& bars, const std::vector<float>& strok
     std::vector<VertexKind> plainKinds(n, static_cast<VertexKind>(harness::kGuardInt));
     float* out = b.out.Place(Garbage(n, 3));
     VertexKind* kinds = PlaceKinds(b.kinds, n);
-    if (!StrokeVertices(count, out, high, low, bars.close[0], kinds) ||
-        !reference::StrokeVertices(count, plain.data(), bars.high.data(), bars.low.data(), bars.close[0],
+    StrokeVertices(count, out, high, low, bars.close[0], kinds);
+    if (!reference::StrokeVertices(count, plain.data(), bars.high.data(), bars.low.data(), bars.close[0],
                                    plainKinds.data())) {
-        Fail("formula 1 failed");
+        Fail("the plain stroke vertices failed");
     }
-    CheckSame("formula 1 and its plain reference", Read(out, n), plain);
-    CheckSameKinds("formula 1 and its plain reference", kinds, plainKinds);
+    CheckSame("stroke vertices and their plain reference", Read(out, n), plain);
+    CheckSameKinds("stroke vertices and their plain reference", kinds, plainKinds);
 
     const struct {
         const char* name;
@@ -298,25 +303,14 @@ void CompareWithReferences(const FuzzBars& bars, const std::vector<float>& strok
     for (const auto& input : vertexInputs) {
         const float* series = b.vertices.Place(input.series);
         const std::string on = std::string(" on ") + input.name;
-
-        out = b.out.Place(Garbage(n, 4));
-        plain = Garbage(n, 4);
-        (void)VertexLine(count, out, series);
-        (void)reference::VertexLine(count, plain.data(), input.series.data());
-        CheckSame("formula 2 and its plain reference" + on, Read(out, n), plain);
-
-        out = b.out.Place(Garbage(n, 5));
-        plain = Garbage(n, 5);
-        (void)SegmentLine(count, out, series);
-        (void)reference::SegmentLine(count, plain.data(), input.series.data());
-        CheckSame("formula 3 and its plain reference" + on, Read(out, n), plain);
-
         out = b.out.Place(Garbage(n, 6));
         kinds = PlaceKinds(b.segmentKinds, n);
         plain = Garbage(n, 6);
         std::fill(plainKinds.begin(), plainKinds.end(), static_cast<VertexKind>(harness::kGuardInt));
-        (void)SegmentVertices(count, out, series, kinds);
-        (void)reference::SegmentVertices(count, plain.data(), input.series.data(), plainKinds.data());
+        SegmentVertices(count, out, series, kinds);
+        if (!reference::SegmentVertices(count, plain.data(), input.series.data(), plainKinds.data())) {
+            Fail("the plain segment vertices failed");
+        }
         CheckSame("segment vertices and their plain reference" + on, Read(out, n), plain);
         CheckSameKinds("segment vertices and their plain reference" + on, kinds, plainKinds);
     }
@@ -332,11 +326,11 @@ void RunEmptyCount(int32_t count) {
     for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
         f->func(count, out, in, in, in);
         f->func(count, nullptr, nullptr, nullptr, nullptr);
-        TypedCall(f->number, count, out, in, in, in);
     }
-    if (!StrokeVertices(count, out, in, in, 0.0f, kinds) || !SegmentVertices(count, out, in, kinds)) {
-        Fail("a call with count " + std::to_string(count) + " failed");
-    }
+    StrokeVertices(count, out, in, in, 0.0f, kinds);
+    VertexLine(count, out, in);
+    SegmentVertices(count, out, in, kinds);
+    SegmentLine(count, out, in);
 }
 
 }  // namespace
@@ -360,7 +354,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
         if (f->input != FormulaInput::Bars) continue;
         const std::vector<float> result = RunFormula(*f, "the bars", bars.count, high, low, close, barInputs);
-        if (f->number == 1) {
+        if (f->number == kStrokeVerticesFormula) {
             strokeKinds = CheckStrokeVertices(bars, high, low, result, barInputs);
             strokes = result;
         }
@@ -384,10 +378,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
             if (f->input != FormulaInput::VertexSeries) continue;
             const std::vector<float> result = RunFormula(*f, input.name, bars.count, series, unread, unread, inputs);
-            if (f->number == 2) CheckVertexLine(input.series, result);
-            if (f->number == 3) CheckSegments(input.series, series, input.kinds, result, inputs);
+            for (const VertexCheck& check : kVertexChecks) {
+                if (check.number == f->number) check.run(input.series, series, input.kinds, result, inputs);
+            }
         }
     }
-    CompareWithReferences(bars, strokes);
+    CompareKindsWithReferences(bars, strokes);
     return 0;
 }

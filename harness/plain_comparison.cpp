@@ -1,5 +1,8 @@
 #include "harness/plain_comparison.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "harness/chart_shapes.h"
 #include "harness/float_bits.h"
 #include "harness/reference/plain_formulas.h"
@@ -7,6 +10,8 @@
 namespace swingkit::harness {
 namespace {
 
+// The plain reference of each formula behind the terminal's signature, like
+// the formula's entry point (without its guard).
 void SWINGKIT_CDECL PlainStrokeVertices(int32_t count, float* out, const float* inA,
                                         const float* inB, const float* inC) {
     if (count > 0) (void)reference::StrokeVertices(count, out, inA, inB, inC[0]);
@@ -22,6 +27,29 @@ void SWINGKIT_CDECL PlainSegmentLine(int32_t count, float* out, const float* inA
     if (count > 0) (void)reference::SegmentLine(count, out, inA);
 }
 
+struct PlainRow {
+    int number;
+    FormulaFunc func;
+};
+
+// Every formula of the list, by number in the list's order.
+constexpr PlainRow kPlainFormulas[] = {
+    {1, &PlainStrokeVertices},
+    {2, &PlainVertexLine},
+    {3, &PlainSegmentLine},
+};
+
+constexpr bool CoversTheList() {
+    std::size_t k = 0;
+    for (; kFormulaList[k].number != 0; ++k) {
+        if (k >= std::size(kPlainFormulas) || kPlainFormulas[k].number != kFormulaList[k].number) {
+            return false;
+        }
+    }
+    return k == std::size(kPlainFormulas);
+}
+static_assert(CoversTheList(), "every formula of the list has its plain reference, in list order");
+
 // `func` on `inA` (and the chart's lows and closes when given), with `out`
 // filled with a NaN that no formula writes.
 std::vector<float> Run(FormulaFunc func, const std::vector<float>& inA, const Chart* chart) {
@@ -34,10 +62,8 @@ std::vector<float> Run(FormulaFunc func, const std::vector<float>& inA, const Ch
 }  // namespace
 
 FormulaFunc PlainFormula(int number) {
-    switch (number) {
-        case 1: return &PlainStrokeVertices;
-        case 2: return &PlainVertexLine;
-        case 3: return &PlainSegmentLine;
+    for (std::size_t k = 0; k < std::size(kPlainFormulas); ++k) {
+        if (kPlainFormulas[k].number == number) return kPlainFormulas[k].func;
     }
     return nullptr;
 }
@@ -60,7 +86,7 @@ std::vector<NamedChart> ComparisonCharts(uint64_t seeds) {
 std::vector<NamedSeries> ComparisonSeries(const std::vector<NamedChart>& charts, uint64_t seeds) {
     std::vector<NamedSeries> series;
     for (const NamedChart& c : charts) {
-        series.push_back({"strokes of " + c.name, Run(PlainFormula(1), c.chart.high, &c.chart)});
+        series.push_back({"strokes of " + c.name, Run(PlainFormula(kStrokeVerticesFormula), c.chart.high, &c.chart)});
     }
     for (uint64_t seed = 0; seed < 4 * seeds; ++seed) {
         series.push_back({"vertex series " + std::to_string(seed), MakeRandomVertexSeries(seed)});

@@ -125,7 +125,7 @@ std::vector<RandomOutput> RunRandomInputs(const FormulaFunc funcs[], const Rando
         if (kFormulaList[f].input != FormulaInput::Bars) continue;
         std::vector<float> series(chart.high.size(), 0.0f);
         funcs[f](count, series.data(), chart.high.data(), chart.low.data(), chart.close.data());
-        if (kFormulaList[f].number == 1) strokes = series;
+        if (kFormulaList[f].number == kStrokeVerticesFormula) strokes = series;
         outputs.push_back({"chart", f, std::move(series)});
     }
     for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {

@@ -280,7 +280,7 @@ int RunChart(const std::string& modulePath, const std::string& chartPath,
     std::string report = "chart " + BaseName(chartPath) + ": " + std::to_string(count) + " bars, " +
                          dates.front() + " to " + dates.back() + "\n";
     std::vector<float> strokes(chart.high.size()), segments(chart.high.size());
-    s.formulas[RowOf(1)](count, strokes.data(), chart.high.data(), chart.low.data(), chart.close.data());
+    s.formulas[RowOf(kStrokeVerticesFormula)](count, strokes.data(), chart.high.data(), chart.low.data(), chart.close.data());
     s.formulas[RowOf(3)](count, segments.data(), strokes.data(), nullptr, nullptr);
     PrintVertices(report, "stroke vertices (formula 1)", strokes, dates, 1);
     // Formula 3 keeps each segment vertex's price exactly as the stroke vertex

@@ -9,7 +9,7 @@
 
 namespace swingkit {
 
-bool VertexLine(int32_t count, float* out, const float* vertices) noexcept {
+void VertexLine(int32_t count, float* out, const float* vertices) noexcept {
     int32_t prev = -1;
     float prevPrice = 0.0f;
     ForEachVertex(vertices, count, [&](int32_t i, float price) {
@@ -20,7 +20,6 @@ bool VertexLine(int32_t count, float* out, const float* vertices) noexcept {
         prev = i;
         prevPrice = price;
     });
-    return true;
 }
 
 }  // namespace swingkit

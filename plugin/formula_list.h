@@ -1,19 +1,21 @@
 // The formulas of the module, listed once. The packed table that the terminal
 // reads is built from this list, and every driver that runs the formulas (the
-// tests, the stand-in host, the benchmarks) loops over it. Adding a formula
-// is one adapter and one row here, plus its hand-worked cases.
+// tests, the stand-in host, the fuzz target, the benchmarks) loops over it.
+// Adding a formula is one adapter (adapters.cpp, declared below) and one row
+// here, plus its hand-worked cases and, in the harness, its plain reference.
 #pragma once
 
 #include <cstdint>
 
 #include "plugin/formula_abi.h"
+#include "plugin/fp_guard.h"
 
 namespace swingkit {
 namespace abi {
 
-// The terminal's entry points: each returns at once for a count of 0 or less
-// and ignores the series it does not read.
-extern "C" {
+// The adapters: each formula's typed call behind the terminal's signature,
+// for a count above 0 and in the default floating-point environment. Each
+// ignores the series its formula does not read.
 // Formula 1: `inA` highs, `inB` lows; `inC`[0] goes to `out`[0].
 void SWINGKIT_CDECL StrokeVertices(int32_t count, float* out, const float* inA, const float* inB,
                                    const float* inC);
@@ -23,6 +25,18 @@ void SWINGKIT_CDECL VertexLine(int32_t count, float* out, const float* inA, cons
 // Formula 3: the segment line of the stroke-vertex series `inA`.
 void SWINGKIT_CDECL SegmentLine(int32_t count, float* out, const float* inA, const float* inB,
                                 const float* inC);
+
+// The entry point the terminal calls for the adapter `Adapter`: it returns at
+// once for a count of 0 or less, and runs the adapter in the default
+// floating-point environment, giving the host's back as it was (fp_guard.h).
+template <FormulaFunc Adapter>
+void SWINGKIT_CDECL EntryPoint(int32_t count, float* out, const float* inA, const float* inB,
+                               const float* inC) {
+    const FpBoundaryGuard guard;
+    if (count <= 0) {
+        return;
+    }
+    Adapter(count, out, inA, inB, inC);
 }
 
 }  // namespace abi
@@ -34,23 +48,48 @@ enum class FormulaInput : int32_t {
     VertexSeries,  // `inA` only; `inB` and `inC` are never read
 };
 
+// The modules a formula is built into, as bits.
+enum FormulaModules : uint8_t {
+    kInSwingkit = 1,  // swingkit.dll, libswingkit.so
+};
+
+// The adapter of a row, as its constructor takes it.
+template <FormulaFunc Adapter>
+struct AdapterOf {};
+
 struct FormulaInfo {
-    int16_t number;  // as the terminal calls it; 0 ends the list
-    const char* name;
-    FormulaFunc func;
-    FormulaInput input;
+    int16_t number = 0;  // as the terminal calls it; 0 ends the list
+    const char* name = nullptr;
+    FormulaFunc func = nullptr;     // the entry point
+    FormulaFunc adapter = nullptr;  // the same call without the entry point's guard
+    FormulaInput input = FormulaInput::None;
     // True when every bar of `out` is written, so that the result does not
     // depend on what `out` held; false when bars outside the vertices keep it.
-    bool writesEveryBar;
+    bool writesEveryBar = false;
+    uint8_t modules = 0;  // FormulaModules bits
+
+    constexpr FormulaInfo() = default;
+    template <FormulaFunc Adapter>
+    constexpr FormulaInfo(int16_t number_, const char* name_, AdapterOf<Adapter>,
+                          FormulaInput input_, bool writesEveryBar_, uint8_t modules_)
+        : number(number_), name(name_), func(&abi::EntryPoint<Adapter>), adapter(Adapter),
+          input(input_), writesEveryBar(writesEveryBar_), modules(modules_) {}
 };
 
 // Ended by a row of zeros, like the table built from it.
 inline constexpr FormulaInfo kFormulaList[] = {
-    {1, "StrokeVertices", &abi::StrokeVertices, FormulaInput::Bars, true},
-    {2, "VertexLine", &abi::VertexLine, FormulaInput::VertexSeries, false},
-    {3, "SegmentLine", &abi::SegmentLine, FormulaInput::VertexSeries, true},
-    {0, nullptr, nullptr, FormulaInput::None, false},
+    {1, "StrokeVertices", AdapterOf<&abi::StrokeVertices>{}, FormulaInput::Bars, true,
+     kInSwingkit},
+    {2, "VertexLine", AdapterOf<&abi::VertexLine>{}, FormulaInput::VertexSeries, false,
+     kInSwingkit},
+    {3, "SegmentLine", AdapterOf<&abi::SegmentLine>{}, FormulaInput::VertexSeries, true,
+     kInSwingkit},
+    {},
 };
+
+// The formula whose output the drivers give the vertex formulas: the stroke
+// vertices.
+inline constexpr int kStrokeVerticesFormula = 1;
 
 // The row of formula `number`, or null.
 inline const FormulaInfo* FindFormula(int number) {

@@ -27,6 +27,7 @@
 #include "plugin/fp_control.h"
 
 namespace swingkit {
+namespace fp {
 
 // MXCSR of the default environment: all six exceptions masked (bits 7-12),
 // round to nearest (bits 13-14 clear), FTZ (bit 15) and DAZ (bit 6) clear.
@@ -34,10 +35,14 @@ constexpr uint32_t kDefaultMxcsr = 0x1F80u;
 // Every MXCSR bit but the six exception flags.
 constexpr uint32_t kMxcsrControlBits = 0xFFC0u;
 
+}  // namespace fp
+
 class FpBoundaryGuard {
 public:
     FpBoundaryGuard() noexcept : hostMxcsr_(fp::ReadMxcsr()) {
-        if ((hostMxcsr_ & kMxcsrControlBits) != kDefaultMxcsr) fp::WriteMxcsr(kDefaultMxcsr);
+        if ((hostMxcsr_ & fp::kMxcsrControlBits) != fp::kDefaultMxcsr) {
+            fp::WriteMxcsr(fp::kDefaultMxcsr);
+        }
 #if SWINGKIT_FP_X87
         EnterX87();
 #endif

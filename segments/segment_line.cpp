@@ -66,6 +66,7 @@ void StreamSegments(int32_t count, float* out, const float* strokeVertices, Vert
     VertexList list;
     list.size = 0;
     list.firstPos = 0;
+    // The last segment turning point recorded, which the next candidate is weighed against.
     LastTurningPoint lastfx{0, 0, 0.0f, false, VertexKind::None};
     WrittenVertices written{};
     FilterState filter{};
@@ -106,25 +107,23 @@ void StreamSegments(int32_t count, float* out, const float* strokeVertices, Vert
 
 }  // namespace
 
-bool SegmentVertices(int32_t count, float* out, const float* strokeVertices,
+void SegmentVertices(int32_t count, float* out, const float* strokeVertices,
                      VertexKind* kinds) noexcept {
     if (count <= 0) {
-        return true;
+        return;
     }
     if (kinds != nullptr) {
         StreamSegments<false, true>(count, out, strokeVertices, kinds);
     } else {
         StreamSegments<false, false>(count, out, strokeVertices, nullptr);
     }
-    return true;
 }
 
-bool SegmentLine(int32_t count, float* out, const float* strokeVertices) noexcept {
+void SegmentLine(int32_t count, float* out, const float* strokeVertices) noexcept {
     if (count <= 0) {
-        return true;
+        return;
     }
     StreamSegments<true, false>(count, out, strokeVertices, nullptr);
-    return true;
 }
 
 }  // namespace swingkit

@@ -1,6 +1,6 @@
-#include "core/lanes.h"
-#include "core/sse2.h"
-#include "strokes/stroke_vertices.h"
+#include "simd/lanes.h"
+#include "simd/sse2.h"
+#include "strokes/select_stroke_vertices.h"
 
 namespace swingkit {
 namespace {

@@ -13,7 +13,7 @@
 #include <swingkit/swingkit.h>
 
 #include "strokes/merge_bars.h"
-#include "strokes/stroke_vertices.h"
+#include "strokes/select_stroke_vertices.h"
 
 namespace swingkit {
 
@@ -37,10 +37,10 @@ void Fill(Value* values, int32_t first, int32_t end, Value value) {
 
 }  // namespace
 
-bool StrokeVertices(int32_t count, float* out, const float* high, const float* low,
+void StrokeVertices(int32_t count, float* out, const float* high, const float* low,
                     float firstClose, VertexKind* kinds) noexcept {
     if (count <= 0) {
-        return true;
+        return;
     }
     // Every bar of `out` (and `kinds`) is cleared before the first vertex is
     // written: all at once when an output overlaps an input or the other
@@ -86,7 +86,6 @@ bool StrokeVertices(int32_t count, float* out, const float* high, const float* l
     SelectStrokeVertices(list, last, out, kinds);
     // Copied as bytes so that any NaN payload survives unchanged.
     std::memcpy(&out[0], &firstClose, sizeof(float));
-    return true;
 }
 
 }  // namespace swingkit

@@ -16,6 +16,7 @@
 #include "chart/text.h"
 #include "chart/theme.h"
 #include "chart/ticks.h"
+#include "reader/calendar.h"
 #include "reader/chart_reader.h"
 
 namespace swingkit::test {
@@ -68,6 +69,13 @@ TEST(TimeTicks, RankPeriodBoundariesAndLabelThem) {
           {20250317, 635}, {20250317, 650}, {20250317, 785}, {20250401, 575}, {20260105, 575}},
          {0, 1, 7, 1, 4, 3, 2, 5, 9, 12},
          {"14:55", "03-17", "09:35", "10:00", "10:30", "10:45", "13:00", "2025-04", "2026"}},
+        // Gaps inside one month: Wednesday to Wednesday (exactly 7 days) opens a
+        // week, Monday to Sunday (6 days) does not.
+        {reader::Period::Day,
+         {{20250108, -1}, {20250115, -1}, {20250116, -1}, {20250120, -1}, {20250126, -1},
+          {20250127, -1}},
+         {0, 2, 1, 2, 1, 2},
+         {"01-15", "01-16", "01-20", "01-26", "01-27"}},
     };
     for (const auto& c : cases) {
         reader::Chart chart;
@@ -127,7 +135,7 @@ TEST(TimeTicks, MinuteChartsOverDaysLabelSessionsDaysMonthsOrYears) {
     for (const auto& c : cases) {
         const reader::Chart chart = MinuteBars(c.bars);
         chart::ChartLines lines;
-        ASSERT_TRUE(chart::ComputeLines(chart, lines));
+        chart::ComputeLines(chart, lines);
         std::string svg;
         chart::WriteSvg(chart, lines, chart::PictureOptions{}, false, svg);
         // The time labels are the axis labels with an anchor.
@@ -182,7 +190,7 @@ TEST(Frame, FlatWindowsKeepARangeAroundTheirPrice) {
         reader::Chart chart = ZigZag(3, 1, 1.0f);
         for (auto* series : {&chart.open, &chart.high, &chart.low, &chart.close}) series->assign(3, price);
         chart::ChartLines lines;
-        ASSERT_TRUE(chart::ComputeLines(chart, lines));
+        chart::ComputeLines(chart, lines);
         for (auto* line : {&lines.strokeLine, &lines.segmentLine}) line->assign(3, 0.0f);
         const chart::Frame f = chart::MakeFrame(chart, lines, {0, 3}, 1200, 700, chart::DarkTheme(), 2);
         EXPECT_LT(f.low, price) << price;
@@ -196,7 +204,7 @@ TEST(Frame, DenseLinesKeepEachColumnsFirstHighestLowestAndLast) {
     // reach the same extremes and join the same neighbours.
     const reader::Chart chart = ZigZag(7000, 3, 20.0f);
     chart::ChartLines lines;
-    ASSERT_TRUE(chart::ComputeLines(chart, lines));
+    chart::ComputeLines(chart, lines);
     const chart::Frame f = chart::MakeFrame(chart, lines, {0, 7000}, 1074, 700, chart::DarkTheme(), 2);
     ASSERT_TRUE(f.Dense());
     chart::Frame wide = f;
@@ -233,7 +241,7 @@ TEST(Svg, MarksVerticesOnlyWhileBarsAreWideEnoughToTellThemApart) {
     for (const auto& c : cases) {
         const reader::Chart chart = ZigZag(c.bars, 5, 10.0f);
         chart::ChartLines lines;
-        ASSERT_TRUE(chart::ComputeLines(chart, lines));
+        chart::ComputeLines(chart, lines);
         std::string svg;
         chart::WriteSvg(chart, lines, chart::PictureOptions{}, false, svg);
         const std::size_t tops = svg.find("id=\"stroke-tops\"");
@@ -251,7 +259,7 @@ TEST(Page, NamesStayInsideTheirScriptElement) {
         reader::Chart chart = ZigZag(50, 5, 10.0f);
         chart.symbol = name;
         chart::ChartLines lines;
-        ASSERT_TRUE(chart::ComputeLines(chart, lines));
+        chart::ComputeLines(chart, lines);
         std::string page;
         chart::WriteHtml(chart, lines, chart::PictureOptions{}, page);
         std::string lower = page;
@@ -273,7 +281,7 @@ TEST(Page, HoldsAFewScreensWhateverTheChartsLength) {
     for (const int32_t bars : {20000, 400000}) {
         const reader::Chart chart = ZigZag(bars, 6, 10.0f);
         chart::ChartLines lines;
-        ASSERT_TRUE(chart::ComputeLines(chart, lines));
+        chart::ComputeLines(chart, lines);
         std::string page;
         chart::WriteHtml(chart, lines, options, page);
         sizes[bars == 20000 ? 0 : 1] = page.size();
@@ -326,7 +334,7 @@ protected:
         std::string error;
         ASSERT_TRUE(reader::ReadChartFile(SWINGKIT_DATA_DIR "/sample_chart.csv", {}, chart_, warnings, error))
             << error;
-        ASSERT_TRUE(chart::ComputeLines(chart_, lines_));
+        chart::ComputeLines(chart_, lines_);
     }
 
     void Draw(int32_t last) {

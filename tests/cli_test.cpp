@@ -58,7 +58,7 @@ struct PrintedRow {
 
 std::vector<PrintedRow> PrintAndParse(const reader::Chart& chart) {
     std::vector<cli::VertexRow> rows;
-    EXPECT_TRUE(cli::FindVertices(chart, rows));
+    cli::FindVertices(chart, rows);
     std::ostringstream text;
     cli::WriteVerticesCsv(text, chart, rows, cli::LevelFilter::All);
     std::istringstream in(text.str());

@@ -75,7 +75,7 @@ bool Cycle(const char* path, const harness::Chart& chart, std::vector<std::vecto
     }
     const int32_t count = static_cast<int32_t>(chart.high.size());
     outputs.assign(std::size(funcs) - 1, std::vector<float>(chart.high.size(), 0.0f));
-    const std::vector<float>& strokes = outputs[static_cast<std::size_t>(FindFormula(1) - kFormulaList)];
+    const std::vector<float>& strokes = outputs[static_cast<std::size_t>(FindFormula(kStrokeVerticesFormula) - kFormulaList)];
     for (std::size_t k = 0; kFormulaList[k].number != 0; ++k) {
         const bool onBars = kFormulaList[k].input == FormulaInput::Bars;
         funcs[k](count, outputs[k].data(), onBars ? chart.high.data() : strokes.data(),

@@ -15,21 +15,24 @@ TEST(FormulaTable, RegisterFillsANullVariableWithTheListedFormulas) {
     const FormulaEntry* table = nullptr;
     ASSERT_EQ(RegisterTdxFunc(&table), 1);
     ASSERT_NE(table, nullptr);
-    // The table has the list's rows in its order, numbers 1, 2, 3 first.
-    const int numbers[] = {1, 2, 3, 0};
-    ASSERT_EQ(std::size(kFormulaList), std::size(numbers));
-    for (std::size_t k = 0; k < std::size(kFormulaList); ++k) {
+    // The table has the list's rows in its order, each number once, and the
+    // end row, number 0, last.
+    const std::size_t rows = std::size(kFormulaList);
+    for (std::size_t k = 0; k < rows; ++k) {
         // Copies: a reference to a packed field would be misaligned.
         const int number = table[k].number;
         const FormulaFunc func = table[k].func;
-        EXPECT_EQ(number, numbers[k]) << "row " << k;
         EXPECT_EQ(number, kFormulaList[k].number) << "row " << k;
         EXPECT_EQ(func, kFormulaList[k].func) << "row " << k;
+        EXPECT_EQ(number == 0, k == rows - 1) << "row " << k << ": only the last row ends the table";
         EXPECT_EQ(func == nullptr, number == 0) << "row " << k << ": only the end row has no function";
+        for (std::size_t j = 0; j < k; ++j) {
+            EXPECT_NE(static_cast<int>(table[j].number), number) << "rows " << j << " and " << k;
+        }
     }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(table);
     const unsigned char zeros[2 + sizeof(void*)] = {};
-    EXPECT_EQ(std::memcmp(bytes + 3 * sizeof(FormulaEntry), zeros, sizeof zeros), 0)
+    EXPECT_EQ(std::memcmp(bytes + (rows - 1) * sizeof(FormulaEntry), zeros, sizeof zeros), 0)
         << "the end row is all zero bytes";
 }
 

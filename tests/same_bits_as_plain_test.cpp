@@ -67,8 +67,8 @@ TEST(SameBitsAsPlain, StrokeVerticesWithKinds) {
         Result fast{std::vector<float>(chart.high.size(), harness::GuardValue()),
                     std::vector<VertexKind>(chart.high.size(), kGarbageKind)};
         Result plain = fast;
-        ASSERT_TRUE(StrokeVertices(count, fast.out.data(), chart.high.data(), chart.low.data(),
-                                   chart.close[0], fast.kinds.data()));
+        StrokeVertices(count, fast.out.data(), chart.high.data(), chart.low.data(), chart.close[0],
+                       fast.kinds.data());
         ASSERT_TRUE(reference::StrokeVertices(count, plain.out.data(), chart.high.data(), chart.low.data(),
                                               chart.close[0], plain.kinds.data()));
         const std::string d = harness::FirstDifference("out", fast.out, plain.out) +
@@ -84,8 +84,8 @@ TEST(SameBitsAsPlain, SegmentVerticesWithAndWithoutKinds) {
                     std::vector<VertexKind>(s.series.size(), kGarbageKind)};
         Result plain = fast;
         std::vector<float> withoutKinds = fast.out;
-        ASSERT_TRUE(SegmentVertices(count, fast.out.data(), s.series.data(), fast.kinds.data()));
-        ASSERT_TRUE(SegmentVertices(count, withoutKinds.data(), s.series.data()));
+        SegmentVertices(count, fast.out.data(), s.series.data(), fast.kinds.data());
+        SegmentVertices(count, withoutKinds.data(), s.series.data());
         ASSERT_TRUE(reference::SegmentVertices(count, plain.out.data(), s.series.data(), plain.kinds.data()));
         const std::string d = harness::FirstDifference("out", fast.out, plain.out) +
                               harness::FirstDifference("out without kinds", withoutKinds, plain.out) +
@@ -125,15 +125,15 @@ TEST(SameBitsAsPlain, StrokeVerticesOverOverlappingSeries) {
     }
 }
 
-// The typed calls with no bar: nothing read or written, and true.
+// The typed calls with no bar: nothing read or written.
 TEST(SameBitsAsPlain, CountsBelowOneTouchNothing) {
     for (const int32_t count : {0, -1, INT32_MIN}) {
         float out = 7.0f;
         VertexKind kind = kGarbageKind;
-        EXPECT_TRUE(StrokeVertices(count, &out, nullptr, nullptr, 1.0f, &kind));
-        EXPECT_TRUE(VertexLine(count, &out, nullptr));
-        EXPECT_TRUE(SegmentVertices(count, &out, nullptr, &kind));
-        EXPECT_TRUE(SegmentLine(count, &out, nullptr));
+        StrokeVertices(count, &out, nullptr, nullptr, 1.0f, &kind);
+        VertexLine(count, &out, nullptr);
+        SegmentVertices(count, &out, nullptr, &kind);
+        SegmentLine(count, &out, nullptr);
         EXPECT_EQ(harness::BitsOf(out), harness::BitsOf(7.0f)) << count;
         EXPECT_EQ(kind, kGarbageKind) << count;
     }

@@ -1,6 +1,7 @@
 // The in-place join; formula 2's cases live in the case file.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -51,9 +52,12 @@ TEST(JoinVerticesInPlace, OverwritesOnlyBetweenVertices) {
     }
 }
 
+// Two vertices with a bar between them that a join would overwrite.
 TEST(JoinVerticesInPlace, CountOfZeroOrLessTouchesNothing) {
-    for (const int32_t count : {0, -1}) {
-        JoinVerticesInPlace(count, nullptr);
+    for (const int32_t count : {0, -1, INT32_MIN}) {
+        float series[3] = {1, FloatOf(kGuardBits), 3};
+        JoinVerticesInPlace(count, series);
+        EXPECT_EQ(BitsOf(series[1]), kGuardBits) << "count " << count;
     }
 }
 
@@ -65,7 +69,7 @@ TEST(JoinVerticesInPlace, MatchesFormulaTwoBetweenVertices) {
     series[41] = 1e-20f;
     series[63] = 5000.5f;
     std::vector<float> line(series.size(), 0.0f);
-    ASSERT_TRUE(VertexLine(64, line.data(), series.data()));
+    VertexLine(64, line.data(), series.data());
     JoinVerticesInPlace(64, series.data());
     for (std::size_t j = 0; j < series.size(); ++j) {
         EXPECT_EQ(BitsOf(series[j]), BitsOf(line[j])) << "position " << j;

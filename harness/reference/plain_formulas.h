@@ -4,7 +4,8 @@
 // FindSegmentTurningPoints, FilterSegmentVertices and the join). They are
 // the references that the formula core is compared with bit for bit; their
 // signatures and results are those of include/swingkit/swingkit.h, except
-// that formulas 1 and 3 allocate and return false when they cannot.
+// that formulas 1 and 3 allocate and each returns false when it cannot (and
+// true otherwise).
 #pragma once
 
 #include <cstdint>

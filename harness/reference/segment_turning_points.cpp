@@ -13,6 +13,7 @@ inline void WriteVertex(float* out, VertexMark* marks, int32_t bar, float price,
 }  // namespace
 
 void FindSegmentTurningPoints(const Stroke* strokes, int32_t n, float* out, VertexMark* marks) {
+    // The last segment turning point recorded, which the next candidate is weighed against.
     LastTurningPoint lastfx{0, 0, 0.0f, false, VertexKind::None};
 
     for (int32_t pos = 5; pos < n - 1; ++pos) {

@@ -13,9 +13,7 @@
 // Every call does nothing when `count` is 0 or less, reads and writes
 // nothing past `count`, never changes an input, keeps no state and throws
 // nothing. No call allocates memory: each works in one pass with a few
-// kilobytes of stack at most, so none can fail on a large chart. Every call
-// returns true; the bool result stays so that callers written for calls that
-// could fail keep working. Outputs must not overlap the inputs (formula 1
+// kilobytes of stack at most, so none can fail, on a large chart too. Outputs must not overlap the inputs (formula 1
 // also gives its result when `out` is `high` or `low` itself). Calls on
 // different threads do not interfere as long as they write different outputs.
 #pragma once
@@ -33,26 +31,26 @@ enum class VertexKind : int32_t { None = 0, Top = 1, Bottom = 2 };
 // (copied bit for bit, whatever it holds), 0 elsewhere. Tops and bottoms
 // alternate. When `kinds` is not null, every entry of it is written too: Top
 // or Bottom at each stroke vertex, None elsewhere, bar 0 included.
-[[nodiscard]] bool StrokeVertices(int32_t count, float* out, const float* high, const float* low,
-                                  float firstClose, VertexKind* kinds = nullptr) noexcept;
+void StrokeVertices(int32_t count, float* out, const float* high, const float* low,
+                    float firstClose, VertexKind* kinds = nullptr) noexcept;
 
 // Vertex line (formula 2): straight lines through the vertices of
 // `vertices`, written into `out` from the first vertex through the last;
 // each vertex's bar gets its own value, bit for bit, and every other bar of
 // `out` keeps what it held.
-[[nodiscard]] bool VertexLine(int32_t count, float* out, const float* vertices) noexcept;
+void VertexLine(int32_t count, float* out, const float* vertices) noexcept;
 
 // Segment vertices of a stroke-vertex series as StrokeVertices writes it:
 // the segment turning points that survive filtering, before they are joined.
 // Every bar of `out` is written: the vertex's price (bit for bit that of
 // `strokeVertices` at its bar) or 0. When `kinds` is not null, every entry of
 // it is written: Top or Bottom at each segment vertex, None elsewhere.
-[[nodiscard]] bool SegmentVertices(int32_t count, float* out, const float* strokeVertices,
-                                   VertexKind* kinds = nullptr) noexcept;
+void SegmentVertices(int32_t count, float* out, const float* strokeVertices,
+                     VertexKind* kinds = nullptr) noexcept;
 
 // Segment line (formula 3): the segment vertices joined by straight lines.
 // Every bar of `out` is written; bars before the first and after the last
 // segment vertex hold 0.
-[[nodiscard]] bool SegmentLine(int32_t count, float* out, const float* strokeVertices) noexcept;
+void SegmentLine(int32_t count, float* out, const float* strokeVertices) noexcept;
 
 }  // namespace swingkit

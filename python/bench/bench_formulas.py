@@ -1,29 +1,38 @@
 """Benchmark of the Python calls (not a test).
 
-1. At --bars bars, each formula called from Python against the same typed
-   C++ call looped in C++ on the same arrays, and both against a floor
-   measured in the same run: a streaming pass (numpy copy) over the same
-   input arrays. Goal: the Python call costs at most 10% more than the C++ call.
+1. At --bars bars, each formula called from Python against the same formula
+   of the native module (--module, the linux build's libswingkit.so) called
+   through its entry point with ctypes into one preallocated output, and both
+   against a floor measured in the same run: a streaming pass (numpy copy)
+   over the same input arrays. ctypes adds about a microsecond to each module
+   call, so the "module" figure slightly overstates the C++ call. Goal: the
+   Python call costs at most 10% more than the module call.
 2. The three formulas on --threads Python threads at once against one thread
    doing the same calls, at --bars and ten times as many bars; beside it the
-   same calls as C++ loops that never take the GIL, the ceiling that the
-   machine allows. Goal: 8 threads on 8 cores at least 5x faster.
+   same calls of the native module, which ctypes makes with the GIL released:
+   nearly the ceiling that the machine allows. Goal: 8 threads on 8 cores at
+   least 5x faster.
 
 Each figure is the best of --rounds rounds, the rounds of all measures
 interleaved, since these machines are noisy.
 
-    build/python/venv/bin/python python/bench/bench_formulas.py [--bars N] [--threads N]
+    build/python/venv/bin/python python/bench/bench_formulas.py [--bars N] [--threads N] [--module SO]
 """
 
 import argparse
 import os
+import sys
 import threading
 import time
+from pathlib import Path
 
 import numpy as np
 
 import swingkit
-from swingkit import _core
+
+REPO = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(REPO / "python" / "tests"))
+from native_module import NativeModule  # noqa: E402
 
 
 def make_chart(bars, seed):
@@ -53,7 +62,7 @@ def python_loop(call, args, repeats):
     return measure
 
 
-def single_calls(bars, rounds):
+def single_calls(native, bars, rounds):
     high, low, close = make_chart(bars, 1)
     strokes = swingkit.stroke_vertices(high, low, close)
     copy = np.empty_like(high)
@@ -64,8 +73,8 @@ def single_calls(bars, rounds):
         ("segment_line", 3, swingkit.segment_line, (strokes,), (strokes, strokes, strokes)),
     ]
     print(f"== one call at {bars} bars (float32 input), best of {rounds} rounds")
-    print(f"{'formula':16s} {'C++ us':>9s} {'Python us':>10s} {'Python/C++':>11s} {'C++/floor':>10s}"
-          f" {'Python/floor':>13s} {'float64 in/C++':>15s}")
+    print(f"{'formula':16s} {'module us':>9s} {'Python us':>10s} {'Python/mod':>11s} {'mod/floor':>10s}"
+          f" {'Python/floor':>13s} {'float64 in/mod':>15s}")
     worst = 0.0
     for name, number, call, args, typed in cases:
         inputs = args if number != 1 else (high, low)
@@ -81,7 +90,7 @@ def single_calls(bars, rounds):
         times = best(
             {
                 "floor": floor,
-                "cpp": lambda number=number, typed=typed: _core.time_typed_calls(number, repeats, *typed) / repeats,
+                "cpp": lambda number=number, typed=typed: native.loop(number, repeats, *typed) / repeats,
                 "python": python_loop(call, args, repeats),
                 "float64": python_loop(call, wide, repeats),
             },
@@ -92,12 +101,13 @@ def single_calls(bars, rounds):
         print(f"{name:16s} {times['cpp'] * 1e6:9.2f} {times['python'] * 1e6:10.2f} {ratio:11.3f}"
               f" {times['cpp'] / times['floor']:10.1f} {times['python'] / times['floor']:13.1f}"
               f" {times['float64'] / times['cpp']:15.3f}")
-    print(f"worst Python/C++: {worst:.3f} (goal at most 1.10): {'met' if worst <= 1.10 else 'NOT met'}")
+    print(f"worst Python/module: {worst:.3f} (goal at most 1.10): {'met' if worst <= 1.10 else 'NOT met'}")
 
 
-def threaded(bars, threads, rounds):
+def threaded(native, bars, threads, rounds):
     """The same calls on one thread and on `threads` threads, from Python and,
-    as the ceiling this machine allows, as C++ loops that hold no GIL at all."""
+    as nearly the ceiling this machine allows, through the native module's
+    entry points, which ctypes calls with the GIL released."""
     charts = [make_chart(bars, seed) for seed in range(threads)]
     strokes = [swingkit.stroke_vertices(*chart) for chart in charts]
     calls = max(4, 400_000 // bars)
@@ -111,9 +121,9 @@ def threaded(bars, threads, rounds):
 
     def cpp_work(k):
         (high, low, close), vertices = charts[k], strokes[k]
-        _core.time_typed_calls(1, calls, high, low, close)
-        _core.time_typed_calls(2, calls, vertices, vertices, vertices)
-        _core.time_typed_calls(3, calls, vertices, vertices, vertices)
+        native.loop(1, calls, high, low, close)
+        native.loop(2, calls, vertices, vertices, vertices)
+        native.loop(3, calls, vertices, vertices, vertices)
 
     def on_one_thread(work):
         def measure():
@@ -160,17 +170,19 @@ def main():
     parser.add_argument("--bars", type=int, default=10_000)
     parser.add_argument("--threads", type=int, default=8)
     parser.add_argument("--rounds", type=int, default=40)
+    parser.add_argument("--module", type=Path, default=REPO / "dist" / "linux" / "libswingkit.so")
     args = parser.parse_args()
-    single_calls(args.bars, args.rounds)
+    native = NativeModule(args.module)
+    single_calls(native, args.bars, args.rounds)
 
     cores = len(os.sched_getaffinity(0)) if hasattr(os, "sched_getaffinity") else os.cpu_count()
     print(f"\n== the three formulas on {args.threads} threads against one thread, {cores} cores here,"
           f" best of {args.rounds} rounds")
-    print("(C++ loops: the same calls looped in C++ with the GIL released throughout: this machine's ceiling)")
-    print(f"{'bars':>8s} {'1 thread':>10s} {f'{args.threads} threads':>10s} {'Python':>10s} {'C++ loops':>10s}"
+    print("(module: the same calls of the native module, each with the GIL released: nearly this machine's ceiling)")
+    print(f"{'bars':>8s} {'1 thread':>10s} {f'{args.threads} threads':>10s} {'Python':>10s} {'module':>10s}"
           f"   Python: goal at least 5x")
     for bars in (args.bars, args.bars * 10):
-        threaded(bars, args.threads, args.rounds)
+        threaded(native, bars, args.threads, args.rounds)
 
 
 if __name__ == "__main__":

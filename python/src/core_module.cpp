@@ -6,12 +6,10 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -111,41 +109,28 @@ Bars AsBars(py::handle high, py::handle low, py::handle close) {
     return {converted[0].cast<Series>(), converted[1].cast<Series>(), converted[2].cast<Series>()};
 }
 
-// The typed calls need no working memory and return true; a false result
-// would still be reported as a failed allocation, as the API's bool allows.
-void Check(bool ok) {
-    if (!ok) {
-        throw std::bad_alloc();
-    }
-}
-
 Series StrokeVertices(py::handle highValue, py::handle lowValue, py::handle closeValue) {
     const Bars bars = AsBars(highValue, lowValue, closeValue);
     const int32_t n = CommonCount(bars.high, bars.low);
     const float firstClose = FirstClose(bars.close, n);
     Series out = ForEveryBar(n);
-    bool ok;
     {
         py::gil_scoped_release release;
-        ok = swingkit::StrokeVertices(n, out.mutable_data(), bars.high.data(), bars.low.data(),
-                                      firstClose);
+        swingkit::StrokeVertices(n, out.mutable_data(), bars.high.data(), bars.low.data(), firstClose);
     }
-    Check(ok);
     return out;
 }
 
 // Formula 2 or 3 on a vertex series; `writesEveryBar` for formula 3.
-Series OnVertexSeries(py::handle value, bool (*formula)(int32_t, float*, const float*) noexcept,
+Series OnVertexSeries(py::handle value, void (*formula)(int32_t, float*, const float*) noexcept,
                       bool writesEveryBar) {
     const Series vertices = AsSeries(value, "vertices");
     const int32_t n = CountOf(vertices, "vertices");
     Series out = writesEveryBar ? ForEveryBar(n) : ZerosOutsideVertices(vertices.data(), n);
-    bool ok;
     {
         py::gil_scoped_release release;
-        ok = formula(n, out.mutable_data(), vertices.data());
+        formula(n, out.mutable_data(), vertices.data());
     }
-    Check(ok);
     return out;
 }
 
@@ -183,48 +168,14 @@ py::tuple Vertices(const Series& high, const Series& low, const Series& close) {
     std::unique_ptr<float[]> segments(new float[size]);
     std::unique_ptr<swingkit::VertexKind[]> strokeKinds(new swingkit::VertexKind[size]);
     std::unique_ptr<swingkit::VertexKind[]> segmentKinds(new swingkit::VertexKind[size]);
-    bool ok;
     {
         py::gil_scoped_release release;
-        ok = swingkit::StrokeVertices(n, strokes.get(), high.data(), low.data(), firstClose,
-                                      strokeKinds.get()) &&
-             swingkit::SegmentVertices(n, segments.get(), strokes.get(), segmentKinds.get());
+        swingkit::StrokeVertices(n, strokes.get(), high.data(), low.data(), firstClose,
+                                 strokeKinds.get());
+        swingkit::SegmentVertices(n, segments.get(), strokes.get(), segmentKinds.get());
     }
-    Check(ok);
     return py::make_tuple(Level(n, strokes.get(), strokeKinds.get()),
                           Level(n, segments.get(), segmentKinds.get()));
-}
-
-// Seconds taken by `repeats` typed calls of formula `number` into one
-// preallocated output, with the GIL released: the cost of the C++ call
-// itself, against which the benchmark measures the Python call.
-double TimeTypedCalls(int number, int64_t repeats, const Series& a, const Series& b,
-                      const Series& close) {
-    if (number < 1 || number > 3) {
-        throw py::value_error("no formula " + std::to_string(number));
-    }
-    const int32_t n = number == 1 ? CommonCount(a, b) : CountOf(a, "vertices");
-    const float firstClose = number == 1 ? FirstClose(close, n) : 0.0f;
-    Series out = number == 2 ? ZerosOutsideVertices(a.data(), n) : ForEveryBar(n);
-    float* o = out.mutable_data();
-    bool ok = true;
-    std::chrono::steady_clock::duration elapsed{};
-    {
-        py::gil_scoped_release release;
-        const auto start = std::chrono::steady_clock::now();
-        for (int64_t r = 0; r < repeats && ok; ++r) {
-            if (number == 1) {
-                ok = swingkit::StrokeVertices(n, o, a.data(), b.data(), firstClose);
-            } else if (number == 2) {
-                ok = swingkit::VertexLine(n, o, a.data());
-            } else {
-                ok = swingkit::SegmentLine(n, o, a.data());
-            }
-        }
-        elapsed = std::chrono::steady_clock::now() - start;
-    }
-    Check(ok);
-    return std::chrono::duration<double>(elapsed).count();
 }
 
 // `values` as a new numpy array.
@@ -288,6 +239,7 @@ py::dict ReadChart(const std::string& path, int32_t priceScale, py::handle error
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The typed formula calls; use the functions of the swingkit package.";
+    m.attr("__version__") = SWINGKIT_VERSION;
     const auto series = [](const char* name) { return py::arg(name).noconvert(); };
     m.def("stroke_vertices", &StrokeVertices, py::arg("high"), py::arg("low"), py::arg("close"),
           "Formula 1.");
@@ -303,7 +255,4 @@ PYBIND11_MODULE(_core, m) {
           "((bars, tops, prices) of the stroke vertices, the same of the segment vertices).");
     m.def("read_chart", &ReadChart, py::arg("path"), py::arg("price_scale"), py::arg("error_type"),
           "The columns of a chart file as a dict, or error_type raised with the reader's message.");
-    m.def("time_typed_calls", &TimeTypedCalls, py::arg("number"), py::arg("repeats"), series("a"),
-          series("b"), series("close"),
-          "Seconds taken by `repeats` C++ calls of formula `number` (for the benchmark).");
 }
