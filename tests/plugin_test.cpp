@@ -15,21 +15,20 @@ TEST(FormulaTable, RegisterFillsANullVariableWithTheListedFormulas) {
     const FormulaEntry* table = nullptr;
     ASSERT_EQ(RegisterTdxFunc(&table), 1);
     ASSERT_NE(table, nullptr);
-    // The table has the list's rows in its order, numbers 1, 2, 3 first.
-    const int numbers[] = {1, 2, 3, 0};
-    ASSERT_EQ(std::size(kFormulaList), std::size(numbers));
+    // The library the tests link has every row of the list, in its order;
+    // each module's table is checked by the stand-in host.
     for (std::size_t k = 0; k < std::size(kFormulaList); ++k) {
         // Copies: a reference to a packed field would be misaligned.
         const int number = table[k].number;
         const FormulaFunc func = table[k].func;
-        EXPECT_EQ(number, numbers[k]) << "row " << k;
         EXPECT_EQ(number, kFormulaList[k].number) << "row " << k;
         EXPECT_EQ(func, kFormulaList[k].func) << "row " << k;
         EXPECT_EQ(func == nullptr, number == 0) << "row " << k << ": only the end row has no function";
     }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(table);
     const unsigned char zeros[2 + sizeof(void*)] = {};
-    EXPECT_EQ(std::memcmp(bytes + 3 * sizeof(FormulaEntry), zeros, sizeof zeros), 0)
+    const std::size_t endRow = std::size(kFormulaList) - 1;
+    EXPECT_EQ(std::memcmp(bytes + endRow * sizeof(FormulaEntry), zeros, sizeof zeros), 0)
         << "the end row is all zero bytes";
 }
 
