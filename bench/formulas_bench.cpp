@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,46 +28,10 @@
 #endif
 
 #include "harness/chart_shapes.h"
+#include "harness/counting_new.h"
 #include "harness/float_bits.h"
 #include "harness/plain_comparison.h"
 #include "plugin/formula_list.h"
-
-// Heap accounting: every allocation of the process goes through these; each
-// block carries its size in front of it.
-namespace {
-std::size_t g_heapNow = 0;
-std::size_t g_heapPeak = 0;
-constexpr std::size_t kHeader = 16;
-
-void* Allocate(std::size_t bytes) noexcept {
-    void* p = std::malloc(bytes + kHeader);
-    if (p == nullptr) return nullptr;
-    *static_cast<std::size_t*>(p) = bytes;
-    g_heapNow += bytes;
-    if (g_heapNow > g_heapPeak) g_heapPeak = g_heapNow;
-    return static_cast<char*>(p) + kHeader;
-}
-
-void Release(void* p) noexcept {
-    if (p == nullptr) return;
-    char* block = static_cast<char*>(p) - kHeader;
-    g_heapNow -= *reinterpret_cast<std::size_t*>(block);
-    std::free(block);
-}
-}  // namespace
-
-void* operator new(std::size_t bytes) {
-    void* p = Allocate(bytes);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](std::size_t bytes) { return operator new(bytes); }
-void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return Allocate(bytes); }
-void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return Allocate(bytes); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -139,10 +102,10 @@ void BM_Formula(benchmark::State& state, const FormulaInfo* info, bool plain, ha
 
     // The first call, checked: the plain bits, and a vertex at least every
     // thousand bars (formula 1) or a line over a tenth of the chart.
-    g_heapPeak = g_heapNow;
-    const std::size_t heapBefore = g_heapNow;
+    harness::ResetHeapPeak();
+    const std::size_t heapBefore = harness::HeapBytesInUse();
     Call(*info, func, in, out.data());
-    const double heapPerBar = static_cast<double>(g_heapPeak - heapBefore) / count;
+    const double heapPerBar = static_cast<double>(harness::HeapPeak() - heapBefore) / count;
     Call(*info, harness::PlainFormula(info->number), in, check.data());
     const std::string difference = harness::FirstDifference(info->name, out, check);
     if (!difference.empty()) {

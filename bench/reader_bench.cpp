@@ -4,7 +4,7 @@
 // ratio is reader time over floor time.
 //
 // The folder is $SWINGKIT_BENCH_FOLDER, written for instance by
-//   tools/make_chart_samples.py --bench-folder DIR --files 2000 --bars 4000
+//   bench/make_bench_folder.py DIR --files 2000 --bars 4000
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -28,6 +28,11 @@ Window LastBars(int32_t bars, int32_t last) {
     return Window{bars - last, last};
 }
 
+Window BarsFrom(int32_t bars, int32_t first, int32_t count) {
+    const int32_t rest = bars - first;
+    return Window{first, count <= 0 || count >= rest ? rest : count};
+}
+
 double Frame::Y(double p) const {
     return priceBottom - (p - low) / (high - low) * (priceBottom - priceTop);
 }
@@ -74,8 +79,9 @@ Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window wind
     if (window.count <= 0) low = high = 1.0f;
     double lo = low, hi = high;
     if (hi <= lo) {
-        // A flat window: its price in the middle of the pane.
-        const double half = lo > 0 ? lo / 100.0 : 1.0;
+        // A flat window: its price in the middle of the pane, with a range
+        // that a price far from 0 does not swallow.
+        const double half = lo > 0 ? lo / 100.0 : std::max(1.0, -lo / 100.0);
         lo -= half;
         hi += half;
     }
@@ -103,8 +109,36 @@ std::vector<Column> Columns(const reader::Chart& chart, const Frame& frame) {
     return columns;
 }
 
+namespace {
+
+// The points of one run kept in a dense frame: per pixel column its first,
+// highest, lowest and last point, in bar order.
+void ThinToColumns(const std::vector<float>& line, const Frame& frame, std::vector<int32_t>& run) {
+    std::size_t kept = 0;
+    for (std::size_t begin = 0; begin < run.size();) {
+        const int32_t column = frame.Column(run[begin]);
+        std::size_t end = begin + 1, highest = begin, lowest = begin;
+        for (; end < run.size() && frame.Column(run[end]) == column; ++end) {
+            const float v = line[static_cast<std::size_t>(run[end])];
+            if (v > line[static_cast<std::size_t>(run[highest])]) highest = end;
+            if (v < line[static_cast<std::size_t>(run[lowest])]) lowest = end;
+        }
+        const std::size_t picks[] = {begin, std::min(highest, lowest), std::max(highest, lowest), end - 1};
+        std::size_t previous = run.size();
+        for (const std::size_t k : picks) {
+            if (k != previous) run[kept++] = run[k];
+            previous = k;
+        }
+        begin = end;
+    }
+    run.resize(kept);
+}
+
+}  // namespace
+
 std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line, const std::vector<VertexKind>& kinds,
-                                             Window window) {
+                                             const Frame& frame) {
+    const Window window = frame.window;
     std::vector<std::vector<int32_t>> runs;
     const auto size = static_cast<int32_t>(line.size());
     const float* v = line.data();
@@ -119,6 +153,9 @@ std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line, con
         } else if (k[b] != VertexKind::None || b == last || b + 1 == size || !(v[b + 1] > 0)) {
             run->push_back(b);
         }
+    }
+    if (frame.Dense()) {
+        for (std::vector<int32_t>& r : runs) ThinToColumns(line, frame, r);
     }
     return runs;
 }

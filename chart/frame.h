@@ -38,6 +38,10 @@ struct Window {
 // 0 or at least `bars`.
 Window LastBars(int32_t bars, int32_t last);
 
+// Bars `first` .. `first + count - 1` of a chart of `bars` bars, cut at its
+// last bar; `count` 0 for all bars from `first`. `first` < `bars`.
+Window BarsFrom(int32_t bars, int32_t first, int32_t count);
+
 struct Rect {
     double x = 0, y = 0, width = 0, height = 0;
     double Right() const { return x + width; }
@@ -64,7 +68,9 @@ struct Frame {
     double Y(double price) const;
     double VolumeY(double volume) const;
 
-    // Bars narrower than a pixel are drawn by pixel column (see Columns).
+    // Bars narrower than a pixel are drawn by pixel column (see Columns), the
+    // lines thinned to the points a column shows (see LinePoints), and
+    // without vertex markers, which would merge into one band.
     bool Dense() const { return slot < 1.0; }
     // The pixel column of a bar's centre, from 0 at the first slot's left edge.
     int32_t Column(int32_t bar) const {
@@ -90,12 +96,14 @@ std::vector<Column> Columns(const reader::Chart& chart, const Frame& frame);
 Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window window, double width,
                 double height, const Theme& theme);
 
-// The bars at which a line's polyline has a point inside `window`, one list
-// per stretch of bars where `line` is above 0: its first and last bar in the
-// window and every bar between where the line turns (a vertex in `kinds`, or
-// where the line starts or ends). Between two points the formula's output
-// is the straight line joining them.
+// The bars at which a line's polyline has a point inside the frame's
+// window, one list per stretch of bars where `line` is above 0: its first
+// and last bar in the window and every bar between where the line turns (a
+// vertex in `kinds`, or where the line starts or ends). Between two points
+// the formula's output is the straight line joining them. In a dense frame
+// the points of each pixel column are thinned to its first, highest, lowest
+// and last, which cover the same pixels.
 std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line, const std::vector<VertexKind>& kinds,
-                                             Window window);
+                                             const Frame& frame);
 
 }  // namespace swingkit::chart

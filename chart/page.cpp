@@ -1,5 +1,7 @@
 #include "chart/page.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "chart/text.h"
@@ -12,6 +14,14 @@ namespace {
 const char kScript[] =
 #include "chart/page_script.inc"
     ;
+
+// The page redraws any window inside the bars of this many screens at one
+// bar per pixel column; wider views are drawn by the writer, each this many
+// times the width of the one inside it.
+constexpr int32_t kDetailScreens = 8;
+// The page opens on this many last bars unless told otherwise.
+constexpr int32_t kOpeningBars = 250;
+constexpr int32_t kLevelZoom = 8;
 
 void Key(std::string& out, const char* key) {
     out += ",\"";
@@ -41,25 +51,46 @@ void RectField(std::string& out, const char* key, const Rect& r) {
 }
 
 template <typename T, typename Append>
-void ArrayField(std::string& out, const char* key, const std::vector<T>& values, Append append) {
+void ArrayField(std::string& out, const char* key, const T* values, std::size_t count, Append append) {
     Key(out, key);
     out += '[';
-    for (const T& v : values) {
-        append(out, v);
+    for (std::size_t i = 0; i < count; ++i) {
+        append(out, values[i]);
         out += ',';
     }
-    if (values.empty()) out += ']';
+    if (count == 0) out += ']';
     else out.back() = ']';
 }
 
-// One digit per bar: the vertex kind (0, 1 top, 2 bottom) or tick rank.
-template <typename T>
-void DigitsField(std::string& out, const char* key, const std::vector<T>& values) {
+// The digit of a vertex kind in the page's data, the same digits the data
+// names in "kinds".
+char KindDigit(VertexKind kind) {
+    switch (kind) {
+        case VertexKind::Top: return '1';
+        case VertexKind::Bottom: return '2';
+        case VertexKind::None: break;
+    }
+    return '0';
+}
+
+void KindsField(std::string& out, const char* key, const VertexKind* kinds, std::size_t count) {
     Key(out, key);
     out += '"';
-    for (const T v : values) out += static_cast<char>('0' + static_cast<int>(v));
+    for (std::size_t i = 0; i < count; ++i) out += KindDigit(kinds[i]);
     out += '"';
 }
+
+// One digit per bar: its time tick rank (at most 9).
+void RanksField(std::string& out, const char* key, const uint8_t* ranks, std::size_t count) {
+    Key(out, key);
+    out += '"';
+    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + ranks[i]);
+    out += '"';
+}
+
+void AppendPrice(std::string& o, float p) { AppendFloat(o, p); }
+void AppendVolume(std::string& o, double v) { AppendDouble(o, v); }
+void AppendTime(std::string& o, reader::BarTime t) { AppendJsonString(o, reader::FormatTime(t)); }
 
 void ThemeField(std::string& out, const Theme& t) {
     Key(out, "theme");
@@ -87,13 +118,131 @@ void ThemeField(std::string& out, const Theme& t) {
     out += '}';
 }
 
+// The views the page draws from its data.
+struct PageViews {
+    Window detail;               // any window inside it is redrawn from its bars
+    std::vector<Window> levels;  // wider windows, smallest first, each drawn as the writer draws it
+    bool openOnLevel = false;    // the opening window is levels[0], the page's own SVG
+};
+
+PageViews ChoosePageViews(int32_t bars, const Frame& opening) {
+    // Bars for eight screens at one bar per pixel column.
+    const auto columns = static_cast<int32_t>(opening.price.width - 2 * opening.side);
+    const int32_t detail = std::min(bars, std::max(1, columns) * kDetailScreens);
+    const Window window = opening.window;
+    PageViews views;
+    if (window.count > detail) {
+        views.detail = Window{window.Last() + 1 - detail, detail};
+        views.levels.push_back(window);
+        views.openOnLevel = true;
+    } else {
+        const int32_t first = window.first - (detail - window.count) / 2;
+        views.detail = Window{std::max(0, std::min(first, bars - detail)), detail};
+    }
+    // Wider and wider windows around the detail, up to the whole chart.
+    Window previous = views.levels.empty() ? views.detail : views.levels.back();
+    while (previous.count < bars) {
+        const int64_t wider = static_cast<int64_t>(previous.count) * kLevelZoom;
+        const int32_t count = wider >= bars ? bars : static_cast<int32_t>(wider);
+        const int32_t first = previous.first - (count - previous.count) / 2;
+        previous = Window{std::max(0, std::min(first, bars - count)), count};
+        views.levels.push_back(previous);
+    }
+    return views;
+}
+
+void DetailJson(const reader::Chart& chart, const ChartLines& lines, Window detail,
+                const std::vector<uint8_t>& ranks, std::string& out) {
+    const auto first = static_cast<std::size_t>(detail.first), count = static_cast<std::size_t>(detail.count);
+    Key(out, "detail");
+    out += "{\"first\":";
+    AppendInt(out, detail.first);
+    ArrayField(out, "time", chart.time.data() + first, count, AppendTime);
+    ArrayField(out, "open", chart.open.data() + first, count, AppendPrice);
+    ArrayField(out, "high", chart.high.data() + first, count, AppendPrice);
+    ArrayField(out, "low", chart.low.data() + first, count, AppendPrice);
+    ArrayField(out, "close", chart.close.data() + first, count, AppendPrice);
+    ArrayField(out, "volume", chart.volume.data() + first, count, AppendVolume);
+    ArrayField(out, "strokeLine", lines.strokeLine.data() + first, count, AppendPrice);
+    ArrayField(out, "segmentLine", lines.segmentLine.data() + first, count, AppendPrice);
+    ArrayField(out, "strokeVertices", lines.strokeVertices.data() + first, count, AppendPrice);
+    ArrayField(out, "segmentVertices", lines.segmentVertices.data() + first, count, AppendPrice);
+    KindsField(out, "strokeKinds", lines.strokeKinds.data() + first, count);
+    KindsField(out, "segmentKinds", lines.segmentKinds.data() + first, count);
+    RanksField(out, "tickRanks", ranks.data() + first, count);
+    std::vector<std::string> labels(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint8_t rank = ranks[first + i];
+        if (rank != 0) labels[i] = TimeTickLabel(chart, static_cast<int32_t>(first + i), rank);
+    }
+    ArrayField(out, "tickLabels", labels.data(), count,
+               [](std::string& o, const std::string& text) { AppendJsonString(o, text); });
+    out += '}';
+}
+
+// A level's pixel columns for the crosshair: each column's bars as the
+// writer draws them, with the times of its first and last bar.
+void LevelJson(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options, Window window,
+               std::string& out) {
+    const Frame f = MakeFrame(chart, lines, window, options.width, options.height, *options.theme);
+    std::vector<Column> columns;
+    if (f.Dense()) columns = Columns(chart, f);
+    std::vector<int32_t> index, lastBar;
+    std::vector<reader::BarTime> firstTime, lastTime;
+    std::vector<float> open, high, low, close;
+    std::vector<double> volume;
+    int32_t b = window.first;
+    for (const Column& c : columns) {
+        index.push_back(c.column);
+        firstTime.push_back(chart.time[static_cast<std::size_t>(b)]);
+        while (b < window.Last() && f.Column(b + 1) == c.column) ++b;
+        lastTime.push_back(chart.time[static_cast<std::size_t>(b)]);
+        ++b;
+        open.push_back(c.open);
+        high.push_back(c.high);
+        low.push_back(c.low);
+        close.push_back(c.close);
+        volume.push_back(c.volume);
+    }
+    out += "{\"window\":[";
+    AppendInt(out, window.first);
+    out += ',';
+    AppendInt(out, window.count);
+    out += ']';
+    Key(out, "columns");
+    out += "{\"column\":[";
+    for (const int32_t c : index) {
+        AppendInt(out, c);
+        out += ',';
+    }
+    if (index.empty()) out += ']';
+    else out.back() = ']';
+    const std::size_t n = columns.size();
+    ArrayField(out, "firstTime", firstTime.data(), n, AppendTime);
+    ArrayField(out, "lastTime", lastTime.data(), n, AppendTime);
+    ArrayField(out, "open", open.data(), n, AppendPrice);
+    ArrayField(out, "high", high.data(), n, AppendPrice);
+    ArrayField(out, "low", low.data(), n, AppendPrice);
+    ArrayField(out, "close", close.data(), n, AppendPrice);
+    ArrayField(out, "volume", volume.data(), n, AppendVolume);
+    out += "}}";
+}
+
 void DataJson(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
-              std::string& out) {
-    const Frame f = PictureFrame(chart, lines, options);
-    const std::size_t size = chart.high.size();
+              const Frame& f, const PageViews& views, std::string& out) {
     out += "{\"symbol\":";
     AppendJsonString(out, chart.symbol);
     StringField(out, "period", reader::PeriodName(chart.period));
+    Key(out, "kinds");
+    out += "{\"none\":\"";
+    out += KindDigit(VertexKind::None);
+    out += "\",\"top\":\"";
+    out += KindDigit(VertexKind::Top);
+    out += "\",\"bottom\":\"";
+    out += KindDigit(VertexKind::Bottom);
+    out += "\"}";
+    Key(out, "bars");
+    AppendInt(out, static_cast<int64_t>(chart.high.size()));
     Key(out, "window");
     out += '[';
     AppendInt(out, f.window.first);
@@ -105,39 +254,31 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     NumberField(out, "room", f.room);
     NumberField(out, "side", f.side);
     ThemeField(out, *options.theme);
-    auto time = [](std::string& o, reader::BarTime t) { AppendJsonString(o, reader::FormatTime(t)); };
-    auto price = [](std::string& o, float p) { AppendFloat(o, p); };
-    auto volume = [](std::string& o, double v) { AppendInt(o, static_cast<int64_t>(v)); };
-    ArrayField(out, "time", chart.time, time);
-    ArrayField(out, "open", chart.open, price);
-    ArrayField(out, "high", chart.high, price);
-    ArrayField(out, "low", chart.low, price);
-    ArrayField(out, "close", chart.close, price);
-    ArrayField(out, "volume", chart.volume, volume);
-    ArrayField(out, "strokeLine", lines.strokeLine, price);
-    ArrayField(out, "segmentLine", lines.segmentLine, price);
-    ArrayField(out, "strokeVertices", lines.strokeVertices, price);
-    ArrayField(out, "segmentVertices", lines.segmentVertices, price);
-    DigitsField(out, "strokeKinds", lines.strokeKinds);
-    DigitsField(out, "segmentKinds", lines.segmentKinds);
-    const std::vector<uint8_t> ranks = TimeTickRanks(chart);
-    DigitsField(out, "tickRanks", ranks);
-    std::vector<std::string> labels(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        if (ranks[i] != 0) labels[i] = TimeTickLabel(chart, static_cast<int32_t>(i), ranks[i]);
+    DetailJson(chart, lines, views.detail, TimeTickRanks(chart), out);
+    Key(out, "openOnLevel");
+    out += views.openOnLevel ? "true" : "false";
+    Key(out, "levels");
+    out += '[';
+    for (const Window& level : views.levels) {
+        LevelJson(chart, lines, options, level, out);
+        out += ',';
     }
-    ArrayField(out, "tickLabels", labels, [](std::string& o, const std::string& s) { AppendJsonString(o, s); });
-    out += "}";
+    if (views.levels.empty()) out += ']';
+    else out.back() = ']';
+    out += '}';
 }
 
 }  // namespace
 
-void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
+void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& asked,
                std::string& out) {
+    PictureOptions options = asked;
+    if (options.last == 0 && options.first < 0) options.last = kOpeningBars;
     const Theme& t = *options.theme;
-    const Window window = LastBars(static_cast<int32_t>(chart.high.size()), options.last);
+    const Frame f = PictureFrame(chart, lines, options);
+    const PageViews views = ChoosePageViews(static_cast<int32_t>(chart.high.size()), f);
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    AppendXml(out, PictureTitle(chart, window));
+    AppendXml(out, PictureTitle(chart, f.window));
     out += "</title>\n<style>\nbody { margin: 0; background: ";
     out += t.colour.background;
     out += "; color: ";
@@ -156,9 +297,18 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
     out += t.colour.crosshair;
     out += "; }\n</style>\n</head>\n<body>\n<div id=\"chart\">\n";
     WriteSvg(chart, lines, options, true, out);
-    out += "<div id=\"tooltip\"></div>\n</div>\n<pre id=\"selftest\" hidden></pre>\n"
-           "<script type=\"application/json\" id=\"chart-data\">";
-    DataJson(chart, lines, options, out);
+    out += "<div id=\"tooltip\"></div>\n</div>\n";
+    // The wider views as the writer draws them, inert until the page shows one.
+    for (std::size_t k = views.openOnLevel ? 1 : 0; k < views.levels.size(); ++k) {
+        out += "<template class=\"chart-level\">\n";
+        PictureOptions level = options;
+        level.first = views.levels[k].first;
+        level.last = views.levels[k].count;
+        WriteSvg(chart, lines, level, true, out);
+        out += "</template>\n";
+    }
+    out += "<script type=\"application/json\" id=\"chart-data\">";
+    DataJson(chart, lines, options, f, views, out);
     out += "</script>\n<script>\n";
     out += kScript;
     out += "</script>\n</body>\n</html>\n";

@@ -1,10 +1,9 @@
-// A chart as one self-contained HTML page: the same SVG picture, the chart's
-// bars and lines as data, and a small script that zooms (mouse wheel), pans
-// (drag) and shows a crosshair tooltip. Nothing is loaded from elsewhere.
-//
-// Opened with the fragment #selftest, the page zooms with a synthetic wheel
-// event, hovers a vertex and times its redraws, and writes the results as
-// JSON into the element #selftest.
+// A chart as one self-contained HTML page: the same SVG picture, the bars
+// and lines of a few screens around it as data, and a small script that
+// zooms (mouse wheel), pans (drag) and shows a crosshair tooltip. Wider views,
+// out to the whole chart, are held as the writer's SVG of them with their
+// pixel columns, so the page's size depends on the picture's, not the
+// chart's. Nothing is loaded from elsewhere.
 #pragma once
 
 #include <string>
@@ -16,7 +15,8 @@
 namespace swingkit::chart {
 
 // Appends the page of a chart with at least one bar to `out`. The page opens
-// on the bars `options` selects and holds the whole chart.
+// on the bars `options` selects, the last 250 when it selects all of them
+// by default (no `last`, no `first`).
 void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
                std::string& out);
 

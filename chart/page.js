@@ -1,27 +1,37 @@
-// The chart page's script: zoom with the mouse wheel, pan by dragging, and a
-// crosshair with a tooltip. The page holds the whole chart as data
-// (#chart-data); a redraw rebuilds the SVG's paths for the visible bars by
-// the rules the SVG writer follows: candles by trading-day index, the lines
-// from the formulas' output with points at their vertices and at the window's
-// edges, round price ticks and time ticks at period boundaries.
+// The chart page's script: zoom with the mouse wheel or the up and down
+// keys, pan by dragging or with the left and right keys, Home and End, a
+// double-click back to the opening view, and a crosshair with a tooltip. The page holds the bars of a few screens around
+// its opening window as data (#chart-data, "detail"); a redraw of a window
+// inside them rebuilds the SVG's paths by the rules the SVG writer follows:
+// candles by trading-day index (by pixel column when narrower than a
+// pixel), the lines from the formulas' output with points at their vertices
+// and at the window's edges, round price ticks and time ticks at period
+// boundaries. Wider views, out to the whole chart, are the writer's own
+// pictures of them (the levels, in <template class="chart-level">), shown
+// as they are. After each redraw the picture's data-window attribute holds
+// the window's first bar and count.
 (function () {
   'use strict';
   var data = JSON.parse(document.getElementById('chart-data').textContent);
+  var D = data.detail, D0 = D.first, DN = D.high.length, DL = D0 + DN - 1;
+  var KIND = data.kinds;
   // The prices as the floats the SVG writer computed with; the tooltip shows
   // the decimals of the data.
   var f32 = {};
   ['open', 'high', 'low', 'close', 'strokeLine', 'segmentLine', 'strokeVertices', 'segmentVertices']
-    .forEach(function (key) { f32[key] = Float32Array.from(data[key]); });
+    .forEach(function (key) { f32[key] = Float32Array.from(D[key]); });
   var svg = document.getElementById('chart-picture');
   var tooltip = document.getElementById('tooltip');
   var theme = data.theme;
-  var n = data.high.length;
+  var n = data.bars;
   var P = { x: data.pricePane[0], y: data.pricePane[1], w: data.pricePane[2], h: data.pricePane[3] };
   var V = { x: data.volumePane[0], y: data.volumePane[1], w: data.volumePane[2], h: data.volumePane[3] };
-  var view = { first: data.window[0], count: data.window[1] };
   var minCount = Math.min(n, 10);
-  var map = null;
   var NS = 'http://www.w3.org/2000/svg';
+  // What a redraw replaces: a path's data, or a group's content.
+  var PARTS = ['grid', 'axis-labels', 'stroke-line', 'segment-line', 'title', 'volume-up', 'volume-down',
+    'volume-flat', 'up-wicks', 'up-bodies', 'down-wicks', 'down-bodies', 'flat-bars', 'stroke-tops',
+    'stroke-bottoms', 'segment-tops', 'segment-bottoms'];
 
   function byId(id) { return document.getElementById(id); }
   function t(v) { return Math.round(v * 10) / 10; }
@@ -29,23 +39,46 @@
     return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
   }
 
+  function parts(root) {
+    var found = {};
+    PARTS.forEach(function (id) {
+      var e = root.querySelector('#' + id);
+      found[id] = e.tagName === 'path' ? e.getAttribute('d') : e.innerHTML;
+    });
+    return found;
+  }
+
+  // The wider views: the opening picture when it is one, then the templates.
+  var templates = document.querySelectorAll('template.chart-level'), nextTemplate = 0;
+  var levels = data.levels.map(function (level, k) {
+    var root = k === 0 && data.openOnLevel ? svg : templates[nextTemplate++].content;
+    return { first: level.window[0], count: level.window[1], columns: level.columns, parts: parts(root) };
+  });
+  var view = data.openOnLevel ? { level: 0, first: levels[0].first, count: levels[0].count } :
+    { level: -1, first: data.window[0], count: data.window[1] };
+  var map = null;
+
   // The mapping of bars, prices and volumes to pixels for a window, in the
-  // writer's order of operations.
-  function makeMap(first, count) {
+  // writer's order of operations; prices and volumes only for windows inside
+  // the detail.
+  function makeMap(first, count, prices) {
     var last = first + count - 1, low = Infinity, high = -Infinity, vmax = 0;
-    for (var b = first; b <= last; b++) {
-      if (f32.low[b] < low) low = f32.low[b];
-      if (f32.high[b] > high) high = f32.high[b];
-      var s = f32.strokeLine[b], g = f32.segmentLine[b];
+    for (var b = first; prices && b <= last; b++) {
+      var i = b - D0;
+      if (f32.low[i] < low) low = f32.low[i];
+      if (f32.high[i] > high) high = f32.high[i];
+      var s = f32.strokeLine[i], g = f32.segmentLine[i];
       if (s > 0) { low = Math.min(low, s); high = Math.max(high, s); }
       if (g > 0) { low = Math.min(low, g); high = Math.max(high, g); }
-      if (data.volume[b] > vmax) vmax = data.volume[b];
+      if (D.volume[i] > vmax) vmax = D.volume[i];
     }
-    if (!(high > low)) { var half = low > 0 ? low / 100 : 1; low -= half; high += half; }
+    if (!(high > low)) { var half = low > 0 ? low / 100 : Math.max(1, -low / 100); low -= half; high += half; }
     var top = P.y + data.room, bottom = P.y + P.h - data.room, slot = (P.w - 2 * data.side) / Math.max(count, 1);
     return {
       first: first, last: last, count: count, slot: slot, low: low, high: high, top: top, bottom: bottom,
+      dense: slot < 1,
       x: function (b) { return P.x + data.side + (b - first + 0.5) * slot; },
+      column: function (b) { return Math.floor((b - first + 0.5) * slot); },
       y: function (p) { return bottom - (p - low) / (high - low) * (bottom - top); },
       vy: function (v) { return vmax > 0 ? (V.y + V.h) - v / vmax * V.h : V.y + V.h; },
       vmax: vmax
@@ -59,22 +92,55 @@
     return 'M' + t(x) + ' ' + t(tip) + 'l' + t(-size / 2) + ' ' + t(top ? -size : size) + 'h' + t(size) + 'Z';
   }
 
+  // A run's points in a dense window: per pixel column its first, highest,
+  // lowest and last, in bar order.
+  function thin(run, line, m) {
+    var kept = [];
+    for (var begin = 0; begin < run.length;) {
+      var column = m.column(run[begin]), end = begin + 1, highest = begin, lowest = begin;
+      for (; end < run.length && m.column(run[end]) === column; end++) {
+        var v = line[run[end] - D0];
+        if (v > line[run[highest] - D0]) highest = end;
+        if (v < line[run[lowest] - D0]) lowest = end;
+      }
+      var previous = -1;
+      [begin, Math.min(highest, lowest), Math.max(highest, lowest), end - 1].forEach(function (k) {
+        if (k !== previous) kept.push(run[k]);
+        previous = k;
+      });
+      begin = end;
+    }
+    return kept;
+  }
+
   // Bars of a line's points in the window, one list per stretch above 0.
   function linePoints(line, kinds, m) {
     var runs = [], run = null;
-    function drawn(b) { return b >= 0 && b < n && line[b] > 0; }
+    function drawn(b) { return b >= D0 && b <= DL && line[b - D0] > 0; }
     for (var b = m.first; b <= m.last; b++) {
       if (!drawn(b)) { run = null; continue; }
-      if (!run) { run = []; runs.push(run); }
-      if (!run.length || kinds.charCodeAt(b) !== 48 || !drawn(b - 1) || !drawn(b + 1) || b === m.last) run.push(b);
+      if (!run) { run = [b]; runs.push(run); continue; }
+      if (kinds[b - D0] !== KIND.none || b === m.last || b + 1 === n || !drawn(b + 1)) run.push(b);
     }
-    return runs;
+    return m.dense ? runs.map(function (r) { return thin(r, line, m); }) : runs;
   }
 
   function pow10(e) { var p = 1; for (var k = 0; k < Math.abs(e); k++) p *= 10; return e < 0 ? 1 / p : p; }
 
+  // units × 10^e as a decimal with -e decimals when e < 0, from its digits.
+  function decimalText(units, e) {
+    var digits = String(Math.abs(units));
+    if (e > 0) digits += '0'.repeat(e);
+    if (e < 0) {
+      if (digits.length <= -e) digits = '0'.repeat(-e - digits.length + 1) + digits;
+      digits = digits.slice(0, digits.length + e) + '.' + digits.slice(digits.length + e);
+    }
+    return units < 0 ? '-' + digits : digits;
+  }
+
   function priceTicks(low, high, maxTicks) {
     var range = high - low, e = 0, m = 1, k;
+    if (!(high > low) || maxTicks < 1) return [];
     while (pow10(e) > range && e > -12) e--;
     while (pow10(e + 1) <= range && e < 15) e++;
     for (e -= 2; ; e++) {
@@ -86,16 +152,18 @@
     }
     var step = m * pow10(e), ticks = [];
     for (k = Math.ceil(low / step); k <= Math.floor(high / step); k++) {
-      var value = e >= 0 ? k * m * pow10(e) : k * m / pow10(-e);
-      if (value >= low && value <= high) ticks.push({ value: value, label: value.toFixed(Math.max(0, -e)) });
+      var units = k * m + 0, value = e >= 0 ? units * pow10(e) : units / pow10(-e);
+      if (value >= low && value <= high) ticks.push({ value: value, label: decimalText(units, e) });
     }
     return ticks;
   }
 
+  function rankAt(b) { return D.tickRanks.charCodeAt(b - D0) - 48; }
+
   function chooseRank(m, maxTicks) {
     var counts = [0, 0, 0, 0, 0, 0, 0, 0, 0, 0], top = 1, b, r;
     for (b = m.first; b <= m.last; b++) {
-      r = data.tickRanks.charCodeAt(b) - 48;
+      r = rankAt(b);
       counts[r]++;
       if (r > top) top = r;
     }
@@ -113,15 +181,26 @@
       escapeXml(s) + '</text>';
   }
 
-  // Three significant digits, rounded as the writer rounds them in integers.
+  // A whole volume's decimal digits, exactly, however large.
+  function volumeDigits(v) { return Number.isInteger(v) ? BigInt(v).toString() : String(v); }
+
+  // Three significant digits with K, M, B or T, from the digits, rounded
+  // half up as the writer rounds them.
   function shortVolume(v) {
-    var units = ['', 'K', 'M', 'B', 'T'], u = 0, scale = 1;
-    while (u < 4 && v * 2 >= scale * 1999) { scale *= 1000; u++; }
-    if (u === 0) return String(v);
-    var whole = Math.floor(v / scale), places = whole >= 100 ? 1 : whole >= 10 ? 10 : 100;
-    var x = v * places + Math.floor(scale / 2), rounded = (x - x % scale) / scale;
-    var fraction = String(places + rounded % places).slice(1).replace(/0+$/, '');
-    return Math.floor(rounded / places) + (fraction ? '.' + fraction : '') + units[u];
+    var units = ['', 'K', 'M', 'B', 'T'], digits = volumeDigits(v), length = digits.length, u = 0;
+    while (u < 4 && (length > 3 * u + 3 || (length === 3 * u + 3 && digits.slice(0, 4) >= '9995'))) u++;
+    if (u === 0) return digits;
+    var padded = length > 3 * u ? digits : '0' + digits, whole = padded.length - 3 * u;
+    var decimals = whole >= 3 ? 0 : whole === 2 ? 1 : 2, kept = padded.slice(0, whole + decimals).split('');
+    if (padded.charAt(whole + decimals) >= '5') {
+      var i = kept.length;
+      while (i > 0 && kept[i - 1] === '9') kept[--i] = '0';
+      if (i === 0) kept.unshift('1'); else kept[i - 1] = String(+kept[i - 1] + 1);
+    }
+    kept = kept.join('');
+    var fraction = kept.slice(kept.length - decimals).replace(/0+$/, '');
+    var integer = kept.slice(0, kept.length - decimals).replace(/^0+/, '') || '0';
+    return integer + (fraction ? '.' + fraction : '') + units[u];
   }
 
   function drawAxes(m) {
@@ -134,12 +213,12 @@
     });
     var rank = chooseRank(m, Math.max(1, Math.floor(P.w / theme.minTimeTickSpacing)));
     for (var b = m.first; b <= m.last; b++) {
-      var r = data.tickRanks.charCodeAt(b) - 48;
+      var r = rankAt(b);
       if (r === 0 || r < rank) continue;
       var x = m.x(b);
       grid += 'M' + t(x) + ' ' + t(P.y) + 'V' + t(P.y + P.h) + 'M' + t(x) + ' ' + t(V.y) + 'V' + t(V.y + V.h);
       var anchor = x < P.x + 30 ? 'start' : x > P.x + P.w - 30 ? 'end' : 'middle';
-      labels += text(x, V.y + V.h + fs + 6, anchor, data.tickLabels[b]);
+      labels += text(x, V.y + V.h + fs + 6, anchor, D.tickLabels[b - D0]);
     }
     labels += text(V.x + V.w + 6, V.y + fs, null, shortVolume(m.vmax));
     labels += text(V.x + V.w + 6, V.y + V.h, null, 'VOL');
@@ -148,43 +227,43 @@
   }
 
   function drawLine(id, line, kinds, m) {
-    var s = '';
-    linePoints(f32[line], kinds, m).forEach(function (run) {
+    var s = '', values = f32[line];
+    linePoints(values, D[kinds], m).forEach(function (run) {
       if (run.length < 2) return;
-      s += '<polyline points="' + run.map(function (b) { return t(m.x(b)) + ',' + t(m.y(f32[line][b])); }).join(' ') +
-        '"/>';
+      s += '<polyline points="' + run.map(function (b) { return t(m.x(b)) + ',' + t(m.y(values[b - D0])); })
+        .join(' ') + '"/>';
     });
     byId(id).innerHTML = s;
   }
 
   function drawMarkers(level, vertices, kinds, m, size) {
     var tops = '', bottoms = '';
-    for (var b = m.first; b <= m.last; b++) {
-      var k = kinds.charCodeAt(b);
-      if (k === 49) tops += marker(m.x(b), m.y(f32[vertices][b]), true, size);
-      else if (k === 50) bottoms += marker(m.x(b), m.y(f32[vertices][b]), false, size);
+    for (var b = m.first; b <= m.last && !m.dense; b++) {
+      var k = D[kinds].charAt(b - D0), y = m.y(f32[vertices][b - D0]);
+      if (k === KIND.top) tops += marker(m.x(b), y, true, size);
+      else if (k === KIND.bottom) bottoms += marker(m.x(b), y, false, size);
     }
     byId(level + '-tops').setAttribute('d', tops);
     byId(level + '-bottoms').setAttribute('d', bottoms);
   }
 
-  function draw() {
-    var m = map = makeMap(view.first, view.count);
+  function drawBars(m) {
     var half = Math.max(m.slot * theme.bodyFraction / 2, Math.min(0.5, m.slot / 2)), vb = V.y + V.h;
-    var ub = '', uw = '', db = '', dw = '', fl = '', vu = '', vd = '', vf = '';
-    if (m.slot < 1) {
-      // Bars narrower than a pixel: one line per pixel column for the bars
-      // whose centres fall in it (first open, highest high, lowest low, last
-      // close, largest volume).
+    var ub = '', uw = '', db = '', dw = '', fl = '', vu = '', vd = '', vf = '', i;
+    if (m.dense) {
+      // One line per pixel column for the bars whose centres fall in it
+      // (first open, highest high, lowest low, last close, largest volume).
       var toBottom = 'V' + t(vb);
       for (var k = m.first; k <= m.last;) {
-        var column = Math.floor((k - m.first + 0.5) * m.slot), open = f32.open[k], hi = f32.high[k];
-        var lo = f32.low[k], close = f32.close[k], volume = data.volume[k];
-        for (k++; k <= m.last && Math.floor((k - m.first + 0.5) * m.slot) === column; k++) {
-          if (f32.high[k] > hi) hi = f32.high[k];
-          if (f32.low[k] < lo) lo = f32.low[k];
-          close = f32.close[k];
-          if (data.volume[k] > volume) volume = data.volume[k];
+        i = k - D0;
+        var column = m.column(k), open = f32.open[i], hi = f32.high[i];
+        var lo = f32.low[i], close = f32.close[i], volume = D.volume[i];
+        for (k++; k <= m.last && m.column(k) === column; k++) {
+          i = k - D0;
+          if (f32.high[i] > hi) hi = f32.high[i];
+          if (f32.low[i] < lo) lo = f32.low[i];
+          close = f32.close[i];
+          if (D.volume[i] > volume) volume = D.volume[i];
         }
         var cx = P.x + data.side + column + 0.5, top = m.y(hi), line = 'M' + t(cx) + ' ' + t(top) + 'V' +
           t(Math.max(m.y(lo), top + 1)), vtop = m.vy(volume);
@@ -194,9 +273,10 @@
         }
       }
     }
-    for (var b = m.first; b <= m.last && m.slot >= 1; b++) {
-      var x = m.x(b), o = f32.open[b], c = f32.close[b];
-      var yh = m.y(f32.high[b]), yl = m.y(f32.low[b]), yo = m.y(o), yc = m.y(c), vt = m.vy(data.volume[b]);
+    for (var b = m.first; b <= m.last && !m.dense; b++) {
+      i = b - D0;
+      var x = m.x(b), o = f32.open[i], c = f32.close[i];
+      var yh = m.y(f32.high[i]), yl = m.y(f32.low[i]), yo = m.y(o), yc = m.y(c), vt = m.vy(D.volume[i]);
       if (c > o) {
         ub += box(x - half, yc, x + half, yo);
         uw += vline(x, yh, yc) + vline(x, yo, yl);
@@ -218,17 +298,37 @@
     byId('volume-up').setAttribute('d', vu);
     byId('volume-down').setAttribute('d', vd);
     byId('volume-flat').setAttribute('d', vf);
-    drawLine('stroke-line', 'strokeLine', data.strokeKinds, m);
-    drawLine('segment-line', 'segmentLine', data.segmentKinds, m);
-    drawMarkers('stroke', 'strokeVertices', data.strokeKinds, m, theme.strokeMarker);
-    drawMarkers('segment', 'segmentVertices', data.segmentKinds, m, theme.segmentMarker);
-    drawAxes(m);
-    byId('title').firstElementChild.textContent = data.symbol + ' \u00b7 ' + data.period + ' \u00b7 ' +
-      data.time[m.first] + ' \u2013 ' + data.time[m.last] + ' \u00b7 ' + m.count + (m.count === 1 ? ' bar' : ' bars') +
-      (m.count < n ? ' of ' + n : '');
   }
 
-  function clampFirst(first, count) { return Math.max(0, Math.min(n - count, first)); }
+  function draw() {
+    if (view.level >= 0) {
+      var level = levels[view.level];
+      map = makeMap(level.first, level.count, false);
+      PARTS.forEach(function (id) {
+        var e = byId(id);
+        if (e.tagName === 'path') e.setAttribute('d', level.parts[id]); else e.innerHTML = level.parts[id];
+      });
+    } else {
+      var m = map = makeMap(view.first, view.count, true);
+      drawBars(m);
+      drawLine('stroke-line', 'strokeLine', 'strokeKinds', m);
+      drawLine('segment-line', 'segmentLine', 'segmentKinds', m);
+      drawMarkers('stroke', 'strokeVertices', 'strokeKinds', m, theme.strokeMarker);
+      drawMarkers('segment', 'segmentVertices', 'segmentKinds', m, theme.segmentMarker);
+      drawAxes(m);
+      byId('title').firstElementChild.textContent = data.symbol + ' \u00b7 ' + data.period + ' \u00b7 ' +
+        D.time[m.first - D0] + ' \u2013 ' + D.time[m.last - D0] + ' \u00b7 ' + m.count +
+        (m.count === 1 ? ' bar' : ' bars') + (m.count < n ? ' of ' + n : '');
+    }
+    svg.setAttribute('data-window', map.first + ',' + map.count);
+  }
+
+  // A window of the detail's bars, moved inside it.
+  function barsView(first, count) {
+    count = Math.min(count, DN);
+    return { level: -1, first: Math.max(D0, Math.min(DL - count + 1, first)), count: count };
+  }
+  function levelView(k) { return { level: k, first: levels[k].first, count: levels[k].count }; }
 
   // The pointer's position in the picture's pixels.
   function point(e) {
@@ -236,17 +336,48 @@
     return { x: (e.clientX - r.left) * (svg.width.baseVal.value / r.width), y: e.clientY - r.top };
   }
 
+  // One zoom step about `pivot` (a bar, fractional): inside the detail any
+  // window; beyond it the levels, one step each.
+  function zoomStep(zoomIn, pivot) {
+    if (view.level >= 0) {
+      return zoomIn ? (view.level > 0 ? levelView(view.level - 1) : barsView(view.first, DN)) :
+        (view.level + 1 < levels.length ? levelView(view.level + 1) : view);
+    }
+    var count = Math.round(view.count * (zoomIn ? 0.8 : 1.25));
+    if (zoomIn) count = Math.min(count, view.count - 1);
+    count = Math.max(minCount, Math.min(n, count));
+    if (count === view.count) return view;
+    if (count > DN && levels.length) return levelView(0);
+    return barsView(Math.round(pivot - (pivot - view.first) * count / view.count), count);
+  }
+
+  function show(next, e) {
+    if (next.level === view.level && next.first === view.first && next.count === view.count) return;
+    view = next;
+    draw();
+    if (e && e.clientX !== undefined) hover(e); else hideCrosshair();
+  }
+
   function zoom(e) {
     e.preventDefault();
-    var p = point(e), pivot = view.first + (p.x - P.x - data.side) / map.slot;
-    var count = Math.round(view.count * (e.deltaY < 0 ? 0.8 : 1.25));
-    if (e.deltaY < 0) count = Math.min(count, view.count - 1);
-    count = Math.max(minCount, Math.min(n, count));
-    if (count === view.count) return;
-    var first = Math.round(pivot - (pivot - view.first) * count / view.count);
-    view = { first: clampFirst(first, count), count: count };
-    draw();
-    hover(e);
+    show(zoomStep(e.deltaY < 0, view.first + (point(e).x - P.x - data.side) / map.slot), e);
+  }
+
+  // The keys of the terminal: left and right pan by a bar (with Ctrl, by a
+  // window), up and down zoom about the last bar shown, Home and End go to
+  // the first and last bar the page holds.
+  var opening = view;
+  function key(e) {
+    var bars = view.level < 0, next = null, by = e.ctrlKey ? view.count : 1;
+    if (e.key === 'ArrowLeft' && bars) next = barsView(view.first - by, view.count);
+    else if (e.key === 'ArrowRight' && bars) next = barsView(view.first + by, view.count);
+    else if (e.key === 'ArrowUp') next = zoomStep(true, view.first + view.count);
+    else if (e.key === 'ArrowDown') next = zoomStep(false, view.first + view.count);
+    else if (e.key === 'Home' && bars) next = barsView(D0, view.count);
+    else if (e.key === 'End' && bars) next = barsView(DL, view.count);
+    if (!next) return;
+    e.preventDefault();
+    show(next, null);
   }
 
   var drag = null;
@@ -259,21 +390,40 @@
 
   function hideCrosshair() { cross.setAttribute('d', ''); tooltip.style.display = 'none'; }
 
+  // The tooltip's lines at the pointer: a bar of the detail, or a pixel
+  // column of a level with the times of its first and last bar.
+  function describe(p) {
+    if (view.level < 0) {
+      var b = Math.max(map.first, Math.min(map.last, map.first + Math.floor((p.x - P.x - data.side) / map.slot)));
+      var i = b - D0, lines = [D.time[i], 'open ' + D.open[i] + '  high ' + D.high[i],
+        'low ' + D.low[i] + '  close ' + D.close[i], 'volume ' + volumeDigits(D.volume[i])];
+      [['stroke', D.strokeKinds, D.strokeVertices], ['segment', D.segmentKinds, D.segmentVertices]]
+        .forEach(function (level) {
+          var k = level[1].charAt(i);
+          if (k !== KIND.none) lines.push(level[0] + ' ' + (k === KIND.top ? 'top' : 'bottom') + ' ' + level[2][i]);
+        });
+      return { x: map.x(b), lines: lines };
+    }
+    var c = levels[view.level].columns, want = Math.floor(p.x - P.x - data.side), lo = 0, hi = c.column.length - 1;
+    if (hi < 0) return null;
+    while (lo < hi) {
+      var mid = (lo + hi) >> 1;
+      if (c.column[mid] < want) lo = mid + 1; else hi = mid;
+    }
+    if (lo > 0 && Math.abs(c.column[lo - 1] - want) < Math.abs(c.column[lo] - want)) lo--;
+    var when = c.firstTime[lo] === c.lastTime[lo] ? c.firstTime[lo] : c.firstTime[lo] + ' \u2013 ' + c.lastTime[lo];
+    return { x: P.x + data.side + c.column[lo] + 0.5, lines: [when, 'open ' + c.open[lo] + '  high ' + c.high[lo],
+      'low ' + c.low[lo] + '  close ' + c.close[lo], 'volume ' + volumeDigits(c.volume[lo])] };
+  }
+
   function hover(e) {
-    var p = point(e);
-    if (p.x < P.x || p.x > P.x + P.w || p.y < P.y || p.y > V.y + V.h) { hideCrosshair(); return; }
-    var b = Math.max(map.first, Math.min(map.last, map.first + Math.floor((p.x - P.x - data.side) / map.slot)));
-    var x = map.x(b), d = 'M' + t(x) + ' ' + t(P.y) + 'V' + t(V.y + V.h);
+    var p = point(e), found = null;
+    if (p.x >= P.x && p.x <= P.x + P.w && p.y >= P.y && p.y <= V.y + V.h) found = describe(p);
+    if (!found) { hideCrosshair(); return; }
+    var x = found.x, d = 'M' + t(x) + ' ' + t(P.y) + 'V' + t(V.y + V.h);
     if (p.y <= P.y + P.h) d += 'M' + t(P.x) + ' ' + t(p.y) + 'H' + t(P.x + P.w);
     cross.setAttribute('d', d);
-    var lines = [data.time[b], 'open ' + data.open[b] + '  high ' + data.high[b],
-      'low ' + data.low[b] + '  close ' + data.close[b], 'volume ' + data.volume[b]];
-    [['stroke', data.strokeKinds, data.strokeVertices], ['segment', data.segmentKinds, data.segmentVertices]]
-      .forEach(function (level) {
-        var k = level[1].charCodeAt(b);
-        if (k !== 48) lines.push(level[0] + ' ' + (k === 49 ? 'top' : 'bottom') + ' ' + level[2][b]);
-      });
-    tooltip.textContent = lines.join('\n');
+    tooltip.textContent = found.lines.join('\n');
     tooltip.style.display = 'block';
     var left = x + 14, top = p.y + 14;
     if (left + tooltip.offsetWidth > P.x + P.w) left = x - 14 - tooltip.offsetWidth;
@@ -289,83 +439,17 @@
   });
   window.addEventListener('mouseup', function () { drag = null; });
   svg.addEventListener('mousemove', function (e) {
-    if (drag) {
-      var first = clampFirst(drag.first + Math.round((drag.x - point(e).x) / map.slot), view.count);
-      if (first !== view.first) { view = { first: first, count: view.count }; draw(); }
+    if (drag && view.level < 0) {
+      var next = barsView(drag.first + Math.round((drag.x - point(e).x) / map.slot), view.count);
+      if (next.first !== view.first) { view = next; draw(); }
     }
     hover(e);
   });
   svg.addEventListener('mouseleave', hideCrosshair);
+  document.addEventListener('keydown', key);
+  // A double-click returns to the opening view.
+  svg.addEventListener('dblclick', function (e) { show(opening, e); });
 
-  map = makeMap(view.first, view.count);
-
-  // #selftest: a synthetic wheel event, a hover over a vertex and the time of
-  // zoom redraws from the whole chart, written as JSON into #selftest.
-  function fire(type, x, y, extra) {
-    var r = svg.getBoundingClientRect(), init = { clientX: r.left + x, clientY: r.top + y, bubbles: true,
-      cancelable: true };
-    for (var key in extra) init[key] = extra[key];
-    svg.dispatchEvent(type === 'wheel' ? new WheelEvent(type, init) : new MouseEvent(type, init));
-  }
-
-  // What a redraw replaces, element by element.
-  function drawn() {
-    var parts = {};
-    ['grid', 'axis-labels', 'stroke-line', 'segment-line', 'title'].concat(
-      Array.prototype.map.call(svg.querySelectorAll('#plot path'), function (e) { return e.id; }))
-      .forEach(function (id) {
-        var e = byId(id);
-        parts[id] = e.tagName === 'path' ? e.getAttribute('d') :
-          Array.prototype.map.call(e.children, function (c) { return c.outerHTML; }).join('');
-      });
-    return parts;
-  }
-
-  function selfTest() {
-    var result = { bars: n };
-    var before = [view.first, view.count];
-    // The script draws the writer's picture of the same window.
-    var written = drawn();
-    draw();
-    var redrawn = drawn();
-    result.differFromSvg = Object.keys(written).filter(function (id) { return written[id] !== redrawn[id]; });
-    fire('wheel', P.x + P.w * 0.75, P.y + P.h / 2, { deltaY: -120 });
-    result.wheel = { before: before, after: [view.first, view.count],
-      firstTime: data.time[view.first], lastTime: data.time[view.first + view.count - 1] };
-    var b = map.last;
-    while (b > map.first && data.strokeKinds.charCodeAt(b) === 48) b--;
-    fire('mousemove', map.x(b), map.y(f32.strokeVertices[b]), {});
-    result.hover = { bar: b, time: data.time[b], kind: data.strokeKinds.charCodeAt(b) === 49 ? 'top' : 'bottom',
-      price: data.strokeVertices[b], shown: tooltip.style.display === 'block', tooltip: tooltip.textContent };
-    hideCrosshair();
-
-    view = { first: 0, count: n };
-    draw();
-    var times = [], steps = 16;
-    for (var i = 0; i < steps; i++) {
-      var t0 = performance.now();
-      fire('wheel', P.x + P.w / 2, P.y + P.h / 2, { deltaY: i < steps / 2 ? -120 : 120 });
-      byId('up-bodies').getBBox();
-      byId('axis-labels').getBBox();
-      times.push(performance.now() - t0);
-    }
-    // The floor: one streaming pass over the same arrays.
-    var f0 = performance.now(), sum = 0, passes = 0, elapsed = 0;
-    do {
-      for (var k = 0; k < n; k++) sum += f32.open[k] + f32.high[k] + f32.low[k] + f32.close[k] + data.volume[k];
-      passes++;
-      elapsed = performance.now() - f0;
-    } while (elapsed < 5);
-    var floorMs = elapsed / passes;
-    times.sort(function (a, c) { return a - c; });
-    var median = times[steps >> 1];
-    result.redraw = { bars: n, steps: steps, medianMs: median, maxMs: times[steps - 1], floorMs: floorMs,
-      medianOverFloor: median / floorMs, checksum: sum > 0 };
-    view = { first: before[0], count: before[1] };
-    draw();
-    var out = byId('selftest');
-    out.textContent = JSON.stringify(result);
-    out.hidden = false;
-  }
-  if (location.hash === '#selftest') selfTest();
+  map = makeMap(view.first, view.count, view.level < 0);
+  svg.setAttribute('data-window', view.first + ',' + view.count);
 })();

@@ -1,6 +1,7 @@
 #include "chart/svg.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "chart/text.h"
@@ -100,24 +101,40 @@ void Text(std::string& out, double x, double y, const char* anchor, const std::s
 
 }  // namespace
 
+std::string VolumeDigits(double volume) {
+    char buffer[400];  // the digits of the largest double
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, volume, std::chars_format::fixed, 0);
+    return std::string(buffer, result.ptr);
+}
+
 std::string ShortVolume(double volume) {
     static const char* const kUnits[] = {"", "K", "M", "B", "T"};
-    const auto v = static_cast<int64_t>(volume);
+    const std::string digits = VolumeDigits(volume);
+    const auto length = static_cast<int>(digits.size());
+    // The unit in which the value rounds to less than 1000: the next unit
+    // up while the value is at least 999.5 of it.
     int unit = 0;
-    int64_t scale = 1;
-    // The unit in which the value rounds to less than 1000.
-    while (unit < 4 && v * 2 >= scale * 1999) {
-        scale *= 1000;
+    while (unit < 4 && (length > 3 * unit + 3 || (length == 3 * unit + 3 && digits.compare(0, 4, "9995") >= 0))) {
         ++unit;
     }
-    if (unit == 0) return std::to_string(v);
-    const int64_t whole = v / scale;
-    const int decimals = whole >= 100 ? 0 : whole >= 10 ? 1 : 2;
-    const int64_t places = decimals == 0 ? 1 : decimals == 1 ? 10 : 100;
-    const int64_t rounded = (v * places + scale / 2) / scale;  // in units of 10^-decimals
-    std::string text = std::to_string(rounded / places);
-    std::string fraction = std::to_string(places + rounded % places).substr(1);
+    if (unit == 0) return digits;
+    // The whole units, padded to at least one digit, and 2, 1 or no decimals
+    // for fewer than 10, 100 or more whole units, rounded half up.
+    const std::string padded = length > 3 * unit ? digits : std::string(1, '0') + digits;
+    const auto whole = static_cast<int>(padded.size()) - 3 * unit;
+    const int decimals = whole >= 3 ? 0 : whole == 2 ? 1 : 2;
+    std::string kept = padded.substr(0, static_cast<std::size_t>(whole + decimals));
+    if (padded[static_cast<std::size_t>(whole + decimals)] >= '5') {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+        if (i == 0) kept.insert(0, 1, '1');
+        else ++kept[i - 1];
+    }
+    std::string fraction = kept.substr(kept.size() - static_cast<std::size_t>(decimals));
+    kept.resize(kept.size() - static_cast<std::size_t>(decimals));
     while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    const std::size_t nonZero = kept.find_first_not_of('0');
+    std::string text = nonZero == std::string::npos ? "0" : kept.substr(nonZero);
     if (!fraction.empty()) text += "." + fraction;
     return text + kUnits[unit];
 }
@@ -195,7 +212,7 @@ void WriteLine(const std::vector<float>& line, const std::vector<VertexKind>& ki
     Attribute(out, "stroke", colour);
     NumberAttribute(out, "stroke-width", width);
     out += " stroke-linejoin=\"round\" stroke-linecap=\"round\">\n";
-    for (const std::vector<int32_t>& run : LinePoints(line, kinds, f.window)) {
+    for (const std::vector<int32_t>& run : LinePoints(line, kinds, f)) {
         if (run.size() < 2) continue;  // one point draws no line
         PathText points;
         for (std::size_t k = 0; k < run.size(); ++k) {
@@ -216,8 +233,9 @@ void WriteMarkers(const std::vector<float>& vertices, const std::vector<VertexKi
     // A triangle with its tip `gap` away from the vertex, pointing at it:
     // above a top, below a bottom.
     PathText tops, bottoms;
+    const Window shown = f.Dense() ? Window{f.window.first, 0} : f.window;
     const std::string topSides = MarkerSides(true, size), bottomSides = MarkerSides(false, size);
-    for (int32_t b = f.window.first; b <= f.window.Last(); ++b) {
+    for (int32_t b = shown.first; b <= shown.Last(); ++b) {
         const auto i = static_cast<std::size_t>(b);
         if (kinds[i] == VertexKind::None) continue;
         const bool top = kinds[i] == VertexKind::Top;
@@ -279,11 +297,13 @@ void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme
     Attribute(out, "fill", theme.colour.text);
     out += ">\n";
     // Items from the right edge leftwards: a swatch, then its word.
+    enum class Swatch { UpBar, DownBar, StrokeLine, SegmentLine };
     struct Item {
         const char* word;
-        int swatch;  // 0 up bar, 1 down bar, 2 stroke line, 3 segment line
+        Swatch swatch;
     };
-    const Item items[] = {{"segment", 3}, {"stroke", 2}, {"down", 1}, {"up", 0}};
+    const Item items[] = {{"segment", Swatch::SegmentLine}, {"stroke", Swatch::StrokeLine},
+                          {"down", Swatch::DownBar}, {"up", Swatch::UpBar}};
     const double y = theme.marginTop / 2;
     double right = f.price.Right();
     for (const Item& item : items) {
@@ -291,15 +311,15 @@ void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme
         const double swatch = 18;
         const double left = right - wordWidth - swatch - 6;
         PathText d;
-        if (item.swatch <= 1) {
+        if (item.swatch == Swatch::UpBar || item.swatch == Swatch::DownBar) {
             Box(d, left + 5, y - 5, left + 13, y + 5);
-            const bool up = item.swatch == 0;
+            const bool up = item.swatch == Swatch::UpBar;
             PathElement(out, up ? "legend-up" : "legend-down", d, up ? theme.colour.background : theme.colour.down,
                         up ? theme.colour.up : theme.colour.down, theme.barLine);
         } else {
             MoveTo(d, left, y);
             HorizontalTo(d, left + swatch);
-            const bool segment = item.swatch == 3;
+            const bool segment = item.swatch == Swatch::SegmentLine;
             PathElement(out, segment ? "legend-segment" : "legend-stroke", d, "none",
                         segment ? theme.colour.segmentLine : theme.colour.strokeLine,
                         segment ? theme.segmentLineWidth : theme.strokeLineWidth);
@@ -312,8 +332,12 @@ void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme
 
 }  // namespace
 
+Window PictureWindow(int32_t bars, const PictureOptions& options) {
+    return options.first >= 0 ? BarsFrom(bars, options.first, options.last) : LastBars(bars, options.last);
+}
+
 Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options) {
-    const Window window = LastBars(static_cast<int32_t>(chart.high.size()), options.last);
+    const Window window = PictureWindow(static_cast<int32_t>(chart.high.size()), options);
     return MakeFrame(chart, lines, window, options.width, options.height, *options.theme);
 }
 

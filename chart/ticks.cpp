@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "reader/calendar.h"
+
 namespace swingkit::chart {
 namespace {
 
@@ -24,21 +26,6 @@ std::string DecimalText(int64_t units, int e) {
     }
     return units < 0 ? "-" + digits : digits;
 }
-
-// Days since 1970-01-01 of a YYYYMMDD date (proleptic Gregorian).
-int64_t DayNumber(int32_t yyyymmdd) {
-    int64_t y = yyyymmdd / 10000;
-    const int64_t m = yyyymmdd / 100 % 100, d = yyyymmdd % 100;
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// Monday 0 to Sunday 6; 1970-01-01 was a Thursday.
-int32_t Weekday(int64_t dayNumber) { return static_cast<int32_t>(((dayNumber + 3) % 7 + 7) % 7); }
 
 // The rank of a bar opening a new month or year.
 uint8_t MonthRank(int32_t date, int32_t previous, bool daily) {
@@ -98,24 +85,16 @@ std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
     const bool daily = chart.period == reader::Period::Day;
     const uint8_t dayRank = daily ? 1 : 5, weekRank = daily ? 2 : 6;
     static const int32_t kClockSteps[] = {5, 15, 30, 60};
-    // The day number and weekday of the bar before; within a month a later
-    // date is as many days on as its date is larger, so only a new month
-    // needs the calendar.
-    int64_t days = size > 0 ? DayNumber(chart.time[0].date) : 0;
-    int32_t weekday = Weekday(days);
     for (std::size_t i = 1; i < size; ++i) {
         const reader::BarTime t = chart.time[i], p = chart.time[i - 1];
         uint8_t rank = 0;
         if (t.date / 100 != p.date / 100) {
             rank = MonthRank(t.date, p.date, daily);
-            days = DayNumber(t.date);
-            weekday = Weekday(days);
         } else if (t.date != p.date) {
-            const int32_t on = t.date - p.date;
-            days += on;
-            const int32_t next = (weekday + on) % 7;
-            rank = on >= 7 || next < weekday ? weekRank : dayRank;  // weeks from Monday to Sunday
-            weekday = next;
+            // Weeks from Monday to Sunday.
+            const bool newWeek = reader::WeekNumber(reader::DayNumber(t.date)) !=
+                                 reader::WeekNumber(reader::DayNumber(p.date));
+            rank = newWeek ? weekRank : dayRank;
         } else if (!daily) {
             // The clock period a bar belongs to holds its closing minute's start.
             for (int k = 3; k >= 0; --k) {

@@ -31,6 +31,11 @@ bool DrawChart(const std::string& name, const reader::Chart& chart, const chart:
         error = name + ": no bars to draw";
         return false;
     }
+    if (options.first >= 0 && static_cast<std::size_t>(options.first) >= chart.high.size()) {
+        error = name + ": --first " + std::to_string(options.first) + " is past the chart's last bar, " +
+                std::to_string(chart.high.size() - 1);
+        return false;
+    }
     chart::ChartLines lines;
     chart::ComputeLines(chart, lines);
     if (format == PictureFormat::Html) {

@@ -115,6 +115,7 @@ struct ChartArgs {
     std::string file;
     std::string output;
     int32_t last = 0;
+    int32_t first = -1;
     int width = 1200;
     int height = 700;
     std::string theme = "dark";
@@ -134,6 +135,7 @@ int RunChart(const ChartArgs& args) {
     options.width = args.width;
     options.height = args.height;
     options.last = args.last;
+    options.first = args.first;
     options.theme = chart::FindTheme(args.theme);
     std::string picture, error;
     if (!DrawChart(args.file, chart, options, format, picture, error)) {
@@ -206,7 +208,7 @@ int main(int argc, char** argv) {
     // Options start with - on every platform, so a path such as /data/vipdoc
     // is never taken for a Windows-style /option.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "swingkit 0.1.0");
+    app.set_version_flag("--version", "swingkit " SWINGKIT_VERSION);
 
     VerticesArgs vertices;
     CLI::App* verticesCommand =
@@ -259,6 +261,10 @@ int main(int argc, char** argv) {
                 return "";
             },
             "N>=1"));
+    chartCommand
+        ->add_option("--first", chartArgs.first,
+                     "Draw from bar N (0 is the chart's first bar): all bars from there, or --last N of them")
+        ->check(CLI::NonNegativeNumber);
     chartCommand->add_option("--width", chartArgs.width, "Picture width in pixels")
         ->check(CLI::Range(chart::kMinWidth, chart::kMaxWidth))
         ->capture_default_str();

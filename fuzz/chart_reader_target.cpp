@@ -1,8 +1,9 @@
 // Fuzz target for the chart reader: any bytes in any of the supported
 // formats give either a chart (at least one bar, every series as long as the
 // times, times strictly increasing, prices finite and above 0 with each high
-// at least its low, volumes whole and not negative) or a message saying what
-// is wrong; never a crash, a hang or a leak.
+// at least its low, volumes whole, not negative, not -0 and held exactly) or a
+// message saying what is wrong, a table that is not a chart only among text
+// files; never a crash, a hang or a leak.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,12 @@ namespace {
     std::abort();
 }
 
+bool EndsWith(const std::string& text, const char* end) {
+    const std::string tail(end);
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 bool GoodPrice(float price) { return std::isfinite(price) && price > 0.0f; }
 
 }  // namespace
@@ -30,9 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const fuzz::ReaderInput input = fuzz::DecodeReaderInput(data, size);
     reader::Chart chart;
     std::vector<std::string> warnings;
-    std::string error;
+    reader::ReadError error;
     if (!reader::ReadChartBytes(input.name, input.data, input.size, input.options, chart, warnings, error)) {
-        if (error.rfind(input.name, 0) != 0) Fail(input.name, "an error that does not name the file: " + error);
+        if (error.message.rfind(input.name, 0) != 0) {
+            Fail(input.name, "an error that does not name the file: " + error.message);
+        }
+        if (error.fault == reader::ReadFault::NotAChart && !EndsWith(input.name, ".csv") &&
+            !EndsWith(input.name, ".tsv")) {
+            Fail(input.name, "a binary file refused as a table that is not a chart");
+        }
         if (!chart.time.empty()) Fail(input.name, "a refused chart kept bars");
         return 0;
     }
@@ -51,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             Fail(input.name, bar + "a price that is not finite and above 0");
         }
         if (!(chart.high[i] >= chart.low[i])) Fail(input.name, bar + "the high lies below the low");
-        if (!(chart.volume[i] >= 0.0) || chart.volume[i] != std::floor(chart.volume[i])) {
-            Fail(input.name, bar + "a volume that is not a whole number of 0 or more");
+        if (!(chart.volume[i] >= 0.0) || chart.volume[i] != std::floor(chart.volume[i]) ||
+            std::signbit(chart.volume[i]) || chart.volume[i] > 9007199254740992.0) {
+            Fail(input.name, bar + "a volume that is not a whole number from 0 to 2^53");
         }
     }
     for (const std::string& w : warnings) {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/lanes.h"
-#include "core/sse2.h"
+#include "simd/lanes.h"
+#include "simd/sse2.h"
 
 namespace swingkit {
 

@@ -1,101 +1,68 @@
 """Builds the swingkit extension from the formula core of this repository.
 
-The core (lines/, strokes/, segments/, core/) and the chart reader (reader/)
-are compiled from the sources beside this folder into a static library, with
-the repository root as the include path for their own headers; the extension
-uses the core's public API in include/swingkit/ and the reader's header. Both
-use the module's floating-point flags, so the extension gives the bits of the
-terminal's DLL.
+The extension is a target of the repository's CMake project (python/
+CMakeLists.txt), configured here with SWINGKIT_PYTHON_EXTENSION_ONLY: it is
+compiled over the same core and reader libraries, with the same
+floating-point flags and include roots, as the terminal's module, so it gives
+the module's bits. The package's version is the project's.
 """
 
-import glob
 import os
-import platform
-import struct
+import re
+import shutil
+import subprocess
+import sys
 
-from pybind11.setup_helpers import Pybind11Extension, build_ext
-from setuptools import setup
-from setuptools.command.build_clib import build_clib
+from setuptools import Extension, setup
+from setuptools.command.build_ext import build_ext
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
-# The formula core and the chart reader, and the core's public API: every
-# source of these folders.
-CORE_FOLDERS = ("core", "lines", "strokes", "segments", "reader")
-API_FOLDER = "include/swingkit"
+
+def project_version():
+    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as cmake_lists:
+        found = re.search(r"^project\(swingkit VERSION ([0-9.]+)", cmake_lists.read(), re.MULTILINE)
+    if not found:
+        raise RuntimeError(f"{ROOT}/CMakeLists.txt: no project(swingkit VERSION ...)")
+    return found.group(1)
 
 
-def core_files(pattern):
-    return sorted(
-        path for folder in CORE_FOLDERS + (API_FOLDER,) for path in glob.glob(os.path.join(ROOT, folder, pattern))
-    )
+class CMakeExtension(Extension):
+    def __init__(self, name):
+        super().__init__(name, sources=[])
 
 
-def is_32bit_x86():
-    machine = platform.machine().lower()
-    x86 = ("i386", "i486", "i586", "i686", "x86", "x86_64", "amd64")
-    return struct.calcsize("P") == 4 and machine in x86
+class CMakeBuild(build_ext):
+    # The build tree stays in build_temp, so a second install builds only what
+    # changed.
+    def build_extension(self, ext):
+        output = os.path.dirname(os.path.abspath(self.get_ext_fullpath(ext.name)))
+        configure = [
+            "cmake",
+            "-S", ROOT,
+            "-B", self.build_temp,
+            "-DCMAKE_BUILD_TYPE=Debug" if self.debug else "-DCMAKE_BUILD_TYPE=Release",
+            "-DSWINGKIT_PYTHON_EXTENSION_ONLY=ON",
+            "-DBUILD_TESTING=OFF",
+            f"-DCMAKE_LIBRARY_OUTPUT_DIRECTORY={output}",
+            f"-DPYTHON_EXECUTABLE={sys.executable}",
+        ]
+        try:
+            import pybind11
 
+            configure.append(f"-Dpybind11_DIR={pybind11.get_cmake_dir()}")
+        except ImportError:
+            pass  # CMake looks for pybind11's own config
+        if shutil.which("ninja"):
+            configure += ["-G", "Ninja"]
+        subprocess.run(configure, check=True)
+        subprocess.run(["cmake", "--build", self.build_temp, "--target", "_core",
+                        "--parallel", str(os.cpu_count() or 1)], check=True)
 
-def fp_flags(compiler_type):
-    """Every float operation rounded to 32 bits on its own: no fused
-    multiply-add, and SSE rather than x87 on 32-bit x86. These come after any
-    CFLAGS of the environment, and -fno-fast-math undoes a -ffast-math there."""
-    if compiler_type == "msvc":
-        return ["/fp:precise"]
-    flags = ["-fno-fast-math", "-ffp-contract=off"]
-    if is_32bit_x86():
-        flags += ["-msse2", "-mfpmath=sse"]
-    return flags
-
-
-class BuildCore(build_clib):
-    # The core's sources lie outside this folder. setup() takes only paths
-    # inside it (they go into the package's file list), so the compiler gets
-    # them here, by absolute path. Every source is compiled again when any
-    # header changed.
-    def build_libraries(self, libraries):
-        std = "/std:c++17" if self.compiler.compiler_type == "msvc" else "-std=c++17"
-        for _, info in libraries:
-            info["sources"] = core_files("*.cpp")
-            info["obj_deps"] = {"": core_files("*.h")}
-            info["cflags"] = [std] + fp_flags(self.compiler.compiler_type)
-            if self.compiler.compiler_type != "msvc":
-                # The optimisation of the module's release build; it changes
-                # no bit, only the speed.
-                info["cflags"] += ["-O3", "-fvisibility=hidden"]
-        super().build_libraries(libraries)
-
-
-class BuildExtension(build_ext):
-    # The extension is linked again whenever a file of the core changed, not
-    # only its own source.
-    def build_extensions(self):
-        for ext in self.extensions:
-            ext.extra_compile_args += fp_flags(self.compiler.compiler_type)
-            ext.depends += core_files("*.cpp") + core_files("*.h")
-        super().build_extensions()
-
-
-core = (
-    "swingkit_core",
-    {
-        "sources": [],  # filled in by BuildCore
-        "include_dirs": [ROOT, os.path.join(ROOT, "include")],
-    },
-)
-
-extension = Pybind11Extension(
-    "swingkit._core",
-    ["src/core_module.cpp"],
-    # The core's public API, and the chart reader's headers (reader/).
-    include_dirs=[os.path.join(ROOT, "include"), ROOT],
-    cxx_std=17,
-)
 
 setup(
-    libraries=[core],
-    ext_modules=[extension],
-    cmdclass={"build_clib": BuildCore, "build_ext": BuildExtension},
+    version=project_version(),
+    ext_modules=[CMakeExtension("swingkit._core")],
+    cmdclass={"build_ext": CMakeBuild},
 )

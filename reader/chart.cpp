@@ -12,20 +12,30 @@ const char* PeriodName(Period period) {
     return "unknown";
 }
 
-int32_t DaysInMonth(int32_t year, int32_t month) {
-    static const int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) {
-        return 0;
-    }
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+void Chart::Resize(std::size_t bars, bool hasAmount) {
+    time.resize(bars);
+    open.resize(bars);
+    high.resize(bars);
+    low.resize(bars);
+    close.resize(bars);
+    volume.resize(bars);
+    amount.resize(hasAmount ? bars : 0);
 }
 
-bool IsValidDate(int32_t yyyymmdd) {
-    const int32_t year = yyyymmdd / 10000;
-    const int32_t month = yyyymmdd / 100 % 100;
-    const int32_t day = yyyymmdd % 100;
-    return year >= 1800 && year <= 2999 && day >= 1 && day <= DaysInMonth(year, month);
+void Chart::Reserve(std::size_t bars, bool hasAmount) {
+    time.reserve(bars);
+    open.reserve(bars);
+    high.reserve(bars);
+    low.reserve(bars);
+    close.reserve(bars);
+    volume.reserve(bars);
+    if (hasAmount) amount.reserve(bars);
+}
+
+void Chart::Clear() {
+    symbol.clear();
+    period = Period::Day;
+    Resize(0, false);
 }
 
 std::string FormatTime(BarTime time) {

@@ -1,6 +1,7 @@
 // A chart read from a file: one entry per bar in every series, in time order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,12 +26,6 @@ inline bool operator<(BarTime a, BarTime b) {
     return a.date < b.date || (a.date == b.date && a.minute < b.minute);
 }
 
-// Days in a month (1 to 12) of a year, leap years counted.
-int32_t DaysInMonth(int32_t year, int32_t month);
-
-// Dates from 1800-01-01 to 2999-12-31 with a real month and day of the month.
-bool IsValidDate(int32_t yyyymmdd);
-
 // "YYYY-MM-DD" for daily bars, "YYYY-MM-DD HH:MM" for minute bars.
 std::string FormatTime(BarTime time);
 
@@ -41,6 +36,29 @@ struct Chart {
     std::vector<float> open, high, low, close;  // finite and above 0; high >= low
     std::vector<double> volume;  // whole numbers >= 0
     std::vector<double> amount;  // empty when the file has no amount column
+
+    std::size_t Bars() const { return time.size(); }
+
+    // Every series `bars` long, amount included or left empty; the values
+    // are left for the caller to write.
+    void Resize(std::size_t bars, bool hasAmount);
+
+    // Room for `bars` bars in every series, amount included or not.
+    void Reserve(std::size_t bars, bool hasAmount);
+
+    // One bar at the end; `amount` is kept only when the chart has amounts.
+    void Append(BarTime t, float o, float h, float l, float c, double v, double a, bool hasAmount) {
+        time.push_back(t);
+        open.push_back(o);
+        high.push_back(h);
+        low.push_back(l);
+        close.push_back(c);
+        volume.push_back(v);
+        if (hasAmount) amount.push_back(a);
+    }
+
+    // Empties every series and the symbol, keeping the series' capacity.
+    void Clear();
 };
 
 }  // namespace swingkit::reader

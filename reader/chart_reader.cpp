@@ -1,18 +1,10 @@
-// fopen and errno are the portable way to open a file and say why it failed;
-// MSVC would rather have its own _s functions.
-#if defined(_MSC_VER) && !defined(_CRT_SECURE_NO_WARNINGS)
-#define _CRT_SECURE_NO_WARNINGS
-#endif
-
 #include "reader/chart_reader.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+#include <algorithm>
 #include <memory>
-#include <system_error>
 
+#include "reader/ascii.h"
+#include "reader/csv_lines.h"
 #include "reader/formats.h"
 #include "reader/price_scale.h"
 
@@ -33,16 +25,6 @@ std::string_view Extension(std::string_view base) {
     return dot == std::string_view::npos || dot == 0 ? std::string_view() : base.substr(dot + 1);
 }
 
-bool SameIgnoringCase(std::string_view a, const char* b) {
-    const std::size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
-        if (c != b[i]) return false;
-    }
-    return true;
-}
-
 Format FormatOf(std::string_view name) {
     const std::string_view ext = Extension(BaseName(name));
     static const struct {
@@ -52,17 +34,50 @@ Format FormatOf(std::string_view name) {
                     {"1", Format::Old1},   {"5", Format::Old5},  {"csv", Format::Csv},
                     {"tsv", Format::Csv}};
     for (const auto& f : kFormats) {
-        if (SameIgnoringCase(ext, f.ext)) return f.format;
+        if (EqualsIgnoringCase(ext, f.ext)) return f.format;
     }
     return Format::Unknown;
 }
 
-bool Read(const std::string& name, const unsigned char* data, std::size_t size,
-          const ReadOptions& options, Chart& chart, std::vector<std::string>& warnings,
-          std::string& error) {
+const char* FormatName(Format format) {
+    switch (format) {
+        case Format::Day: return "daily file";
+        case Format::Lc1:
+        case Format::Lc5:
+        case Format::Old1:
+        case Format::Old5: return "minute file";
+        case Format::Csv: return "text file";
+        case Format::Unknown: break;
+    }
+    return "file";
+}
+
+// The largest valid file of a format, in bytes (chart_reader.h says why).
+std::uint64_t MaxBytes(Format format) {
     using namespace detail;
-    const Format format = FormatOf(name);
-    if (format == Format::Unknown) {
+    switch (format) {
+        case Format::Day: return MaxDayRecords() * kRecordBytes + (kRecordBytes - 1);
+        case Format::Lc1:
+        case Format::Lc5:
+        case Format::Old1:
+        case Format::Old5: return MaxMinuteRecords() * kRecordBytes + (kRecordBytes - 1);
+        case Format::Csv:
+        case Format::Unknown: break;
+    }
+    return kMaxTextFileBytes;
+}
+
+// What the name says about a file, checked before a byte of it is read.
+struct Plan {
+    Format format = Format::Unknown;
+    int32_t scale = 0;
+    std::string_view symbol;
+};
+
+bool PlanRead(const std::string& name, const ReadOptions& options, Plan& plan, std::string& error) {
+    using detail::Quote;
+    plan.format = FormatOf(name);
+    if (plan.format == Format::Unknown) {
         const std::string_view ext = Extension(BaseName(name));
         error = name + ": unknown file type " +
                 (ext.empty() ? std::string("(the name has no extension)") : Quote("." + std::string(ext))) +
@@ -75,125 +90,154 @@ bool Read(const std::string& name, const unsigned char* data, std::size_t size,
         return false;
     }
     const std::string_view base = BaseName(name);
-    const std::string_view symbol = base.substr(0, base.size() - Extension(base).size() - 1);
-    int32_t scale = options.priceScale;
-    if (format == Format::Day && scale == 0) {
-        scale = PriceScaleOf(symbol);
-        if (scale == 0) {
-            error = name + ": no price scale is known for the symbol " + Quote(symbol) +
+    plan.symbol = base.substr(0, base.size() - Extension(base).size() - 1);
+    plan.scale = options.priceScale;
+    if (plan.format == Format::Day && plan.scale == 0) {
+        plan.scale = PriceScaleOf(plan.symbol);
+        if (plan.scale == 0) {
+            error = name + ": no price scale is known for the symbol " + Quote(plan.symbol) +
                     " (a market sh, sz or bj and a six-digit code); give one with --price-scale";
             return false;
         }
-    } else if ((format == Format::Old1 || format == Format::Old5) && scale == 0) {
-        scale = 100;
-    } else if (format == Format::Lc1 || format == Format::Lc5 || format == Format::Csv) {
-        scale = 0;
+    } else if ((plan.format == Format::Old1 || plan.format == Format::Old5) && plan.scale == 0) {
+        plan.scale = 100;
+    } else if (plan.format == Format::Lc1 || plan.format == Format::Lc5 ||
+               plan.format == Format::Csv) {
+        plan.scale = 0;
     }
+    return true;
+}
 
+bool CheckSize(const std::string& name, Format format, std::uint64_t size, std::string& error) {
+    const std::uint64_t most = MaxBytes(format);
+    if (size <= most) {
+        return true;
+    }
+    error = name + ": the file is too large for a " + FormatName(format) + " (" +
+            std::to_string(size) + " bytes; a valid one has at most " + std::to_string(most) + ")";
+    return false;
+}
+
+bool ReadBinary(const std::string& name, const Plan& plan, detail::BlockSource& source,
+                Chart& chart, std::vector<std::string>& warnings, std::string& error) {
+    using namespace detail;
     WarningList list;
     bool ok = false;
-    switch (format) {
+    switch (plan.format) {
         case Format::Day:
-            ok = ReadDayRecords(name, data, size, scale, chart, list, error);
+            ok = ReadDayRecords(name, source, plan.scale, chart, list, error);
             chart.period = Period::Day;
             break;
         case Format::Lc1:
         case Format::Old1:
-            ok = ReadMinuteRecords(name, data, size, scale, chart, list, error);
+            ok = ReadMinuteRecords(name, source, plan.scale, chart, list, error);
             chart.period = Period::Minute1;
             break;
         case Format::Lc5:
         case Format::Old5:
-            ok = ReadMinuteRecords(name, data, size, scale, chart, list, error);
+            ok = ReadMinuteRecords(name, source, plan.scale, chart, list, error);
             chart.period = Period::Minute5;
             break;
         case Format::Csv:
-            ClearChart(chart);
-            ok = ReadCsvText(name, data, size, chart, list, error);
-            break;
         case Format::Unknown:
             break;
     }
     if (!ok) {
         return false;
     }
-    chart.symbol.assign(symbol.data(), symbol.size());
+    chart.symbol.assign(plan.symbol.data(), plan.symbol.size());
     FlushWarnings(name, list, warnings);
     return true;
 }
 
-// The whole file in one read, of the size found at opening: a file the
-// terminal is still writing is read as it was then.
-bool ReadWholeFile(const std::string& path, std::unique_ptr<unsigned char[]>& data,
-                   std::size_t& size, std::string& error) {
-    // Opening a folder succeeds on some systems and fails with an unhelpful
-    // reason on others, so folders are told apart first.
-    std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::path(path), ec)) {
-        error = path + ": is a folder, not a chart file";
+bool ReadText(const std::string& name, const Plan& plan, const unsigned char* data,
+              std::size_t size, Chart& chart, std::vector<std::string>& warnings,
+              ReadError& error) {
+    detail::WarningList list;
+    chart.Clear();
+    if (!detail::ReadCsvText(name, data, size, chart, list, error)) {
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        const int code = errno;
-        error = path + ": cannot open the file: " + std::generic_category().message(code);
-        return false;
-    }
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
-    long end = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        end = std::ftell(file);
-    }
-    if (end < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        const int code = errno;
-        error = path + ": cannot read the file: " + std::generic_category().message(code);
-        return false;
-    }
-    if (static_cast<unsigned long>(end) > kMaxFileBytes) {
-        error = path + ": the file is too large for a chart (" + std::to_string(end) + " bytes)";
-        return false;
-    }
-    const auto expected = static_cast<std::size_t>(end);
-    data.reset(new unsigned char[expected == 0 ? 1 : expected]);
-    size = 0;
-    while (size < expected) {
-        const std::size_t n = std::fread(data.get() + size, 1, expected - size, file);
-        if (n == 0) break;
-        size += n;
-    }
-    if (std::ferror(file)) {
-        const int code = errno;
-        error = path + ": cannot read the file: " + std::generic_category().message(code);
-        return false;
-    }
+    chart.symbol.assign(plan.symbol.data(), plan.symbol.size());
+    detail::FlushWarnings(name, list, warnings);
     return true;
+}
+
+// On failure: the chart empty, the error set.
+bool Fail(Chart& chart) {
+    chart.Clear();
+    return false;
 }
 
 }  // namespace
 
 bool IsChartFileName(std::string_view name) { return FormatOf(name) != Format::Unknown; }
 
+// The series keep their room from the chart before, so a reused chart costs
+// no allocation.
 bool ReadChartBytes(const std::string& name, const unsigned char* data, std::size_t size,
                     const ReadOptions& options, Chart& chart, std::vector<std::string>& warnings,
-                    std::string& error) {
-    // The series keep their room from the chart before, and binary files
-    // overwrite every value, so a reused chart costs no allocation.
-    if (!Read(name, data, size, options, chart, warnings, error)) {
-        detail::ClearChart(chart);
-        return false;
+                    ReadError& error) {
+    error.fault = ReadFault::Invalid;
+    Plan plan;
+    if (!PlanRead(name, options, plan, error.message) ||
+        !CheckSize(name, plan.format, size, error.message)) {
+        return Fail(chart);
     }
-    return true;
+    if (plan.format == Format::Csv) {
+        return ReadText(name, plan, data, size, chart, warnings, error) || Fail(chart);
+    }
+    detail::BlockSource source(data, size);
+    return ReadBinary(name, plan, source, chart, warnings, error.message) || Fail(chart);
+}
+
+bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+                   std::vector<std::string>& warnings, ReadError& error) {
+    error.fault = ReadFault::Invalid;
+    Plan plan;
+    detail::InputFile file;
+    if (!file.Open(path, error.message) || !PlanRead(path, options, plan, error.message) ||
+        !CheckSize(path, plan.format, file.Size(), error.message)) {
+        return Fail(chart);
+    }
+    if (plan.format != Format::Csv) {
+        detail::BlockSource source(file);
+        return ReadBinary(path, plan, source, chart, warnings, error.message) || Fail(chart);
+    }
+    // Text is read whole, of the size found at opening: a file being written
+    // is read as it was then. Its first bytes show whether it is text at all
+    // before the rest is read.
+    const auto expected = static_cast<std::size_t>(file.Size());
+    const std::unique_ptr<unsigned char[]> data(new unsigned char[expected == 0 ? 1 : expected]);
+    constexpr std::size_t kFirstBytes = 4096;
+    std::size_t size = 0, rest = 0;
+    const auto text = [&data](std::size_t n) {
+        return std::string_view(reinterpret_cast<const char*>(data.get()), n);
+    };
+    if (!file.Read(data.get(), std::min(expected, kFirstBytes), size, error.message) ||
+        !detail::CheckTextEncoding(path, text(size), error.message) ||
+        !file.Read(data.get() + size, expected - size, rest, error.message)) {
+        return Fail(chart);
+    }
+    size += rest;
+    return ReadText(path, plan, data.get(), size, chart, warnings, error) || Fail(chart);
 }
 
 bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, std::string& error) {
-    std::unique_ptr<unsigned char[]> data;
-    std::size_t size = 0;
-    if (!ReadWholeFile(path, data, size, error)) {
-        detail::ClearChart(chart);
-        return false;
-    }
-    return ReadChartBytes(path, data.get(), size, options, chart, warnings, error);
+    ReadError full;
+    const bool ok = ReadChartFile(path, options, chart, warnings, full);
+    if (!ok) error = std::move(full.message);
+    return ok;
+}
+
+bool ReadChartBytes(const std::string& name, const unsigned char* data, std::size_t size,
+                    const ReadOptions& options, Chart& chart, std::vector<std::string>& warnings,
+                    std::string& error) {
+    ReadError full;
+    const bool ok = ReadChartBytes(name, data, size, options, chart, warnings, full);
+    if (!ok) error = std::move(full.message);
+    return ok;
 }
 
 }  // namespace swingkit::reader

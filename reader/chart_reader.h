@@ -30,8 +30,25 @@ inline constexpr int32_t kMaxPriceScale = 1000000;
 // then counts the rest.
 inline constexpr std::size_t kMaxListedWarnings = 10;
 
-// Files larger than this are refused rather than read into memory.
-inline constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
+// Text files larger than this are refused rather than read into memory. A
+// binary file is refused when it is larger than any valid file of its format
+// can be: its times strictly increase, so a daily file holds at most one
+// record a day from 1800-01-01 to 2999-12-31 (438,291 records, 14,025,312
+// bytes) and a minute file at most one a minute over the years its packed
+// dates hold, 2004 to 2035 (16,830,720 records, 538,583,040 bytes); either
+// may end with a partial record.
+inline constexpr std::uint64_t kMaxTextFileBytes = std::uint64_t{1} << 30;
+
+// The kind of fault of a refused file.
+enum class ReadFault : int32_t {
+    Invalid,    // unreadable, or not a valid file of its format
+    NotAChart,  // a text table whose header names none of the price columns
+};
+
+struct ReadError {
+    ReadFault fault = ReadFault::Invalid;
+    std::string message;  // "PATH: what is wrong", as below
+};
 
 // Whether the name has the extension of a format the reader knows.
 bool IsChartFileName(std::string_view name);
@@ -42,12 +59,21 @@ bool IsChartFileName(std::string_view name);
 // On bad input returns false with `error` = "PATH: what is wrong",
 // "PATH: record N: ..." (binary files, records from 1) or "PATH:LINE: ..."
 // (CSV, lines from 1); `chart` is then left empty and `warnings` unchanged.
+// Only a regular file is read; a binary file's records are checked as they
+// are read, so a bad one is refused at its first bad record.
 // Never throws except std::bad_alloc.
 bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
-                   std::vector<std::string>& warnings, std::string& error);
+                   std::vector<std::string>& warnings, ReadError& error);
 
 // The same from bytes in memory; `name` stands for the path in messages and
 // gives the format, the symbol and the price scale.
+bool ReadChartBytes(const std::string& name, const unsigned char* data, std::size_t size,
+                    const ReadOptions& options, Chart& chart, std::vector<std::string>& warnings,
+                    ReadError& error);
+
+// Both with the message alone.
+bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+                   std::vector<std::string>& warnings, std::string& error);
 bool ReadChartBytes(const std::string& name, const unsigned char* data, std::size_t size,
                     const ReadOptions& options, Chart& chart, std::vector<std::string>& warnings,
                     std::string& error);

@@ -2,11 +2,17 @@
 // Columns (any order, any case, quoted or not, comma or tab separated):
 // date or datetime (or date and time), open, high, low, close, volume and
 // optionally amount; other named columns are ignored. Blank lines are skipped.
+// Lines and fields are cut in csv_lines.cpp, dates and times read in
+// csv_times.cpp; here the header gives each column its role and each line
+// becomes a bar.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "reader/ascii.h"
+#include "reader/csv_lines.h"
+#include "reader/csv_times.h"
 #include "reader/formats.h"
 
 namespace swingkit::reader::detail {
@@ -16,133 +22,6 @@ enum class Role { Ignored, Date, DateTime, Time, Open, High, Low, Close, Volume,
 
 constexpr std::size_t kMaxColumns = 256;
 
-struct Field {
-    std::string_view text;
-};
-
-struct Line {
-    std::string_view text;
-    std::size_t number;
-};
-
-// Splits `data` into lines ended by "\n" or "\r\n", or by "\r" in a file
-// without any "\n".
-struct LineCursor {
-    const char* data;
-    std::size_t size;
-    char end;
-    std::size_t pos = 0;
-    std::size_t number = 0;
-
-    LineCursor(const char* text, std::size_t length)
-        : data(text), size(length),
-          end(length == 0 || std::memchr(text, '\n', length) != nullptr ? '\n' : '\r') {}
-
-    bool Next(Line& line) {
-        if (pos >= size) {
-            return false;
-        }
-        const char* start = data + pos;
-        const void* found = std::memchr(start, end, size - pos);
-        std::size_t length = size - pos;
-        if (found != nullptr) {
-            length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
-            pos += length + 1;
-        } else {
-            pos = size;
-        }
-        if (end == '\n' && length > 0 && start[length - 1] == '\r') --length;
-        line.text = std::string_view(start, length);
-        line.number = ++number;
-        return true;
-    }
-
-    // The number of line ends after the current line.
-    std::size_t EndsLeft() const {
-        std::size_t count = 0;
-        const char* p = data + pos;
-        const char* stop = data + size;
-        while (const void* found = std::memchr(p, end, static_cast<std::size_t>(stop - p))) {
-            ++count;
-            p = static_cast<const char*>(found) + 1;
-        }
-        return count;
-    }
-};
-
-bool IsBlank(std::string_view text) {
-    for (char c : text) {
-        if (c != ' ' && c != '\t') return false;
-    }
-    return true;
-}
-
-// Splits one line at `separator`, keeping the first `limit` fields and
-// counting all of them in `count`. Spaces around a field are dropped. A field
-// in double quotes may hold the separator and doubled quotes; these are left
-// doubled, as no name, date or number the reader looks for holds one.
-bool SplitFields(const Place& place, std::string_view line, char separator, std::size_t limit,
-                 std::vector<Field>& fields, std::size_t& count, std::string& error) {
-    fields.clear();
-    count = 0;
-    const auto isSpace = [separator](char c) { return c == ' ' || (c == '\t' && separator != '\t'); };
-    std::size_t pos = 0;
-    for (;;) {
-        while (pos < line.size() && isSpace(line[pos])) ++pos;
-        std::string_view text;
-        if (pos < line.size() && line[pos] == '"') {
-            const std::size_t start = ++pos;
-            for (;;) {
-                if (pos >= line.size()) {
-                    error = At(place) + "a quoted field has no closing quote: " +
-                            Quote(line.substr(start - 1));
-                    return false;
-                }
-                if (line[pos] == '"') {
-                    if (pos + 1 < line.size() && line[pos + 1] == '"') {
-                        pos += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++pos;
-            }
-            text = line.substr(start, pos - start);
-            ++pos;
-            while (pos < line.size() && isSpace(line[pos])) ++pos;
-            if (pos < line.size() && line[pos] != separator) {
-                error = At(place) + "text after the closing quote of field " +
-                        std::to_string(count + 1) + ": " + Quote(line.substr(pos));
-                return false;
-            }
-        } else {
-            const std::size_t start = pos;
-            while (pos < line.size() && line[pos] != separator) ++pos;
-            std::size_t end = pos;
-            while (end > start && isSpace(line[end - 1])) --end;
-            text = line.substr(start, end - start);
-        }
-        if (++count <= limit) {
-            fields.push_back(Field{text});
-        }
-        if (pos >= line.size()) {
-            return true;
-        }
-        ++pos;  // the separator
-    }
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool NameIs(std::string_view text, const char* name) {
-    const std::size_t n = std::strlen(name);
-    if (text.size() != n) return false;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (LowerAscii(text[i]) != name[i]) return false;
-    }
-    return true;
-}
-
 Role RoleOf(std::string_view name) {
     static const struct {
         const char* name;
@@ -151,7 +30,7 @@ Role RoleOf(std::string_view name) {
                   {"open", Role::Open},     {"high", Role::High},         {"low", Role::Low},
                   {"close", Role::Close},   {"volume", Role::Volume},     {"amount", Role::Amount}};
     for (const auto& k : kNames) {
-        if (NameIs(name, k.name)) return k.role;
+        if (EqualsIgnoringCase(name, k.name)) return k.role;
     }
     return Role::Ignored;
 }
@@ -180,12 +59,13 @@ struct Columns {
                 volume = kNone, amount = kNone;
 };
 
-bool ReadHeader(const Place& place, const std::vector<Field>& fields, Columns& columns,
-                std::string& error) {
+bool ReadHeader(const Place& place, const std::vector<std::string_view>& fields, Columns& columns,
+                ReadError& error) {
     columns.count = fields.size();
     std::size_t dateTime = kNone;
+    std::size_t unnamed = kNone;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        const Role role = RoleOf(fields[i].text);
+        const Role role = RoleOf(fields[i]);
         std::size_t* slot = nullptr;
         switch (role) {
             case Role::Date: slot = &columns.date; break;
@@ -198,22 +78,33 @@ bool ReadHeader(const Place& place, const std::vector<Field>& fields, Columns& c
             case Role::Volume: slot = &columns.volume; break;
             case Role::Amount: slot = &columns.amount; break;
             case Role::Ignored:
-                if (fields[i].text.empty()) {
-                    error = At(place) + "column " + std::to_string(i + 1) + " of the header has no name";
-                    return false;
-                }
+                if (fields[i].empty() && unnamed == kNone) unnamed = i;
                 break;
         }
         if (slot == nullptr) continue;
         if (*slot != kNone) {
-            error = At(place) + "the header names the column " + RoleName(role) + " twice";
+            error.message = At(place) + "the header names the column " + RoleName(role) + " twice";
             return false;
         }
         *slot = i;
     }
+    if (columns.open == kNone && columns.high == kNone && columns.low == kNone &&
+        columns.close == kNone) {
+        // Some other table, such as a scan's own output: not a chart at all.
+        error.fault = ReadFault::NotAChart;
+        error.message = At(place) + "the header names none of the price columns open, high, low, "
+                                    "close: this table is not a chart";
+        return false;
+    }
+    if (unnamed != kNone) {
+        error.message =
+            At(place) + "column " + std::to_string(unnamed + 1) + " of the header has no name";
+        return false;
+    }
     if (dateTime != kNone) {
         if (columns.date != kNone || columns.time != kNone) {
-            error = At(place) + "the header has a datetime column and also a date or time column";
+            error.message =
+                At(place) + "the header has a datetime column and also a date or time column";
             return false;
         }
         columns.date = dateTime;
@@ -235,105 +126,11 @@ bool ReadHeader(const Place& place, const std::vector<Field>& fields, Columns& c
     need(columns.close, "close");
     need(columns.volume, "volume");
     if (!missing.empty()) {
-        error = At(place) + "the header has no column " + missing +
+        error.message = At(place) + "the header has no column " + missing +
                 " (it needs date or datetime, open, high, low, close, volume; amount is optional)";
         return false;
     }
     return true;
-}
-
-bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits,
-                int32_t& value) {
-    std::size_t n = 0;
-    value = 0;
-    while (pos < text.size() && n < maxDigits && text[pos] >= '0' && text[pos] <= '9') {
-        value = value * 10 + (text[pos] - '0');
-        ++pos;
-        ++n;
-    }
-    return n >= minDigits;
-}
-
-enum class TimeFault { None, NotATime, Impossible, Seconds };
-
-// "H:MM", "HH:MM", "HH:MM:SS" with seconds 00, or "HHMM".
-TimeFault ParseTimeOfDay(std::string_view text, int32_t& minute) {
-    std::size_t pos = 0;
-    int32_t hours = 0, minutes = 0;
-    if (text.size() == 4 && ReadDigits(text, pos, 4, 4, hours)) {
-        minutes = hours % 100;
-        hours /= 100;
-    } else {
-        pos = 0;
-        if (!ReadDigits(text, pos, 1, 2, hours) || pos >= text.size() || text[pos] != ':') {
-            return TimeFault::NotATime;
-        }
-        ++pos;
-        if (!ReadDigits(text, pos, 2, 2, minutes)) return TimeFault::NotATime;
-        if (pos < text.size()) {
-            int32_t seconds = 0;
-            if (text[pos] != ':') return TimeFault::NotATime;
-            ++pos;
-            if (!ReadDigits(text, pos, 2, 2, seconds) || pos != text.size()) return TimeFault::NotATime;
-            if (seconds != 0) return seconds < 60 ? TimeFault::Seconds : TimeFault::Impossible;
-        }
-    }
-    if (hours > 23 || minutes > 59) return TimeFault::Impossible;
-    minute = hours * 60 + minutes;
-    return TimeFault::None;
-}
-
-enum class DateFault { None, NotADate, Impossible, TimeFault };
-
-// "YYYY-MM-DD", "YYYY/MM/DD" (one-digit month and day too) or "YYYYMMDD",
-// then optionally a space or 'T' and a time of day.
-DateFault ParseDate(std::string_view text, BarTime& time, bool& hasTime, TimeFault& timeFault) {
-    std::size_t pos = 0;
-    int32_t year = 0, month = 0, day = 0;
-    if (!ReadDigits(text, pos, 4, 8, year)) return DateFault::NotADate;
-    if (pos == 8) {
-        day = year % 100;
-        month = year / 100 % 100;
-        year /= 10000;
-    } else {
-        if (pos != 4 || pos >= text.size() || (text[pos] != '-' && text[pos] != '/')) {
-            return DateFault::NotADate;
-        }
-        const char separator = text[pos++];
-        if (!ReadDigits(text, pos, 1, 2, month) || pos >= text.size() || text[pos] != separator) {
-            return DateFault::NotADate;
-        }
-        ++pos;
-        if (!ReadDigits(text, pos, 1, 2, day)) return DateFault::NotADate;
-    }
-    hasTime = false;
-    time.minute = -1;
-    if (pos < text.size()) {
-        if (text[pos] == 'T') {
-            ++pos;
-        } else if (text[pos] == ' ') {
-            while (pos < text.size() && text[pos] == ' ') ++pos;
-        } else {
-            return DateFault::NotADate;
-        }
-        timeFault = ParseTimeOfDay(text.substr(pos), time.minute);
-        if (timeFault == TimeFault::NotATime) return DateFault::NotADate;
-        if (timeFault != TimeFault::None) return DateFault::TimeFault;
-        hasTime = true;
-    }
-    time.date = year * 10000 + month * 100 + day;
-    if (!IsValidDate(time.date)) return DateFault::Impossible;
-    return DateFault::None;
-}
-
-std::string TimeFaultText(TimeFault fault) {
-    switch (fault) {
-        case TimeFault::Impossible: return " is an impossible time of day (00:00 to 23:59)";
-        case TimeFault::Seconds: return " is not on a whole minute";
-        case TimeFault::NotATime:
-        case TimeFault::None: break;
-    }
-    return " is not a time of day (HH:MM)";
 }
 
 bool ReadPrice(const Place& place, const char* what, std::string_view text, float& value,
@@ -354,10 +151,21 @@ bool ReadPrice(const Place& place, const char* what, std::string_view text, floa
     return true;
 }
 
-bool ReadQuantity(const Place& place, const char* what, std::string_view text, bool whole,
-                  double& value, std::string& error) {
+// The largest volume a double holds exactly together with every whole
+// number below it.
+constexpr uint64_t kMaxExactVolume = uint64_t{1} << 53;
+
+bool IsNanOrInfinity(std::string_view text) {
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ptr == text.data() + text.size() && !std::isfinite(value);
+}
+
+// A whole number of 0 or more held exactly: decimal digits, perhaps with a
+// fraction of zeros and an exponent ("1500", "1500.0", "15e2", "-0"); -0 is 0.
+bool ReadVolume(const Place& place, std::string_view text, double& value, std::string& error) {
     if (text.empty()) {
-        error = At(place) + "the " + what + " is empty";
+        error = At(place) + "the volume is empty";
         return false;
     }
     if (text.size() <= 15) {
@@ -372,17 +180,85 @@ bool ReadQuantity(const Place& place, const char* what, std::string_view text, b
             return true;
         }
     }
+    // [-]digits[.digits][e[+-]digits]: the digits, read as one whole number,
+    // times 10^power.
+    std::size_t pos = text[0] == '-' ? 1 : 0;
+    const bool negative = pos == 1;
+    const std::size_t wholeStart = pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+    const std::string_view wholePart = text.substr(wholeStart, pos - wholeStart);
+    std::string_view fraction;
+    if (pos < text.size() && text[pos] == '.') {
+        const std::size_t start = ++pos;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') ++pos;
+        fraction = text.substr(start, pos - start);
+    }
+    int64_t exponent = 0;
+    bool exponentFine = true;
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        const bool down = pos < text.size() && text[pos] == '-';
+        if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+        const std::size_t start = pos;
+        for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+            if (exponent < 1000000) exponent = exponent * 10 + (text[pos] - '0');
+        }
+        exponentFine = pos > start;
+        if (down) exponent = -exponent;
+    }
+    if (wholePart.size() + fraction.size() == 0 || pos != text.size() || !exponentFine) {
+        error = At(place) + "the volume " + Quote(text) +
+                (IsNanOrInfinity(text) ? " is not a whole number of 0 or more"
+                                       : " is not a number");
+        return false;
+    }
+    const std::size_t total = wholePart.size() + fraction.size();
+    const auto digit = [&](std::size_t k) {
+        return k < wholePart.size() ? wholePart[k] : fraction[k - wholePart.size()];
+    };
+    std::size_t first = 0, end = total;  // the digits from the first to the last other than 0
+    while (first < total && digit(first) == '0') ++first;
+    if (first == total) {
+        value = 0.0;  // 0 whatever its sign or exponent
+        return true;
+    }
+    while (digit(end - 1) == '0') --end;
+    const int64_t power =
+        exponent - static_cast<int64_t>(fraction.size()) + static_cast<int64_t>(total - end);
+    if (negative || power < 0) {
+        error = At(place) + "the volume " + Quote(text) + " is not a whole number of 0 or more";
+        return false;
+    }
+    // Fewer than 17 digits in all, as 10^16 is above 2^53.
+    bool exact = static_cast<int64_t>(end - first) + power <= 16;
+    uint64_t whole = 0;
+    for (std::size_t k = first; exact && k < end; ++k) {
+        whole = whole * 10 + static_cast<uint64_t>(digit(k) - '0');
+    }
+    for (int64_t k = 0; exact && k < power; ++k) whole *= 10;
+    if (!exact || whole > kMaxExactVolume) {
+        error = At(place) + "the volume " + Quote(text) +
+                " is above 2^53 (9007199254740992), more than a volume holds exactly";
+        return false;
+    }
+    value = static_cast<double>(whole);
+    return true;
+}
+
+// A finite number of 0 or more; -0 is 0.
+bool ReadAmount(const Place& place, std::string_view text, double& value, std::string& error) {
+    if (text.empty()) {
+        error = At(place) + "the amount is empty";
+        return false;
+    }
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
     if (result.ptr != text.data() + text.size() ||
         (result.ec != std::errc() && result.ec != std::errc::result_out_of_range)) {
-        error = At(place) + "the " + what + " " + Quote(text) + " is not a number";
+        error = At(place) + "the amount " + Quote(text) + " is not a number";
         return false;
     }
-    const bool good = result.ec == std::errc() && value >= 0.0 && !std::isinf(value) &&
-                      (!whole || std::floor(value) == value);
-    if (!good) {
-        error = At(place) + "the " + what + " " + Quote(text) +
-                (whole ? " is not a whole number of 0 or more" : " is not a finite number of 0 or more");
+    if (result.ec != std::errc() || !(value >= 0.0) || std::isinf(value)) {
+        error = At(place) + "the amount " + Quote(text) + " is not a finite number of 0 or more";
         return false;
     }
     value += 0.0;  // -0 becomes 0
@@ -392,11 +268,15 @@ bool ReadQuantity(const Place& place, const char* what, std::string_view text, b
 }  // namespace
 
 bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_t size, Chart& chart,
-                 WarningList& warnings, std::string& error) {
+                 WarningList& warnings, ReadError& fullError) {
+    std::string& error = fullError.message;
     const char* data = reinterpret_cast<const char*>(bytes);
     if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         data += 3;
         size -= 3;
+    }
+    if (!CheckTextEncoding(name, std::string_view(data, size), error)) {
+        return false;
     }
     LineCursor lines{data, size};
     Line line{};
@@ -412,7 +292,7 @@ bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_
         return false;
     }
     const char separator = line.text.find(',') != std::string_view::npos ? ',' : '\t';
-    std::vector<Field> fields;
+    std::vector<std::string_view> fields;
     std::size_t count = 0;
     Columns columns;
     {
@@ -424,21 +304,18 @@ bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_
             error = At(place) + "the header has more than " + std::to_string(kMaxColumns) + " columns";
             return false;
         }
-        if (!ReadHeader(place, fields, columns, error)) {
+        if (!ReadHeader(place, fields, columns, fullError)) {
             return false;
         }
     }
 
     // Every bar takes at least 18 bytes ("20240102,1,1,1,1,0"), which bounds
-    // the room reserved from the count of line ends.
-    const std::size_t room = std::min(lines.EndsLeft() + 1, (size - lines.pos) / 18 + 1);
-    chart.time.reserve(room);
-    chart.open.reserve(room);
-    chart.high.reserve(room);
-    chart.low.reserve(room);
-    chart.close.reserve(room);
-    chart.volume.reserve(room);
-    if (columns.amount != kNone) chart.amount.reserve(room);
+    // the room reserved from the count of line ends; beyond a million bars
+    // the series grow as they fill.
+    constexpr std::size_t kMaxReserved = std::size_t{1} << 20;
+    const bool hasAmount = columns.amount != kNone;
+    chart.Reserve(std::min({lines.EndsLeft() + 1, lines.BytesLeft() / 18 + 1, kMaxReserved}),
+                  hasAmount);
 
     bool minuteBars = columns.time != kNone;
     std::size_t previousLine = 0;
@@ -458,7 +335,7 @@ bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_
         BarTime t{0, -1};
         bool hasTime = false;
         TimeFault timeFault = TimeFault::None;
-        const std::string_view dateText = fields[columns.date].text;
+        const std::string_view dateText = fields[columns.date];
         switch (ParseDate(dateText, t, hasTime, timeFault)) {
             case DateFault::None: break;
             case DateFault::NotADate:
@@ -473,7 +350,7 @@ bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_
                 return false;
         }
         if (columns.time != kNone) {
-            const std::string_view timeText = fields[columns.time].text;
+            const std::string_view timeText = fields[columns.time];
             if (hasTime) {
                 error = At(place) + "the date " + Quote(dateText) +
                         " has a time of day, and there is a time column too";
@@ -497,32 +374,23 @@ bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_
         }
 
         float o = 0, h = 0, l = 0, c = 0;
-        if (!ReadPrice(place, "open", fields[columns.open].text, o, error) ||
-            !ReadPrice(place, "high", fields[columns.high].text, h, error) ||
-            !ReadPrice(place, "low", fields[columns.low].text, l, error) ||
-            !ReadPrice(place, "close", fields[columns.close].text, c, error) ||
+        if (!ReadPrice(place, "open", fields[columns.open], o, error) ||
+            !ReadPrice(place, "high", fields[columns.high], h, error) ||
+            !ReadPrice(place, "low", fields[columns.low], l, error) ||
+            !ReadPrice(place, "close", fields[columns.close], c, error) ||
             (!PricesInOrder(o, h, l, c) && !CheckPrices(place, o, h, l, c, warnings, error))) {
             return false;
         }
         double v = 0, a = 0;
-        if (!ReadQuantity(place, "volume", fields[columns.volume].text, true, v, error)) {
+        if (!ReadVolume(place, fields[columns.volume], v, error) ||
+            (hasAmount && !ReadAmount(place, fields[columns.amount], a, error))) {
             return false;
         }
-        if (columns.amount != kNone &&
-            !ReadQuantity(place, "amount", fields[columns.amount].text, false, a, error)) {
-            return false;
-        }
-        chart.time.push_back(t);
-        chart.open.push_back(o);
-        chart.high.push_back(h);
-        chart.low.push_back(l);
-        chart.close.push_back(c);
-        chart.volume.push_back(v);
-        if (columns.amount != kNone) chart.amount.push_back(a);
+        chart.Append(t, o, h, l, c, v, a, hasAmount);
         previous = t;
         previousLine = line.number;
     }
-    if (chart.time.empty()) {
+    if (chart.Bars() == 0) {
         error = name + ": the file holds no bars after its header";
         return false;
     }

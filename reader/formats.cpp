@@ -143,38 +143,36 @@ bool CheckOrder(const Place& place, BarTime previous, std::size_t previousNumber
     return false;
 }
 
-void SizeChart(Chart& chart, std::size_t bars, bool hasAmount) {
-    chart.time.resize(bars);
-    chart.open.resize(bars);
-    chart.high.resize(bars);
-    chart.low.resize(bars);
-    chart.close.resize(bars);
-    chart.volume.resize(bars);
-    chart.amount.resize(hasAmount ? bars : 0);
+bool BlockSource::Next(const unsigned char*& data, std::size_t& size, std::string& error) {
+    if (file_ == nullptr) {
+        size = static_cast<std::size_t>(left_ < kBlockBytes ? left_ : kBlockBytes);
+        data = data_;
+        data_ += size;
+        left_ -= size;
+        return true;
+    }
+    // No more than the size at opening: a file the terminal is still writing
+    // is read as it was then.
+    const auto want = static_cast<std::size_t>(left_ < kBlockBytes ? left_ : kBlockBytes);
+    buffer_.resize(want);
+    data = buffer_.data();
+    if (!file_->Read(buffer_.data(), want, size, error)) {
+        return false;
+    }
+    left_ = size < want ? 0 : left_ - size;
+    return true;
 }
 
-void ClearChart(Chart& chart) {
-    chart.symbol.clear();
-    chart.period = Period::Day;
-    chart.time.clear();
-    chart.open.clear();
-    chart.high.clear();
-    chart.low.clear();
-    chart.close.clear();
-    chart.volume.clear();
-    chart.amount.clear();
-}
-
-bool CountRecords(const std::string& name, std::size_t size, std::size_t& records,
-                  WarningList& warnings, std::string& error) {
-    records = size / kRecordBytes;
-    const std::size_t tail = size % kRecordBytes;
-    if (size == 0) {
+bool CheckRecordCount(const std::string& name, std::uint64_t bytes, WarningList& warnings,
+                      std::string& error) {
+    const std::uint64_t records = bytes / kRecordBytes;
+    const std::uint64_t tail = bytes % kRecordBytes;
+    if (bytes == 0) {
         error = name + ": the file is empty";
         return false;
     }
     if (records == 0) {
-        error = name + ": the file holds no complete record (" + std::to_string(size) +
+        error = name + ": the file holds no complete record (" + std::to_string(bytes) +
                 " bytes; a record is 32)";
         return false;
     }
@@ -194,6 +192,5 @@ bool IsZeroRecord(const unsigned char* record) {
     }
     return any == 0;
 }
-
 
 }  // namespace swingkit::reader::detail

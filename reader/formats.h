@@ -10,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "reader/calendar.h"
 #include "reader/chart.h"
+#include "reader/chart_reader.h"
+#include "reader/input_file.h"
 
 namespace swingkit::reader::detail {
 
@@ -77,7 +80,7 @@ struct DateCheck {
         if (yearMonth == month) {
             return day >= 1 && day <= days;
         }
-        if (date > 29991231u || !IsValidDate(static_cast<int32_t>(date))) {
+        if (date > static_cast<uint32_t>(kLastDate) || !IsValidDate(static_cast<int32_t>(date))) {
             return false;
         }
         month = yearMonth;
@@ -87,35 +90,53 @@ struct DateCheck {
     }
 };
 
-// Sizes every series of `chart` for `bars` bars, amount included or not;
-// the values are left for the caller to write.
-void SizeChart(Chart& chart, std::size_t bars, bool hasAmount);
-
-// Empties every series of `chart`, keeping their capacity.
-void ClearChart(Chart& chart);
-
 // Record layouts, little-endian, 32 bytes a record.
 inline constexpr std::size_t kRecordBytes = 32;
 
-// The number of whole records in `size` bytes; a partial record at the end
+// The bytes of a chart in blocks: from memory, or read from an open file a
+// block at a time. Every block but the last holds whole records.
+class BlockSource {
+public:
+    BlockSource(const unsigned char* data, std::size_t size) : data_(data), left_(size) {}
+    explicit BlockSource(InputFile& file) : left_(file.Size()), file_(&file) {}
+
+    // The next block; `size` 0 at the end. False with `error` when reading fails.
+    bool Next(const unsigned char*& data, std::size_t& size, std::string& error);
+
+private:
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+
+    const unsigned char* data_ = nullptr;
+    std::uint64_t left_ = 0;  // bytes not yet handed out
+    InputFile* file_ = nullptr;
+    std::vector<unsigned char> buffer_;
+};
+
+// After the records of `bytes` bytes were read: a partial record at the end
 // is a warning, a file without a whole record an error.
-bool CountRecords(const std::string& name, std::size_t size, std::size_t& records,
-                  WarningList& warnings, std::string& error);
+bool CheckRecordCount(const std::string& name, std::uint64_t bytes, WarningList& warnings,
+                      std::string& error);
 
 // Whether the 32 bytes at `record` are all zero.
 bool IsZeroRecord(const unsigned char* record);
 
+// The most records a valid file of each format can hold: its times strictly
+// increase over the dates it can hold, one a day or one a minute.
+std::uint64_t MaxDayRecords();
+std::uint64_t MaxMinuteRecords();
+
 // .day: `scale` is the price scale, already known to be valid.
-bool ReadDayRecords(const std::string& name, const unsigned char* data, std::size_t size,
-                    int32_t scale, Chart& chart, WarningList& warnings, std::string& error);
+bool ReadDayRecords(const std::string& name, BlockSource& source, int32_t scale, Chart& chart,
+                    WarningList& warnings, std::string& error);
 
 // .lc1, .lc5 (float prices, scale 0) and .1, .5 (integer prices divided by `scale`).
-bool ReadMinuteRecords(const std::string& name, const unsigned char* data, std::size_t size,
-                       int32_t scale, Chart& chart, WarningList& warnings, std::string& error);
+bool ReadMinuteRecords(const std::string& name, BlockSource& source, int32_t scale, Chart& chart,
+                       WarningList& warnings, std::string& error);
 
-// CSV or tab-separated text with a header row.
+// CSV or tab-separated text with a header row. A header naming none of the
+// price columns is refused as ReadFault::NotAChart.
 bool ReadCsvText(const std::string& name, const unsigned char* data, std::size_t size, Chart& chart,
-                 WarningList& warnings, std::string& error);
+                 WarningList& warnings, ReadError& error);
 
 inline uint32_t LoadU32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |

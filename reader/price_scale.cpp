@@ -1,9 +1,9 @@
 #include "reader/price_scale.h"
 
+#include "reader/ascii.h"
+
 namespace swingkit::reader {
 namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -18,8 +18,8 @@ int32_t PriceScaleOf(std::string_view symbol) {
             return 0;
         }
     }
-    const char m0 = Lower(symbol[0]);
-    const char m1 = Lower(symbol[1]);
+    const char m0 = LowerAscii(symbol[0]);
+    const char m1 = LowerAscii(symbol[1]);
     const int two = (symbol[2] - '0') * 10 + (symbol[3] - '0');
     const int three = two * 10 + (symbol[4] - '0');
     if (m0 == 's' && m1 == 'h') {

@@ -9,8 +9,8 @@
 
 #include <swingkit/swingkit.h>
 
-#include "core/lanes.h"
-#include "core/sse2.h"
+#include "simd/lanes.h"
+#include "simd/sse2.h"
 #include "segments/stroke_list.h"
 
 namespace swingkit {

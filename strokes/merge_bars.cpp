@@ -1,6 +1,6 @@
 #include "strokes/merge_bars.h"
 
-#include "core/sse2.h"
+#include "simd/sse2.h"
 
 namespace swingkit {
 namespace {

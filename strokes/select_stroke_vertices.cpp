@@ -1,5 +1,5 @@
-#include "core/lanes.h"
-#include "core/sse2.h"
+#include "simd/lanes.h"
+#include "simd/sse2.h"
 #include "strokes/select_stroke_vertices.h"
 
 namespace swingkit {

@@ -8,8 +8,8 @@
 //                              own exception type, as hosts that report
 //                              out-of-memory do;
 //   alloc_hooks_host_replaced  (SWINGKIT_HOST_REPLACES_NEW) the host replaces
-//                              every form of operator new and, like a host
-//                              built without exceptions, aborts when one fails.
+//                              every form of operator new with the counting
+//                              one (harness/counting_new.h).
 // Usage: alloc_hooks_host_... MODULE
 #include <algorithm>
 #include <cstdint>
@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#if SWINGKIT_HOST_REPLACES_NEW
+#include "harness/counting_new.h"
+#endif
 #include "harness/float_bits.h"
 #include "harness/random_charts.h"
 #include "host/module_loader.h"
@@ -27,41 +30,20 @@ using namespace swingkit;
 
 namespace {
 
-int g_hookCalls = 0;  // calls of the host's new-handler or operator new while armed
-bool g_armed = false;
+#if SWINGKIT_HOST_REPLACES_NEW
+// Calls of the host's operator new.
+std::size_t HookCalls() { return harness::AllocationCalls(); }
+#else
+std::size_t g_handlerCalls = 0;
+std::size_t HookCalls() { return g_handlerCalls; }
 
-#if !SWINGKIT_HOST_REPLACES_NEW
 struct HostOutOfMemory {};
 
 void ThrowingNewHandler() {
-    ++g_hookCalls;
+    ++g_handlerCalls;
     throw HostOutOfMemory{};
 }
-#else
-void* HostAllocate(std::size_t bytes) noexcept {
-    if (g_armed) ++g_hookCalls;
-    if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
-    std::fprintf(stderr, "host: out of memory for %zu bytes\n", bytes);
-    std::abort();
-}
 #endif
-
-}  // namespace
-
-#if SWINGKIT_HOST_REPLACES_NEW
-void* operator new(std::size_t bytes) { return HostAllocate(bytes); }
-void* operator new[](std::size_t bytes) { return HostAllocate(bytes); }
-void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return HostAllocate(bytes); }
-void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return HostAllocate(bytes); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#endif
-
-namespace {
 
 struct Host {
     host::FormulaFuncs funcs = {};
@@ -72,17 +54,16 @@ struct Host {
     bool Call(int number, int32_t count, float* out, const float* inA, const float* inB,
               const float* inC, std::string& what) {
         bool escaped = false;
-        g_hookCalls = 0;
-        g_armed = true;
+        const std::size_t before = HookCalls();
         try {
             funcs[FindFormula(number) - kFormulaList](count, out, inA, inB, inC);
         } catch (...) {
             escaped = true;
         }
-        g_armed = false;
+        const std::size_t hookCalls = HookCalls() - before;
         what = std::string(escaped ? "an exception escaped" : "returned") + ", host hooks called " +
-               std::to_string(g_hookCalls) + " time(s)";
-        return !escaped && g_hookCalls == 0;
+               std::to_string(hookCalls) + " time(s)";
+        return !escaped && hookCalls == 0;
     }
 
     void Report(bool ok, const std::string& what) {

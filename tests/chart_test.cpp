@@ -2,14 +2,20 @@
 // the vertices' bars and prices through the frame's mapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <map>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "chart/frame.h"
+#include "chart/page.h"
 #include "chart/svg.h"
+#include "chart/theme.h"
 #include "chart/ticks.h"
+#include "reader/calendar.h"
 #include "reader/chart_reader.h"
 
 namespace swingkit::test {
@@ -59,6 +65,13 @@ TEST(TimeTicks, RankPeriodBoundariesAndLabelThem) {
           {20250317, 635}, {20250317, 650}, {20250317, 785}, {20250401, 575}, {20260105, 575}},
          {0, 1, 6, 1, 4, 3, 2, 4, 7, 8},
          {"14:55", "03-17", "09:35", "10:00", "10:30", "10:45", "13:00", "04-01", "2026-01-05"}},
+        // Gaps inside one month: Wednesday to Wednesday (exactly 7 days) opens a
+        // week, Monday to Sunday (6 days) does not.
+        {reader::Period::Day,
+         {{20250108, -1}, {20250115, -1}, {20250116, -1}, {20250120, -1}, {20250126, -1},
+          {20250127, -1}},
+         {0, 2, 1, 2, 1, 2},
+         {"01-15", "01-16", "01-20", "01-26", "01-27"}},
     };
     for (const auto& c : cases) {
         reader::Chart chart;
@@ -87,9 +100,122 @@ TEST(ShortVolume, ThreeSignificantDigits) {
         const char* text;
     } cases[] = {
         {0, "0"}, {999, "999"}, {1000, "1K"}, {2240588, "2.24M"}, {12360000, "12.4M"}, {12340000, "12.3M"},
-        {999499, "999K"}, {999500, "1M"}, {150000000000.0, "150B"},
+        {999499, "999K"}, {999500, "1M"}, {99960, "100K"}, {150000000000.0, "150B"}, {999999999999.0, "1T"},
+        // Beyond 64-bit integers the digits still round right.
+        {9007199254740991.0, "9007T"}, {9223372036854775808.0, "9223372T"}, {1e20, "100000000T"},
     };
     for (const auto& c : cases) EXPECT_EQ(chart::ShortVolume(c.volume), c.text) << c.volume;
+    EXPECT_EQ(chart::VolumeDigits(18446744073709551616.0), "18446744073709551616");
+}
+
+// A chart of `bars` daily bars on consecutive days from 2000-01-01, zig-zagging
+// with a period of `swing` bars around `price`.
+reader::Chart ZigZag(int32_t bars, int32_t swing, float price) {
+    reader::Chart chart;
+    chart.symbol = "zigzag";
+    int32_t year = 2000, month = 1, day = 1;
+    for (int32_t b = 0; b < bars; ++b) {
+        chart.time.push_back({year * 10000 + month * 100 + day, -1});
+        if (++day > reader::DaysInMonth(year, month)) {
+            day = 1;
+            if (++month > 12) month = 1, ++year;
+        }
+        const int32_t phase = b % (2 * swing);
+        const float step = static_cast<float>(phase < swing ? phase : 2 * swing - phase) * price / 100;
+        chart.open.push_back(price + step);
+        chart.close.push_back(price + step + price / 200);
+        chart.high.push_back(price + step + price / 100);
+        chart.low.push_back(price + step - price / 100);
+        chart.volume.push_back(1000.0 + b % 7);
+    }
+    return chart;
+}
+
+TEST(Frame, FlatWindowsKeepARangeAroundTheirPrice) {
+    for (const float price : {5.0f, 1e30f, -5.0f, -1e30f, 0.0f}) {
+        reader::Chart chart = ZigZag(3, 1, 1.0f);
+        for (auto* series : {&chart.open, &chart.high, &chart.low, &chart.close}) series->assign(3, price);
+        chart::ChartLines lines;
+        chart::ComputeLines(chart, lines);
+        for (auto* line : {&lines.strokeLine, &lines.segmentLine}) line->assign(3, 0.0f);
+        const chart::Frame f = chart::MakeFrame(chart, lines, {0, 3}, 1200, 700, chart::DarkTheme());
+        EXPECT_LT(f.low, price) << price;
+        EXPECT_GT(f.high, price) << price;
+        EXPECT_NEAR(f.Y(price), (f.priceTop + f.priceBottom) / 2, 0.5) << price;
+    }
+}
+
+TEST(Frame, DenseLinesKeepEachColumnsFirstHighestLowestAndLast) {
+    // 7 bars a column: each column's points are thinned to at most four that
+    // reach the same extremes and join the same neighbours.
+    const reader::Chart chart = ZigZag(7000, 3, 20.0f);
+    chart::ChartLines lines;
+    chart::ComputeLines(chart, lines);
+    const chart::Frame f = chart::MakeFrame(chart, lines, {0, 7000}, 1074, 700, chart::DarkTheme());
+    ASSERT_TRUE(f.Dense());
+    chart::Frame wide = f;
+    wide.slot = 1.0;  // the same points, unthinned
+    const auto thinned = chart::LinePoints(lines.strokeLine, lines.strokeKinds, f);
+    const auto all = chart::LinePoints(lines.strokeLine, lines.strokeKinds, wide);
+    ASSERT_EQ(thinned.size(), all.size());
+    for (std::size_t r = 0; r < all.size(); ++r) {
+        std::map<int32_t, std::vector<int32_t>> kept, every;
+        for (const int32_t b : thinned[r]) kept[f.Column(b)].push_back(b);
+        for (const int32_t b : all[r]) every[f.Column(b)].push_back(b);
+        ASSERT_EQ(kept.size(), every.size());
+        for (const auto& [column, bars] : every) {
+            const std::vector<int32_t>& k = kept[column];
+            ASSERT_LE(k.size(), 4u);
+            EXPECT_EQ(k.front(), bars.front());
+            EXPECT_EQ(k.back(), bars.back());
+            auto price = [&](int32_t b) { return lines.strokeLine[static_cast<std::size_t>(b)]; };
+            auto byPrice = [&](int32_t a, int32_t b) { return price(a) < price(b); };
+            EXPECT_EQ(price(*std::max_element(k.begin(), k.end(), byPrice)),
+                      price(*std::max_element(bars.begin(), bars.end(), byPrice)));
+            EXPECT_EQ(price(*std::min_element(k.begin(), k.end(), byPrice)),
+                      price(*std::min_element(bars.begin(), bars.end(), byPrice)));
+            EXPECT_TRUE(std::is_sorted(k.begin(), k.end()));
+        }
+    }
+}
+
+// The page's script and data: a name never ends a script element early, and
+// the page holds a few screens of bars whatever the chart's length.
+TEST(Page, NamesStayInsideTheirScriptElement) {
+    for (const char* name : {"a</script><script>alert(1)</script>", "</SCRIPT >", "<!--<script>", "x\\u003c\""}) {
+        reader::Chart chart = ZigZag(50, 5, 10.0f);
+        chart.symbol = name;
+        chart::ChartLines lines;
+        chart::ComputeLines(chart, lines);
+        std::string page;
+        chart::WriteHtml(chart, lines, chart::PictureOptions{}, page);
+        std::string lower = page;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // The ends of the data and of the script, nothing else.
+        std::size_t ends = 0;
+        for (std::size_t at = lower.find("</script"); at != std::string::npos; at = lower.find("</script", at + 1)) {
+            ++ends;
+        }
+        EXPECT_EQ(ends, 2u) << name;
+        EXPECT_EQ(lower.find("<!--"), std::string::npos) << name;
+    }
+}
+
+TEST(Page, HoldsAFewScreensWhateverTheChartsLength) {
+    chart::PictureOptions options;
+    options.last = 200;
+    std::size_t sizes[2] = {};
+    for (const int32_t bars : {20000, 400000}) {
+        const reader::Chart chart = ZigZag(bars, 6, 10.0f);
+        chart::ChartLines lines;
+        chart::ComputeLines(chart, lines);
+        std::string page;
+        chart::WriteHtml(chart, lines, options, page);
+        sizes[bars == 20000 ? 0 : 1] = page.size();
+        EXPECT_LT(page.size(), 2u << 20) << bars << " bars";
+    }
+    // Twenty times the bars: the detail is the same, one more wider view.
+    EXPECT_LT(sizes[1], sizes[0] * 3 / 2);
 }
 
 struct Point {

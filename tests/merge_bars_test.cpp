@@ -1,5 +1,5 @@
 // MergeBars: the runs of bars that lie inside one another, record by record,
-// and what every merge of a random chart must keep.
+// and what every merge of a random chart must keep, in every implementation.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,11 +12,11 @@
 #include "harness/float_bits.h"
 #include "harness/random_charts.h"
 #include "harness/reference/merge_bars.h"
+#include "step_implementations.h"
 
 namespace swingkit::test {
 namespace {
 
-using reference::MergeBars;
 using reference::MergedBar;
 
 using harness::BitsOf;
@@ -39,10 +39,10 @@ struct MergeCase {
 
 void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 
-class MergeBarsTest : public ::testing::TestWithParam<MergeCase> {};
+class MergeBarsTest : public StepTest<MergeCase> {};
 
 TEST_P(MergeBarsTest, WritesEveryRun) {
-    const MergeCase& c = GetParam();
+    const MergeCase& c = Case();
     const auto count = static_cast<int32_t>(c.bars.size());
     std::vector<float> highs, lows;
     for (const Bar& bar : c.bars) {
@@ -53,7 +53,7 @@ TEST_P(MergeBarsTest, WritesEveryRun) {
     const MergedBar unwritten{-7, -7, FloatOf(kUnwrittenBits), FloatOf(kUnwrittenBits)};
     std::vector<MergedBar> merged(c.bars.size() + 1, unwritten);
 
-    const int32_t mergedCount = MergeBars(count, highs.data(), lows.data(), merged.data());
+    const int32_t mergedCount = Steps().mergeBars(count, highs.data(), lows.data(), merged.data());
 
     ASSERT_EQ(mergedCount, static_cast<int32_t>(c.expected.size()));
     for (std::size_t q = 0; q < c.expected.size(); ++q) {
@@ -75,7 +75,7 @@ TEST_P(MergeBarsTest, WritesEveryRun) {
 // Bars are (high, low); records are {startBar, endBar, high, low}.
 INSTANTIATE_TEST_SUITE_P(
     Runs, MergeBarsTest,
-    ::testing::Values(
+    InEveryImplementation(::testing::Values(
         MergeCase{"CountOne", {{3.5f, 2.5f}}, {{0, 0, 3.5f, 2.5f}}},
         MergeCase{"AllBarsEqual",
                   {{5, 4}, {5, 4}, {5, 4}, {5, 4}},
@@ -151,20 +151,23 @@ INSTANTIATE_TEST_SUITE_P(
         // gives down: the inside bar lowers the high.
         MergeCase{"EqualLowToTheRunBeforeGivesDown",
                   {{kNaN, 8}, {9, 8}, {8.75f, 8.25f}},
-                  {{0, 0, kNaN, 8}, {1, 2, 8.75f, 8}}}),
-    [](const ::testing::TestParamInfo<MergeCase>& param) { return std::string(param.param.name); });
+                  {{0, 0, kNaN, 8}, {1, 2, 8.75f, 8}}})),
+    StepCaseName());
 
 bool HasNaN(const MergedBar& m) { return std::isnan(m.high) || std::isnan(m.low); }
 
 // Over random charts: the runs tile the bars, each price is the stored price
 // of one of the run's own bars, and a run without NaN lies strictly above or
 // strictly below the NaN-free run before it, in high and low alike.
-TEST(MergeBarsRandom, RunsTileTheBarsAndStepStrictly) {
+class MergeBarsRandom : public ::testing::TestWithParam<StepImplementation> {};
+
+TEST_P(MergeBarsRandom, RunsTileTheBarsAndStepStrictly) {
     for (uint64_t seed = 1; seed <= 300; ++seed) {
         const harness::Chart chart = harness::MakeRandomChart(seed);
         const auto count = static_cast<int32_t>(chart.high.size());
         std::vector<MergedBar> merged(chart.high.size());
-        const int32_t mergedCount = MergeBars(count, chart.high.data(), chart.low.data(), merged.data());
+        const int32_t mergedCount =
+            GetParam().mergeBars(count, chart.high.data(), chart.low.data(), merged.data());
         ASSERT_GE(mergedCount, 1) << "seed " << seed;
         ASSERT_LE(mergedCount, count) << "seed " << seed;
 
@@ -193,6 +196,9 @@ TEST(MergeBarsRandom, RunsTileTheBarsAndStepStrictly) {
         EXPECT_EQ(nextBar, count) << "seed " << seed << ": runs do not end at the last bar";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Charts, MergeBarsRandom, ::testing::ValuesIn(StepImplementations()),
+                         StepImplementationName());
 
 }  // namespace
 }  // namespace swingkit::test

@@ -1,43 +1,23 @@
 // No formula allocates: every allocation of this test program is counted by
-// replacing the global operator new, and each call, through the terminal's
-// entry point and through the typed API, must make none. The plain
-// references do allocate; their working arrays clamp sizes that do not fit.
+// the counting operator new (harness/counting_new.h), and each call, through
+// the terminal's entry point and through the typed API, must make none. The
+// plain references do allocate; their working arrays clamp sizes that do not
+// fit.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <swingkit/swingkit.h>
 
 #include "harness/chart_shapes.h"
+#include "harness/counting_new.h"
+#include "harness/plain_comparison.h"
 #include "harness/reference/work_array.h"
 #include "plugin/formula_list.h"
-
-namespace {
-int g_allocations = 0;
-
-void* Allocate(std::size_t size) noexcept {
-    ++g_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    void* p = Allocate(size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace swingkit::test {
 namespace {
@@ -50,12 +30,19 @@ TEST(NoAllocation, NoFormulaAllocates) {
     std::vector<VertexKind> kinds(chart.high.size());
     StrokeVertices(count, vertices.data(), chart.high.data(), chart.low.data(), chart.close[0]);
 
+    // The counting is in place: the plain formula 1 allocates its merged bars.
+    const std::size_t beforePlain = harness::AllocationCalls();
+    harness::PlainFormula(1)(count, out.data(), chart.high.data(), chart.low.data(),
+                             chart.close.data());
+    ASSERT_GT(harness::AllocationCalls() - beforePlain, 0u) << "allocations are not counted";
+
     for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
         const bool onBars = f->input == FormulaInput::Bars;
         const float* inA = onBars ? chart.high.data() : vertices.data();
-        g_allocations = 0;
+        const std::size_t before = harness::AllocationCalls();
         f->func(count, out.data(), inA, chart.low.data(), chart.close.data());
-        EXPECT_EQ(g_allocations, 0) << "formula " << f->number << " through its entry point";
+        EXPECT_EQ(harness::AllocationCalls() - before, 0u)
+            << "formula " << f->number << " through its entry point";
     }
     const struct {
         const char* name;
@@ -80,9 +67,9 @@ TEST(NoAllocation, NoFormulaAllocates) {
          }},
     };
     for (const auto& t : typed) {
-        g_allocations = 0;
+        const std::size_t before = harness::AllocationCalls();
         t.call(chart, vertices, out.data(), kinds.data());
-        EXPECT_EQ(g_allocations, 0) << t.name;
+        EXPECT_EQ(harness::AllocationCalls() - before, 0u) << t.name;
     }
 }
 

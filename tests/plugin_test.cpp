@@ -15,20 +15,25 @@ TEST(FormulaTable, RegisterFillsANullVariableWithTheListedFormulas) {
     const FormulaEntry* table = nullptr;
     ASSERT_EQ(RegisterTdxFunc(&table), 1);
     ASSERT_NE(table, nullptr);
-    // The library the tests link has every row of the list, in its order;
-    // each module's table is checked by the stand-in host.
-    for (std::size_t k = 0; k < std::size(kFormulaList); ++k) {
+    // The library the tests link has every row of the list, in its order,
+    // each number once, and the end row, number 0, last; each module's table
+    // is checked by the stand-in host.
+    const std::size_t rows = std::size(kFormulaList);
+    for (std::size_t k = 0; k < rows; ++k) {
         // Copies: a reference to a packed field would be misaligned.
         const int number = table[k].number;
         const FormulaFunc func = table[k].func;
         EXPECT_EQ(number, kFormulaList[k].number) << "row " << k;
         EXPECT_EQ(func, kFormulaList[k].func) << "row " << k;
+        EXPECT_EQ(number == 0, k == rows - 1) << "row " << k << ": only the last row ends the table";
         EXPECT_EQ(func == nullptr, number == 0) << "row " << k << ": only the end row has no function";
+        for (std::size_t j = 0; j < k; ++j) {
+            EXPECT_NE(static_cast<int>(table[j].number), number) << "rows " << j << " and " << k;
+        }
     }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(table);
     const unsigned char zeros[2 + sizeof(void*)] = {};
-    const std::size_t endRow = std::size(kFormulaList) - 1;
-    EXPECT_EQ(std::memcmp(bytes + endRow * sizeof(FormulaEntry), zeros, sizeof zeros), 0)
+    EXPECT_EQ(std::memcmp(bytes + (rows - 1) * sizeof(FormulaEntry), zeros, sizeof zeros), 0)
         << "the end row is all zero bytes";
 }
 

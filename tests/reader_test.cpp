@@ -1,5 +1,6 @@
-// The chart reader over the generator's table of good and bad files, CSV date
-// spellings, and the price scale of daily files.
+// The chart reader over its table of good and bad files (written by
+// reader_cases.py beside this file), CSV date spellings, files that are not
+// regular files, and the price scale of daily files.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,11 @@
 
 #include "reader/chart_reader.h"
 #include "reader/price_scale.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace swingkit::test {
 namespace {
@@ -173,7 +179,7 @@ void ExpectBars(const Chart& chart, const ExpectedChart& expected, std::size_t c
         ASSERT_EQ(Bits(chart.high[i]), e.high) << at;
         ASSERT_EQ(Bits(chart.low[i]), e.low) << at;
         ASSERT_EQ(Bits(chart.close[i]), e.close) << at;
-        ASSERT_EQ(chart.volume[i], e.volume) << at;
+        ASSERT_EQ(Bits(chart.volume[i]), Bits(e.volume)) << at;  // -0 is not 0
         if (expected.hasAmount) {
             ASSERT_EQ(Bits(chart.amount[i]), e.amount) << at;
         }
@@ -186,7 +192,7 @@ protected:
         folder_ = FolderFromEnvironment("SWINGKIT_READER_CASES");
         ASSERT_FALSE(folder_.empty())
             << "SWINGKIT_READER_CASES names no folder; write one with "
-               "tools/make_chart_samples.py --test-files DIR";
+               "tests/reader_cases.py DIR";
         cases_ = LoadCases(folder_);
         ASSERT_FALSE(cases_.empty()) << folder_ << "/cases.tsv";
     }
@@ -248,6 +254,74 @@ TEST_F(ChartFiles, BadFilesAreRefusedNamingTheFileAndTheFault) {
         EXPECT_TRUE(chart.time.empty() && chart.close.empty() && chart.amount.empty());
         EXPECT_EQ(warnings, std::vector<std::string>{"before"});
     }
+}
+
+#if !defined(_WIN32)
+// What is not a regular file is refused at once, naming what it is: a FIFO
+// without a writer would block the reader, a device never ends or reads as
+// empty.
+TEST(SpecialFiles, RefusedNamingWhatTheyAre) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("swingkit_special_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string fifo = (folder / "sh600000.day").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/urandom", folder / "random.csv");
+    std::filesystem::create_symlink("/dev/null", folder / "sz000001.lc5");
+    const struct {
+        std::string path;
+        const char* fault;
+    } cases[] = {
+        {fifo, ": is a FIFO (a pipe), not a chart file"},
+        {(folder / "random.csv").string(), ": is a character device, not a chart file"},
+        {(folder / "sz000001.lc5").string(), ": is a character device, not a chart file"},
+        {folder.string() + "/", ": is a folder, not a chart file"},
+    };
+    for (const auto& c : cases) {
+        Chart chart;
+        std::vector<std::string> warnings;
+        std::string error;
+        EXPECT_FALSE(reader::ReadChartFile(c.path, ReadOptions{}, chart, warnings, error))
+            << c.path;
+        EXPECT_EQ(error, c.path + c.fault);
+    }
+    std::filesystem::remove_all(folder);
+}
+#endif
+
+// A text table that is not a chart at all (a scan's own output, say) is told
+// apart from a broken chart, so that a scan can pass it by.
+TEST(CsvFaults, ATableThatIsNotAChartHasItsOwnKind) {
+    const struct {
+        const char* text;
+        reader::ReadFault fault;
+    } cases[] = {
+        {"file,symbol,period,bars\nsh600000.day,sh600000,day,1200\n", reader::ReadFault::NotAChart},
+        {"2024-01-02,10,11,9,10.5,100\n", reader::ReadFault::NotAChart},
+        {"name,,value\n", reader::ReadFault::NotAChart},
+        {"date,open,high,low,volume\n2024-01-02,10,11,9,100\n", reader::ReadFault::Invalid},
+        {"date,close,volume\n2024-01-02,10,100\n", reader::ReadFault::Invalid},
+        {"date,open,high,low,close,volume\n2024-01-02,10,11,9,10.5,x\n",
+         reader::ReadFault::Invalid},
+    };
+    reader::ReadError error;  // one for all: each read sets its kind
+    for (const auto& c : cases) {
+        Chart chart;
+        std::vector<std::string> warnings;
+        const std::string text = c.text;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        EXPECT_FALSE(reader::ReadChartBytes("t.csv", bytes, text.size(), ReadOptions{}, chart,
+                                            warnings, error));
+        EXPECT_EQ(error.fault, c.fault) << c.text << error.message;
+        EXPECT_EQ(error.message.rfind("t.csv:", 0), 0u) << error.message;
+    }
+    const std::vector<unsigned char> zeros(64, 0);
+    Chart chart;
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(reader::ReadChartBytes("sh600000.day", zeros.data(), zeros.size(), ReadOptions{},
+                                        chart, warnings, error));
+    EXPECT_EQ(error.fault, reader::ReadFault::Invalid) << error.message;
 }
 
 bool IsText(const std::string& file) {

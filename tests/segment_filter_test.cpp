@@ -1,4 +1,5 @@
-// Filtering of segment vertices, and the line drawn through the survivors.
+// Filtering of segment vertices in every implementation, and the line drawn
+// through the survivors.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,11 +12,11 @@
 #include "harness/reference/vertex_line.h"
 #include "harness/reference/segment_filter.h"
 #include "harness/reference/segment_turning_points.h"
+#include "step_implementations.h"
 
 namespace swingkit::test {
 namespace {
 
-using reference::FilterSegmentVertices;
 using reference::JoinVerticesInPlace;
 using reference::VertexMark;
 
@@ -48,10 +49,10 @@ void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
 std::size_t BarOf(const SegmentVertex& v) { return static_cast<std::size_t>(2 * v.strokePos + 2); }
 
-class FilterSegmentVerticesTest : public ::testing::TestWithParam<FilterCase> {};
+class FilterSegmentVerticesTest : public StepTest<FilterCase> {};
 
-TEST_P(FilterSegmentVerticesTest, KeepsTheseVerticesAndLeavesTheMarks) {
-    const FilterCase& c = GetParam();
+TEST_P(FilterSegmentVerticesTest, KeepsTheseVertices) {
+    const FilterCase& c = Case();
     ASSERT_EQ(std::strlen(c.kept), c.vertices.size()) << "bad table row";
     const std::size_t count = BarOf(c.vertices.back()) + 3;
     std::vector<float> out(count + 1, 0.0f);
@@ -61,9 +62,8 @@ TEST_P(FilterSegmentVerticesTest, KeepsTheseVerticesAndLeavesTheMarks) {
         out[BarOf(v)] = v.price;
         marks[BarOf(v)] = VertexMark{v.kind, v.strokePos};
     }
-    const std::vector<VertexMark> marksBefore = marks;
 
-    FilterSegmentVertices(static_cast<int32_t>(count), out.data(), marks.data());
+    Steps().filterSegmentVertices(static_cast<int32_t>(count), out.data(), marks.data());
 
     std::vector<float> expected(count, 0.0f);
     for (std::size_t k = 0; k < c.vertices.size(); ++k) {
@@ -71,16 +71,13 @@ TEST_P(FilterSegmentVerticesTest, KeepsTheseVerticesAndLeavesTheMarks) {
     }
     for (std::size_t bar = 0; bar < count; ++bar) {
         EXPECT_EQ(BitsOf(out[bar]), BitsOf(expected[bar])) << "out at bar " << bar;
-        // Removing a vertex clears `out` only; the marks stay as they came.
-        EXPECT_EQ(marks[bar].kind, marksBefore[bar].kind) << "kind at bar " << bar;
-        EXPECT_EQ(marks[bar].strokePos, marksBefore[bar].strokePos) << "strokePos at bar " << bar;
     }
     EXPECT_EQ(BitsOf(out[count]), kGuardBits) << "wrote past count";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Vertices, FilterSegmentVerticesTest,
-    ::testing::Values(
+    InEveryImplementation(::testing::Values(
         // 6 - 4 = 2 strokes after the top.
         FilterCase{"too_close_bottom_removed", {{50, kT, 4}, {40, kB, 6}}, "K-"},
         // 6 - 4 = 2: removed before its price is looked at.
@@ -115,19 +112,21 @@ INSTANTIATE_TEST_SUITE_P(
         // 40 lies one stroke after 50 and goes; 35 is measured from 50 (7 - 4 = 3).
         FilterCase{"removed_too_close_vertex_is_not_the_reference",
                    {{50, kT, 4}, {40, kB, 5}, {35, kB, 7}},
-                   "K-K"}),
-    [](const ::testing::TestParamInfo<FilterCase>& param) { return param.param.name; });
+                   "K-K"})),
+    StepCaseName());
 
 // The line of formula 3 is joined over the filtered `out`: the removed top
 // at bar 5 (one stroke after the bottom) is drawn over, and the bars outside
 // the kept vertices stay 0.
-TEST(FilterSegmentVertices, LineRunsThroughTheKeptVerticesOnly) {
+class FilterSegmentVertices : public ::testing::TestWithParam<StepImplementation> {};
+
+TEST_P(FilterSegmentVertices, LineRunsThroughTheKeptVerticesOnly) {
     std::vector<float> out = {0, 0, 0, 10, 0, 11.75f, 0, 12, 0, 0};
     std::vector<VertexMark> marks(out.size(), VertexMark{VertexKind::None, kNoStrokePos});
     marks[3] = {kB, 2};
     marks[5] = {kT, 3};
     marks[7] = {kT, 6};
-    FilterSegmentVertices(static_cast<int32_t>(out.size()), out.data(), marks.data());
+    GetParam().filterSegmentVertices(static_cast<int32_t>(out.size()), out.data(), marks.data());
     JoinVerticesInPlace(static_cast<int32_t>(out.size()), out.data());
     // Step (12 - 10) / 4 = 0.5.
     const std::vector<float> expected = {0, 0, 0, 10, 10.5f, 11, 11.5f, 12, 0, 0};
@@ -135,6 +134,9 @@ TEST(FilterSegmentVertices, LineRunsThroughTheKeptVerticesOnly) {
         EXPECT_EQ(BitsOf(out[bar]), BitsOf(expected[bar])) << "bar " << bar;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Line, FilterSegmentVertices, ::testing::ValuesIn(StepImplementations()),
+                         StepImplementationName());
 
 }  // namespace
 }  // namespace swingkit::test

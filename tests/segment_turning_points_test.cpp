@@ -1,4 +1,5 @@
-// Segment turning points, found on stroke lists built from vertex series.
+// Segment turning points, found on stroke lists built from vertex series by
+// every implementation of the step (the list itself by the plain step).
 // Most series have one vertex per bar, so bar k holds vertex k and the turning
 // point of the candidate stroke s lies at bar s with stroke position s - 1.
 #include <gtest/gtest.h>
@@ -12,12 +13,12 @@
 #include "harness/vertex_kinds.h"
 #include "harness/reference/segment_turning_points.h"
 #include "harness/reference/stroke_list.h"
+#include "step_implementations.h"
 
 namespace swingkit::test {
 namespace {
 
 using reference::BuildStrokeList;
-using reference::FindSegmentTurningPoints;
 using reference::Stroke;
 using reference::StrokeDirection;
 using reference::VertexMark;
@@ -51,7 +52,7 @@ struct PhaseRun {
     std::vector<VertexMark> marks;
 };
 
-PhaseRun RunPhase(const std::vector<float>& inA) {
+PhaseRun RunPhase(const StepImplementation& steps, const std::vector<float>& inA) {
     const std::size_t count = inA.size();
     // The stroke from the last vertex and the records past it keep prices
     // that let every candidate pass (a low above and a high below any
@@ -63,7 +64,7 @@ PhaseRun RunPhase(const std::vector<float>& inA) {
                  std::vector<VertexMark>(count + 1, VertexMark{VertexKind::None, kGuardInt})};
     run.out[count] = FloatOf(kGuardBits);
     run.marks[count] = VertexMark{kGuardKind, kGuardInt};
-    FindSegmentTurningPoints(strokes.data(), n, run.out.data(), run.marks.data());
+    steps.findSegmentTurningPoints(strokes.data(), n, run.out.data(), run.marks.data());
     return run;
 }
 
@@ -98,20 +99,23 @@ struct Prefix {
     std::vector<Written> written;
 };
 
-void ExpectPrefixes(const std::vector<float>& prices, const std::vector<Prefix>& prefixes) {
+void ExpectPrefixes(const StepImplementation& steps, const std::vector<float>& prices,
+                    const std::vector<Prefix>& prefixes) {
     for (const Prefix& prefix : prefixes) {
         SCOPED_TRACE(::testing::Message() << "first " << prefix.vertices << " vertices");
         const std::vector<float> inA(prices.begin(),
                                      prices.begin() + static_cast<std::ptrdiff_t>(prefix.vertices));
-        ExpectWritten(RunPhase(inA), prefix.written);
+        ExpectWritten(RunPhase(steps, inA), prefix.written);
     }
 }
 
-TEST(FindSegmentTurningPoints, PendingTopAndBottomWrittenByTheNextOpposite) {
+class FindSegmentTurningPoints : public ::testing::TestWithParam<StepImplementation> {};
+
+TEST_P(FindSegmentTurningPoints, PendingTopAndBottomWrittenByTheNextOpposite) {
     const std::vector<float> prices = {5, 6, 4, 10, 9, 10, 5, 7, 5, 9, 5, 8, 7, 8};
     const Written top3 = Top(3, 10, 2), bottom6 = Bottom(6, 5, 5), top9 = Top(9, 9, 8),
                   bottom10 = Bottom(10, 5, 9);
-    ExpectPrefixes(prices, {
+    ExpectPrefixes(GetParam(), prices, {
         // Fewer than 7 vertices: no position is visited.
         {0, {}},
         {6, {}},
@@ -143,10 +147,10 @@ TEST(FindSegmentTurningPoints, PendingTopAndBottomWrittenByTheNextOpposite) {
     });
 }
 
-TEST(FindSegmentTurningPoints, WrittenBottomSupersededAndLastBottomLeftPending) {
+TEST_P(FindSegmentTurningPoints, WrittenBottomSupersededAndLastBottomLeftPending) {
     const std::vector<float> prices = {16, 14, 15, 11, 16, 12, 13, 7, 9, 7, 8};
     const Written bottom3 = Bottom(3, 11, 2), top4 = Top(4, 16, 3);
-    ExpectPrefixes(prices, {
+    ExpectPrefixes(GetParam(), prices, {
         // Position 5 is not visited, although its bottom at bar 3 would be
         // written at once (the stroke from the last vertex is not read).
         {6, {}},
@@ -170,6 +174,9 @@ TEST(FindSegmentTurningPoints, WrittenBottomSupersededAndLastBottomLeftPending) 
     });
 }
 
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, FindSegmentTurningPoints,
+                         ::testing::ValuesIn(StepImplementations()), StepImplementationName());
+
 struct PhaseCase {
     const char* name;
     std::vector<float> inA;
@@ -178,15 +185,15 @@ struct PhaseCase {
 
 void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
 
-class FindSegmentTurningPointsTest : public ::testing::TestWithParam<PhaseCase> {};
+class FindSegmentTurningPointsTest : public StepTest<PhaseCase> {};
 
 TEST_P(FindSegmentTurningPointsTest, WritesTheseVerticesOnly) {
-    ExpectWritten(RunPhase(GetParam().inA), GetParam().written);
+    ExpectWritten(RunPhase(Steps(), Case().inA), Case().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Series, FindSegmentTurningPointsTest,
-    ::testing::Values(
+    InEveryImplementation(::testing::Values(
         PhaseCase{"no_vertex", {0, -2, kNaN, 0, -0.0f, 0, 0, 0}, {}},
 
         // Seven vertices: position 5 only, candidate stroke 3 against strokes
@@ -256,8 +263,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"vertices_apart_take_the_bars_of_their_strokes",
                   {0, 5, -1, 6, kNaN, 4, -0.0f, 10, 0, 9, 0, 10, -1, 5, kNaN, 7, -0.0f, 5, 0, 9, 0, 5,
                    -1, 8, kNaN, 7, -0.0f, 8, 0},
-                  {Top(7, 10, 2), Bottom(13, 5, 5), Top(19, 9, 8), Bottom(21, 5, 9)}}),
-    [](const ::testing::TestParamInfo<PhaseCase>& param) { return param.param.name; });
+                  {Top(7, 10, 2), Bottom(13, 5, 5), Top(19, 9, 8), Bottom(21, 5, 9)}})),
+    StepCaseName());
 
 }  // namespace
 }  // namespace swingkit::test

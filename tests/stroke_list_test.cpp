@@ -1,4 +1,4 @@
-// The stroke list built from a vertex series.
+// The stroke list built from a vertex series, in every implementation.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,11 +7,11 @@
 
 #include "harness/float_bits.h"
 #include "harness/reference/stroke_list.h"
+#include "step_implementations.h"
 
 namespace swingkit::test {
 namespace {
 
-using reference::BuildStrokeList;
 using reference::Stroke;
 using reference::StrokeDirection;
 
@@ -48,15 +48,15 @@ void ExpectUnset(const Stroke& s, const char* what) {
     EXPECT_EQ(s.endBar, kGuardInt) << what << ": endBar written";
 }
 
-class BuildStrokeListTest : public ::testing::TestWithParam<StrokeListCase> {};
+class BuildStrokeListTest : public StepTest<StrokeListCase> {};
 
 TEST_P(BuildStrokeListTest, FillsOneEntryPerVertex) {
-    const StrokeListCase& c = GetParam();
+    const StrokeListCase& c = Case();
     ASSERT_EQ(c.complete.size(), static_cast<std::size_t>(c.n > 0 ? c.n - 1 : 0)) << "bad table row";
     const std::size_t count = c.inA.size();
     std::vector<Stroke> strokes(count + 1, kUnset);  // one record past count as a guard
 
-    ASSERT_EQ(BuildStrokeList(static_cast<int32_t>(count), c.inA.data(), strokes.data()), c.n);
+    ASSERT_EQ(Steps().buildStrokeList(static_cast<int32_t>(count), c.inA.data(), strokes.data()), c.n);
 
     for (std::size_t k = 0; k < c.complete.size(); ++k) {
         const Stroke& got = strokes[k];
@@ -84,7 +84,7 @@ TEST_P(BuildStrokeListTest, FillsOneEntryPerVertex) {
 
 INSTANTIATE_TEST_SUITE_P(
     Series, BuildStrokeListTest,
-    ::testing::Values(
+    InEveryImplementation(::testing::Values(
         StrokeListCase{"no_vertex", {0, -3, -0.0f, kNaN, -kInf, FloatOf(0x80000001u)}, 0, {}, 0},
         StrokeListCase{"one_vertex_at_bar_4", {0, 0, 0, 0, 3.5f, 0}, 1, {}, 4},
         StrokeListCase{"rising", {0, 0, 5, 0, 0, 0, 7, 0}, 2, {{5, 7, kUp, 2, 6}}, 6},
@@ -105,17 +105,22 @@ INSTANTIATE_TEST_SUITE_P(
         StrokeListCase{"negative_zero_no_vertex_smallest_positive_is_one", {-0.0f, kTiny, 0, 2}, 2,
                        {{kTiny, 2, kUp, 1, 3}}, 3},
         StrokeListCase{"infinity_is_a_vertex", {1, kInf, 0, kInf}, 3,
-                       {{1, kInf, kUp, 0, 1}, {kInf, kInf, kDown, 1, 3}}, 3}),
-    [](const ::testing::TestParamInfo<StrokeListCase>& param) { return param.param.name; });
+                       {{1, kInf, kUp, 0, 1}, {kInf, kInf, kDown, 1, 3}}, 3})),
+    StepCaseName());
 
-TEST(BuildStrokeList, CountOfZeroOrLessGivesNoStroke) {
+class BuildStrokeListEmpty : public ::testing::TestWithParam<StepImplementation> {};
+
+TEST_P(BuildStrokeListEmpty, CountOfZeroOrLessGivesNoStroke) {
     for (const int32_t count : {0, -1, INT32_MIN}) {
         Stroke strokes[1] = {kUnset};
-        EXPECT_EQ(BuildStrokeList(count, nullptr, strokes), 0) << "count " << count;
+        EXPECT_EQ(GetParam().buildStrokeList(count, nullptr, strokes), 0) << "count " << count;
         ExpectUnset(strokes[0], "entry 0");
         EXPECT_EQ(strokes[0].startBar, kGuardInt) << "count " << count;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, BuildStrokeListEmpty, ::testing::ValuesIn(StepImplementations()),
+                         StepImplementationName());
 
 }  // namespace
 }  // namespace swingkit::test

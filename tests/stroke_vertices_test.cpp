@@ -1,5 +1,6 @@
-// SelectStrokeVertices on prepared merged bars, and what formula 1 must give
-// on any chart. Formula-level examples live in the case file.
+// SelectStrokeVertices on prepared merged bars, in every implementation, and
+// what formula 1 must give on any chart. Formula-level examples live in the
+// case file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,13 +16,13 @@
 #include "harness/random_charts.h"
 #include "harness/reference/merge_bars.h"
 #include "harness/reference/stroke_vertices.h"
+#include "step_implementations.h"
 
 namespace swingkit::test {
 namespace {
 
 using reference::MergeBars;
 using reference::MergedBar;
-using reference::SelectStrokeVertices;
 
 using harness::BitsOf;
 using harness::FloatOf;
@@ -51,14 +52,14 @@ struct Vertex {
     float price;
 };
 
-// `out` after SelectStrokeVertices over the runs, with a guard value after
-// the last bar that must survive.
-std::vector<float> Select(const std::vector<BarRun>& runs) {
+// `out` after the selection of `steps` over the runs, with a guard value
+// after the last bar that must survive.
+std::vector<float> Select(const StepImplementation& steps, const std::vector<BarRun>& runs) {
     const std::vector<MergedBar> merged = Tile(runs);
     const std::size_t bars = static_cast<std::size_t>(merged.back().endBar + 1);
     std::vector<float> out(bars + 1, 0.0f);
     out[bars] = FloatOf(kGuardBits);
-    SelectStrokeVertices(merged.data(), static_cast<int32_t>(merged.size()), out.data());
+    steps.selectStrokeVertices(merged.data(), static_cast<int32_t>(merged.size()), out.data(), nullptr);
     return out;
 }
 
@@ -82,16 +83,16 @@ struct SelectCase {
 
 void PrintTo(const SelectCase& c, std::ostream* os) { *os << c.name; }
 
-class SelectStrokeVerticesTest : public ::testing::TestWithParam<SelectCase> {};
+class SelectStrokeVerticesTest : public StepTest<SelectCase> {};
 
 TEST_P(SelectStrokeVerticesTest, WritesTheAcceptedVertices) {
-    ExpectVertices(Select(GetParam().runs), GetParam().vertices, GetParam().name);
+    ExpectVertices(Select(Steps(), Case().runs), Case().vertices, Case().name);
 }
 
 // Runs are written {high, low, bars}; positions count merged bars from 0.
 INSTANTIATE_TEST_SUITE_P(
     TurningPoints, SelectStrokeVerticesTest,
-    ::testing::Values(
+    InEveryImplementation(::testing::Values(
         SelectCase{"OneMergedBar", {{2, 1, 3}}, {}},
         SelectCase{"TwoMergedBars", {{2, 1, 2}, {4, 3, 2}}, {}},
         // Top at position 1, whose run covers bars 1 to 3: the high stands
@@ -180,12 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"ReplacementKeepsTheVertexBefore",
                    {{1, 0}, {5, 4}, {4, 3}, {3, 2}, {2.5f, 1.5f}, {2, 1}, {3, 2}, {1.5f, 0.5f, 2},
                     {3, 2}},
-                   {{1, 5}, {8, 0.5f}}}),
-    [](const ::testing::TestParamInfo<SelectCase>& param) { return std::string(param.param.name); });
+                   {{1, 5}, {8, 0.5f}}})),
+    StepCaseName());
 
 // A NaN in any price of the three merged bars makes the middle one no
 // turning point; without it the middle one is a top (a bottom).
-TEST(SelectStrokeVertices, NaNPricesMakeNoTurningPoints) {
+class SelectStrokeVerticesNaN : public ::testing::TestWithParam<StepImplementation> {};
+
+TEST_P(SelectStrokeVerticesNaN, NaNPricesMakeNoTurningPoints) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const struct {
         const char* shape;
@@ -196,18 +199,21 @@ TEST(SelectStrokeVertices, NaNPricesMakeNoTurningPoints) {
         {"bottom", {{3, 2}, {1, 0.5f}, {2, 1}}, {1, 0.5f}},
     };
     for (const auto& s : shapes) {
-        ExpectVertices(Select(s.runs), {s.vertex}, std::string(s.shape) + " without NaN");
+        ExpectVertices(Select(GetParam(), s.runs), {s.vertex}, std::string(s.shape) + " without NaN");
         for (std::size_t q = 0; q < 3; ++q) {
             for (const bool inHigh : {true, false}) {
                 std::vector<BarRun> runs = s.runs;
                 (inHigh ? runs[q].high : runs[q].low) = nan;
-                ExpectVertices(Select(runs), {},
+                ExpectVertices(Select(GetParam(), runs), {},
                                std::string(s.shape) + " with a NaN " + (inHigh ? "high" : "low") +
                                    " at position " + std::to_string(q));
             }
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SelectStrokeVerticesNaN, ::testing::ValuesIn(StepImplementations()),
+                         StepImplementationName());
 
 // What formula 1 must give on any chart. The runs come from MergeBars; a
 // vertex stands at the last bar of a run and is a top when its price is the

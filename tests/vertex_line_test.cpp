@@ -1,6 +1,7 @@
 // The in-place join; formula 2's cases live in the case file.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -51,9 +52,12 @@ TEST(JoinVerticesInPlace, OverwritesOnlyBetweenVertices) {
     }
 }
 
+// Two vertices with a bar between them that a join would overwrite.
 TEST(JoinVerticesInPlace, CountOfZeroOrLessTouchesNothing) {
-    for (const int32_t count : {0, -1}) {
-        JoinVerticesInPlace(count, nullptr);
+    for (const int32_t count : {0, -1, INT32_MIN}) {
+        float series[3] = {1, FloatOf(kGuardBits), 3};
+        JoinVerticesInPlace(count, series);
+        EXPECT_EQ(BitsOf(series[1]), kGuardBits) << "count " << count;
     }
 }
 

@@ -1,22 +1,28 @@
 #!/usr/bin/env python3
-"""The sample chart's SVG and HTML page in a real browser (Debian's chromium,
-headless, no network).
+"""Chart pictures in a real browser (Debian's chromium, headless, no network).
 
-Both are rendered to PNG screenshots, which must hold red (up) and green
-(down) candles and the stroke and segment line colours. The page is opened
-with #selftest: its script must redraw exactly the SVG it was written with
-(also at a size where the bars are narrower than a pixel),
-a synthetic wheel event must narrow the visible bars, and hovering a stroke
-vertex must show a tooltip with the bar's time and the vertex's kind and
-price as `swingkit vertices` prints them.
+The sample chart's SVG and page are rendered to PNG screenshots, which must
+hold red (up) and green (down) candles and the stroke and segment line
+colours. Then each page of the table below is driven by the probe
+(chart_page_probe.js, injected into a copy of the page): it pans by
+dragging, zooms with the wheel and hovers a vertex, and after each step the
+page's redraw must equal, element by element, the SVG the writer draws of
+the same window (`swingkit chart --first F --last N`). The table's charts
+reach dense zooms, the wider views beyond the page's bars, prices near
+1e30 and near 1e-30, the largest volumes, and a name that would close the
+page's script.
 
 Usage: check_chart_browser.py SWINGKIT DATA_DIR WORK_DIR
 """
 import csv
+import datetime
 import io
+import json
 import pathlib
+import random
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 from PIL import Image
 
@@ -29,6 +35,35 @@ COLOURS = {"up candles": (0xFF, 0x3C, 0x3C), "down candles": (0x00, 0xC8, 0x50),
            "stroke line": (0xFF, 0xFF, 0x00), "segment line": (0xFF, 0x00, 0xFF)}
 # Without its line, each colour would keep only its markers and legend swatch.
 MIN_PIXELS = {"up candles": 2000, "down candles": 2000, "stroke line": 1000, "segment line": 600}
+SVG = "{http://www.w3.org/2000/svg}"
+SMALL = ["--width", "320", "--height", "240"]
+
+# Name, chart (a file under data/ or a fixture made below), options, probe
+# steps, and what the steps must reach: "pan" (a window that starts
+# elsewhere), "dense" (bars narrower than a pixel), "wider" (a view beyond
+# the bars the page holds), "whole" (every bar), or the windows (first bar,
+# count) the page must show, from the opening one on.
+PAGES = [
+    ("sample_last100", "sample_chart.csv", ["--last", "100"],
+     [{"drag": -200}, {"drag": 300}, {"drag": -100}, {"wheel": 3, "at": 0.3}, {"wheel": -2, "at": 0.9},
+      {"hoverVertex": True}], {"pan"}),
+    ("sample_small", "sample_chart.csv", SMALL + ["--last", "100", "--theme", "light"],
+     [{"drag": 60}, {"wheel": 1, "at": 0.5}, {"wheel": 2, "at": 0.2}, {"wheel": 3, "at": 0.7},
+      {"wheel": -1, "at": 0.6}], {"pan", "dense", "whole"}),
+    ("long_small", "long.csv", SMALL + ["--last", "250"],
+     [{"drag": 100}, {"wheel": 9, "at": 0.5}, {"drag": 50}, {"wheel": 3, "at": 0.5}, {"wheel": -2, "at": 0.5},
+      {"drag": -30}, {"wheel": -4, "at": 0.5}], {"pan", "dense", "wider", "whole"}),
+    ("long_whole", "long.csv", SMALL + ["--last", "5000"], [{"wheel": -1, "at": 0.5}, {"wheel": -3, "at": 0.1}, {"wheel": 6, "at": 0.5}],
+     {"dense", "wider", "whole"}),
+    # The page opens on the last 250 bars by default; the keys and a double-click.
+    ("sample_keys", "sample_chart.csv", [],
+     [{"key": "ArrowLeft"}, {"key": "ArrowLeft", "ctrl": True}, {"key": "ArrowRight"}, {"key": "Home"},
+      {"key": "ArrowUp"}, {"key": "End"}, {"key": "ArrowDown"}, {"key": "ArrowDown"}, {"dblclick": True}],
+     [(70, 250), (69, 250), (0, 250), (1, 250), (0, 250), (50, 200), (120, 200), (70, 250), (7, 313), (70, 250)]),
+    ("huge_prices", "huge.csv", ["--last", "120"], [{"drag": 150}, {"wheel": 2, "at": 0.5}], {"pan"}),
+    ("tiny_prices", "tiny.csv", ["--last", "120"], [{"drag": 150}, {"wheel": 2, "at": 0.5}], {"pan"}),
+    ("script_name", "<!--<script>&'\".csv", ["--last", "80"], [{"drag": 100}, {"hoverVertex": True}], {"pan"}),
+]
 
 
 def colour_counts(png):
@@ -39,6 +74,129 @@ def colour_counts(png):
             if abs(r - cr) + abs(g - cg) + abs(b - cb) <= 60:
                 counts[name] += n
     return image.size, counts
+
+
+def write_fixtures(data, work):
+    """The charts of the table that are not in data/, from the sample chart
+    and a seeded random walk."""
+    rows = list(csv.DictReader(open(data / "sample_chart.csv", newline="")))
+    fields = list(rows[0])
+
+    def scaled(name, factor, volume):
+        with open(work / name, "w", newline="") as f:
+            out = csv.DictWriter(f, fields)
+            out.writeheader()
+            for k, row in enumerate(rows):
+                row = dict(row)
+                for key in ("open", "high", "low", "close"):
+                    row[key] = repr(float(row[key]) * factor)
+                row["volume"] = volume(k, int(row["volume"]))
+                out.writerow(row)
+
+    # Prices near 1e30 with volumes up to 2^53, the largest whole numbers a
+    # double holds exactly; prices near 1e-30.
+    scaled("huge.csv", 1e29, lambda k, v: str(2**53 - 1 - 977 * k) if k % 3 else str(v * 10**9))
+    scaled("tiny.csv", 1e-31, lambda k, v: str(v))
+    (work / "<!--<script>&'\".csv").write_bytes((data / "sample_chart.csv").read_bytes())
+    rng = random.Random(5000)
+    day, price, lines = datetime.date(2000, 1, 3), 20.0, ["date,open,high,low,close,volume"]
+    while len(lines) <= 5000:
+        if day.weekday() < 5:
+            open_ = max(1.0, price + rng.gauss(0, 0.1))
+            price = max(1.0, open_ + rng.gauss(0, 0.4))
+            high, low = max(open_, price) + abs(rng.gauss(0, 0.2)), max(0.5, min(open_, price) - abs(rng.gauss(0, 0.2)))
+            lines.append(f"{day:%Y-%m-%d},{open_:.2f},{high:.2f},{low:.2f},{price:.2f},{rng.randint(10**5, 10**7)}")
+        day += datetime.timedelta(days=1)
+    (work / "long.csv").write_text("\n".join(lines) + "\n")
+
+
+def normalised(element):
+    """An element's children as (tag, attributes, text) tuples."""
+    return [(child.tag.replace(SVG, ""), sorted(child.attrib.items()), child.text or "") for child in element]
+
+
+def writer_parts(svg_text):
+    root = ET.fromstring(svg_text)
+    parts = {}
+    for element in root.iter():
+        ident = element.get("id")
+        if element.tag == f"{SVG}path" and ident:
+            parts[ident] = element.get("d")
+        elif element.tag == f"{SVG}g" and ident in ("axis-labels", "stroke-line", "segment-line", "title"):
+            parts[ident] = normalised(element)
+    return parts
+
+
+def page_parts(parts):
+    """The probe's record of a redraw, normalised as the writer's parts."""
+    out = {}
+    for ident, value in parts.items():
+        if ident in ("axis-labels", "stroke-line", "segment-line", "title"):
+            group = ET.fromstring(f'<g xmlns="http://www.w3.org/2000/svg">{value}</g>')
+            out[ident] = normalised(group)
+        else:
+            out[ident] = value
+    return out
+
+
+def check_page(swingkit, chart, name, options, steps, reaches, work):
+    faults = []
+    page = work / f"{name}.html"
+    subprocess.run([swingkit, "chart", str(chart), "-o", str(page), *options], check=True)
+    result = headless_chromium.probe(page, steps)
+    picture = [o for k, o in enumerate(options) if o != "--last" and (k == 0 or options[k - 1] != "--last")]
+    text = page.read_text(encoding="utf-8")
+    data = json.loads(text.split('<script type="application/json" id="chart-data">', 1)[1].split("</script>", 1)[0])
+    bars, held = data["bars"], (data["detail"]["first"], len(data["detail"]["high"]))
+    opening, reached, previous = None, set(), None
+    for record in result["steps"]:
+        first, count = record["window"]
+        opening = opening or (first, count)
+        svg = subprocess.run([swingkit, "chart", str(chart), *picture, "--first", str(first), "--last", str(count)],
+                             check=True, capture_output=True, text=True).stdout
+        want, got = writer_parts(svg), page_parts(record["parts"])
+        differ = sorted(k for k in got if want.get(k) != got[k])
+        if differ:
+            first_id = differ[0]
+            faults.append(f"{name}: after {record['step']} the page's redraw of bars {first}+{count} differs from "
+                          f"the writer's SVG in {differ}; {first_id}: page {str(got.get(first_id))[:300]!r}, "
+                          f"writer {str(want[first_id])[:300]!r}")
+        if previous and first != previous[0] and count == previous[1]:
+            reached.add("pan")
+        if not want["up-bodies"] and not want["down-bodies"] and want["up-wicks"]:
+            reached.add("dense")
+        if count == bars:
+            reached.add("whole")
+        if first < held[0] or first + count > held[0] + held[1]:
+            reached.add("wider")
+        previous = (first, count)
+        if "tooltip" in record:
+            faults += check_tooltip(swingkit, chart, name, record["tooltip"])
+    windows = [tuple(r["window"]) for r in result["steps"]]
+    if isinstance(reaches, list):
+        if windows != reaches:
+            faults.append(f"{name}: the steps {steps} showed the windows {windows}, not {reaches}")
+        reaches = set()
+    missing = reaches - reached
+    if missing:
+        faults.append(f"{name}: the steps {steps} never reached {sorted(missing)} (windows "
+                      f"{[r['window'] for r in result['steps']]})")
+    print(f"{name}: {len(result['steps'])} steps from bars {opening[0]}+{opening[1]} of {bars}, reaching "
+          f"{sorted(reached)}: the page's redraws equal the writer's SVG" if not faults else f"{name}: FAILED")
+    return faults
+
+
+def check_tooltip(swingkit, chart, name, tooltip):
+    """A hovered stroke vertex shows the bar's time, the vertex's kind and
+    its price as `swingkit vertices` prints them."""
+    if tooltip is None:
+        return [f"{name}: hovering the last stroke vertex showed no tooltip"]
+    vertices = subprocess.run([swingkit, "vertices", str(chart), "--level", "strokes"], check=True,
+                              capture_output=True, text=True).stdout
+    for row in csv.DictReader(io.StringIO(vertices)):
+        if tooltip.startswith(row["time"] + "\n") and f"stroke {row['kind']} {row['price']}" in tooltip:
+            return []
+    return [f"{name}: the tooltip {tooltip!r} shows no stroke vertex as `swingkit vertices` prints it"]
 
 
 def main():
@@ -59,36 +217,15 @@ def main():
         print(f"{png.name}: {size[0]}x{size[1]}, pixels of " + ", ".join(f"{k} {v}" for k, v in counts.items()))
         faults += [f"{png}: {name} hardly show ({n} pixels)" for name, n in counts.items() if n < MIN_PIXELS[name]]
 
-    result = headless_chromium.self_test(work / "sample_chart.html")
-    print(f"self-test: {result}")
-    if result["differFromSvg"]:
-        faults.append(f"the page's redraw differs from the written SVG in {result['differFromSvg']}")
-    before, after = result["wheel"]["before"], result["wheel"]["after"]
-    if not after[1] < before[1]:
-        faults.append(f"zooming in with the wheel did not narrow the visible bars: {before} -> {after}")
-    # Bars narrower than a pixel are drawn by column, by the page as by the writer.
-    small = work / "sample_chart_small.html"
-    subprocess.run([swingkit, "chart", str(sample), "-o", str(small), "--width", "320", "--height", "240"],
-                   check=True)
-    differ = headless_chromium.self_test(small)["differFromSvg"]
-    if differ:
-        faults.append(f"the page's redraw of {small.name} differs from the written SVG in {differ}")
-    hover = result["hover"]
-    vertices = subprocess.run([swingkit, "vertices", str(sample), "--level", "strokes"], check=True,
-                              capture_output=True, text=True).stdout
-    row = next((r for r in csv.DictReader(io.StringIO(vertices)) if int(r["bar"]) == hover["bar"]), None)
-    if row is None:
-        faults.append(f"the hovered bar {hover['bar']} is not a stroke vertex")
-    else:
-        want = [row["time"], f"stroke {row['kind']} {row['price']}"]
-        if not hover["shown"] or any(w not in hover["tooltip"] for w in want):
-            faults.append(f"hovering the vertex at bar {hover['bar']} showed {hover['tooltip']!r}, "
-                          f"not {want} (shown: {hover['shown']})")
+    write_fixtures(data, work)
+    for name, chart, options, steps, reaches in PAGES:
+        path = data / chart if (data / chart).exists() else work / chart
+        faults += check_page(swingkit, path, name, options, steps, reaches, work)
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
         sys.exit(1)
-    print("the SVG and the page render with their colours; the page zooms, hovers and redraws the written SVG")
+    print("the SVG and the page render with their colours; every page redraws the writer's SVG of its window")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 
 Each SVG parses as XML; every point of the candles, lines and markers lies
 inside its pane (the price pane, or the volume pane for the volume bars);
+vertices are marked unless the bars are narrower than a pixel;
 the HTML page holds the same SVG as the .svg file and loads nothing from
 elsewhere.
 
@@ -84,10 +85,18 @@ def check_svg(path):
         if outside:
             faults.append(f"{path}: {element.get('id') or element.tag} has {len(outside)} points outside "
                           f"its pane {box}, the first {outside[0]}")
-    # Up and down bars have wicks, or are drawn as lines when narrower than a pixel.
-    for name in ("up-wicks", "down-wicks", "stroke-tops", "stroke-bottoms"):
-        if not plot.find(f".//{SVG}path[@id='{name}']").get("d"):
+    # Up and down bars have wicks, or are drawn as lines when narrower than a
+    # pixel; vertices are marked only while the bars have bodies.
+    def d(name):
+        return plot.find(f".//{SVG}path[@id='{name}']").get("d")
+
+    dense = not d("up-bodies") and not d("down-bodies")
+    for name in ("up-wicks", "down-wicks") + (() if dense else ("stroke-tops", "stroke-bottoms")):
+        if not d(name):
             faults.append(f"{path}: {name} is empty")
+    marked = [name for name in ("stroke-tops", "stroke-bottoms", "segment-tops", "segment-bottoms") if d(name)]
+    if dense and marked:
+        faults.append(f"{path}: bars narrower than a pixel, but {marked} are drawn")
     if not plot.findall(f".//{SVG}g[@id='stroke-line']/{SVG}polyline"):
         faults.append(f"{path}: no stroke line")
     return faults
@@ -121,9 +130,11 @@ def main():
             faults += check_svg(svg)
         except ET.ParseError as e:
             faults.append(f"{svg}: not XML: {e}")
-    page = work / "sample.html"
+    # The page opens on the last 250 bars unless told otherwise.
+    page, opening = work / "sample.html", work / "sample_last250.svg"
     draw("sample_chart.csv", page, [])
-    faults += check_page(page, work / "sample.svg")
+    draw("sample_chart.csv", opening, ["--last", "250"])
+    faults += check_page(page, opening)
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:

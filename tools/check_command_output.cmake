@@ -4,6 +4,8 @@
 #   -DOUTPUT=<file> -DEXPECTED=<file>
 #                                 the command must succeed and write OUTPUT equal to EXPECTED
 #   -DFAIL_MATCHING=<regex>       or the command must fail, with stderr matching the regex
+#   -DPRINTS=<regex>              or the command must succeed, with stdout (without the
+#                                 white space around it) matching the regex
 # Usage: cmake -DCOMMAND=... [...] -P check_command_output.cmake
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" command "${COMMAND}")
@@ -27,6 +29,14 @@ endif()
 
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${shown}: failed (${rc}):\n${err}")
+endif()
+if(DEFINED PRINTS)
+    string(STRIP "${out}" out)
+    if(NOT out MATCHES "${PRINTS}")
+        message(FATAL_ERROR "${shown}: stdout does not match '${PRINTS}':\n${out}")
+    endif()
+    message(STATUS "${shown}: ${out}")
+    return()
 endif()
 file(STRINGS "${OUTPUT}" got)
 file(STRINGS "${EXPECTED}" want)

@@ -73,9 +73,11 @@ case "${1:-}" in
         LLVM_PROFILE_FILE="${tree}/profiles/replay.profraw" "${tree}/fuzz/swingkit_fuzz_formulas" \
             fuzz/corpus/formulas "${tree}/fuzz/seeds/formulas"
         llvm-profdata-14 merge -o "${tree}/replay.profdata" "${tree}/profiles/replay.profraw"
-        core=(lines strokes segments core)
+        core=()
         # Headers are compiled through the include roots of the build tree.
-        core+=("${core[@]/#/${tree}/include-roots/core/}")
+        for part in simd lines strokes segments; do
+            core+=("${part}" "${tree}/include-roots/${part}/${part}")
+        done
         llvm-cov-14 report "${tree}/fuzz/swingkit_fuzz_formulas" -instr-profile="${tree}/replay.profdata" "${core[@]}"
         echo
         echo "lines of the formula core that no input reached:"

@@ -49,10 +49,37 @@ def screenshot(path, png, width, height):
         raise RuntimeError(f"chromium wrote no screenshot {png}")
 
 
-def self_test(page):
-    """Opens a chart page with #selftest and returns the results it writes."""
-    dom = run(f"file://{os.path.abspath(page)}#selftest", "--dump-dom")
-    found = re.search(r'<pre id="selftest">(.*?)</pre>', dom, re.S)
+PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "chart_page_probe.js")
+# What an injected script writes its results into, as JSON.
+RESULT = re.compile(r'<pre id="probe-result">([^<]*)</pre>')
+
+
+def run_injected(page, script, timeout=120):
+    """Opens a copy of `page` with `script` run at the end of its body and
+    returns the JSON the script writes into <pre id="probe-result">."""
+    text = open(page, encoding="utf-8").read()
+    if text.count("</body>") != 1:
+        raise RuntimeError(f"{page}: no single </body> to inject a script before")
+    copy = f"{page}.probe.html"
+    with open(copy, "w", encoding="utf-8") as f:
+        f.write(text.replace("</body>", f"<script>\n{script}</script>\n</body>"))
+    dom = run(f"file://{os.path.abspath(copy)}", "--dump-dom", timeout=timeout)
+    found = RESULT.findall(dom)
     if not found:
-        raise RuntimeError(f"the page wrote no self-test results:\n{dom[-2000:]}")
-    return json.loads(html.unescape(found.group(1)))
+        raise RuntimeError(f"the page wrote no probe results (its script failed?):\n{dom[-2000:]}")
+    return json.loads(html.unescape(found[-1]))
+
+
+def probe(page, steps, timeout=120):
+    """Runs chart_page_probe.js on a chart page with `steps` (see the probe)
+    and returns its records."""
+    with open(PROBE, encoding="utf-8") as f:
+        script = f"window.PROBE_STEPS = {json.dumps(steps)};\n{f.read()}"
+    return run_injected(page, script, timeout)
+
+
+def probe_empty(page):
+    """How long after navigation began a script at the end of `page` runs, in ms."""
+    script = ("var out = document.createElement('pre'); out.id = 'probe-result';"
+              "out.textContent = JSON.stringify({loadMs: performance.now()}); document.body.appendChild(out);")
+    return run_injected(page, script)["loadMs"]

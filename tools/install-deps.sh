@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ binutils libgtest-dev libbenchmark-dev
+    cmake ninja-build g++ binutils libgtest-dev libbenchmark-dev libhowardhinnant-date-dev
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
     wine wine64 wine32:i386 libcli11-dev

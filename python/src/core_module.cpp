@@ -239,6 +239,7 @@ py::dict ReadChart(const std::string& path, int32_t priceScale, py::handle error
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The typed formula calls; use the functions of the swingkit package.";
+    m.attr("__version__") = SWINGKIT_VERSION;
     const auto series = [](const char* name) { return py::arg(name).noconvert(); };
     m.def("stroke_vertices", &StrokeVertices, py::arg("high"), py::arg("low"), py::arg("close"),
           "Formula 1.");

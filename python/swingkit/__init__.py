@@ -45,7 +45,7 @@ __all__ = [
     "ChartFileError",
     "ChartFileWarning",
 ]
-__version__ = "0.1.0"
+__version__ = _core.__version__
 
 _MAX_BARS = 2**31 - 1
 _NUMERIC_KINDS = ("f", "i", "u")

@@ -13,9 +13,11 @@ REPO = Path(__file__).resolve().parents[2]
 BASE_PYTHON = os.path.realpath(sys.executable)
 
 CHECK = """
-import pathlib, sys, numpy, swingkit
+import importlib.metadata, pathlib, sys, numpy, swingkit
 location = pathlib.Path(swingkit.__file__).resolve()
 assert location.is_relative_to(pathlib.Path(sys.prefix).resolve()), location
+# The extension's version, built in by CMake, is the package's.
+assert swingkit.__version__ == importlib.metadata.version("swingkit"), swingkit.__version__
 print(swingkit.stroke_vertices([10, 11, 12, 13, 12, 11, 10, 9, 10, 11],
                                [9, 10, 11, 12, 11, 10, 9, 8, 9, 10], [9.5] * 10).tolist())
 """
@@ -30,8 +32,9 @@ def run(command, **kwargs):
 
 def test_wheel_builds_installs_and_imports_in_a_fresh_environment(tmp_path):
     source = tmp_path / "source"
-    for folder in ("include", "core", "lines", "strokes", "segments", "reader"):
+    for folder in ("cmake", "include", "simd", "lines", "strokes", "segments", "reader"):
         shutil.copytree(REPO / folder, source / folder)
+    shutil.copy(REPO / "CMakeLists.txt", source)
     shutil.copytree(REPO / "python", source / "python",
                     ignore=shutil.ignore_patterns("build", "*.egg-info", "__pycache__", "tests", "bench"))
     venv = tmp_path / "venv"

@@ -1,6 +1,6 @@
 """read_chart: the command-line tool's reader through Python, on the shipped
 samples and on the reader's table of good and bad files (written by the
-sample generator), with the same messages and the same bits."""
+table's writer, tests/reader_cases.py), with the same messages and the same bits."""
 
 import subprocess
 import warnings
@@ -13,14 +13,14 @@ import pytest
 import swingkit
 
 REPO = Path(__file__).resolve().parents[2]
-GENERATOR = REPO / "tools" / "make_chart_samples.py"
+CASES = REPO / "tests" / "reader_cases.py"
 
 
 @pytest.fixture(scope="module")
 def table(tmp_path_factory):
-    """The generator's cases: (case, file, scale, expect, warnings, bars file, message parts)."""
+    """The table's cases: (case, file, scale, expect, warnings, bars file, message parts)."""
     folder = tmp_path_factory.mktemp("reader_cases")
-    subprocess.run(["/usr/bin/python3", str(GENERATOR), "--test-files", str(folder)], check=True,
+    subprocess.run(["/usr/bin/python3", str(CASES), str(folder)], check=True,
                    capture_output=True)
     cases = []
     for line in (folder / "cases.tsv").read_text().splitlines():

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/sse2.h"
+#include "simd/sse2.h"
 
 namespace swingkit {
 

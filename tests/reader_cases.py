@@ -1,19 +1,9 @@
 #!/usr/bin/env python3
-"""Writes chart files in the terminal's formats from invented prices.
+"""Writes the chart reader's table of good and bad files.
 
-    make_chart_samples.py                  the shipped samples, into data/
-    make_chart_samples.py --samples DIR    the same samples, into DIR
-    make_chart_samples.py --check DIR      exit 1 unless DIR holds them byte for byte
-    make_chart_samples.py --test-files DIR the reader's table of good and bad files
-    make_chart_samples.py --bench-folder DIR [--files N] [--bars N]
-                                           N daily files of N bars for the benchmark
+    reader_cases.py DIR
 
-The prices are seeded random walks whose drift turns at two time scales, with
-bars lying inside the bar before them now and then, so that charts hold swings
-of several sizes. Only integer and basic float arithmetic is used, so every run
-on every machine writes the same bytes.
-
-The table of test files (--test-files) is DIR/cases.tsv, one case a line:
+The table of test files is DIR/cases.tsv, one case a line:
     case, file, price scale (0: from the name), expect (ok, warning, error),
     number of warnings, expected bars (a file, or -), then the pieces of text
     the error (or, for warnings, some warning) must hold.
@@ -21,271 +11,22 @@ An expected-bars file starts with "symbol<TAB>period<TAB>bars<TAB>has_amount",
 then one bar a line: date, minute (-1 for daily bars), the bits of open, high,
 low and close as 32-bit floats in hex, the volume as an integer and the bits of
 the amount as a 64-bit float in hex (- when there is none).
+The files are built from the invented charts and format writers of
+tools/make_terminal_samples.py, and changed where a case needs a fault.
 """
-import argparse
 import datetime
-import filecmp
 import pathlib
 import random
 import shutil
 import struct
 import sys
-import tempfile
-import zlib
 from fractions import Fraction
 
-ROOT = pathlib.Path(__file__).resolve().parent.parent
-LOTS_MARK = 0xC3640000
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tools"))
+from make_terminal_samples import (  # noqa: E402
+    binary_bytes, daily_chart, decimal_text, f32_bits, f32_value, f64_bits, amount_f32,
+    minute_chart, write)
 
-
-# ---------------------------------------------------------------- numbers
-
-def f32_bits(x):
-    """Bits of the float32 nearest the rational x (ties to even); x normal or 0."""
-    x = Fraction(x)
-    if x == 0:
-        return 0
-    sign = 0
-    if x < 0:
-        sign, x = 1, -x
-    e = x.numerator.bit_length() - x.denominator.bit_length()
-    if Fraction(2) ** e > x:
-        e -= 1
-    scaled = x / Fraction(2) ** (e - 23)  # in [2^23, 2^24)
-    q, r = divmod(scaled.numerator, scaled.denominator)
-    if 2 * r > scaled.denominator or (2 * r == scaled.denominator and q % 2 == 1):
-        q += 1
-    if q == 1 << 24:
-        q, e = 1 << 23, e + 1
-    assert -126 <= e <= 127, x
-    return sign << 31 | (e + 127) << 23 | (q - (1 << 23))
-
-
-def f32_value(bits):
-    return struct.unpack("<f", struct.pack("<I", bits))[0]
-
-
-def f64_bits(value):
-    return struct.unpack("<Q", struct.pack("<d", value))[0]
-
-
-def decimal_text(ticks, scale):
-    """The exact decimal of ticks / scale for a scale of 100 or 1000."""
-    digits = len(str(scale)) - 1
-    return f"{ticks // scale}.{ticks % scale:0{digits}d}"
-
-
-# ---------------------------------------------------------------- prices
-
-def uniform_noise(rng):
-    """Roughly normal noise of mean 0 and deviation 0.5 (sum of three uniforms)."""
-    return rng.random() + rng.random() + rng.random() - 1.5
-
-
-def make_bars(rng, count, start, scale, volatility=1.0, base_volume=1_000_000):
-    """Bars as [open, high, low, close, volume] with prices in ticks of 1/scale."""
-    bars = []
-    price = float(start)
-    trend, trend_left = 0.0, 0
-    swing, swing_left = 0.0, 0
-    for i in range(count):
-        if trend_left == 0:
-            trend = rng.choice([-1, 1]) * (0.0008 + 0.0025 * rng.random())
-            trend_left = rng.randint(40, 160)
-        if swing_left == 0:
-            swing = rng.choice([-1, 1]) * (0.004 + 0.012 * rng.random())
-            swing_left = rng.randint(3, 14)
-        trend_left -= 1
-        swing_left -= 1
-        # Pull back toward the start price so a long chart stays in range.
-        if price > start * 2.5 and trend > 0 or price < start / 2.5 and trend < 0:
-            trend = -trend
-        if bars and rng.random() < 0.12:
-            # A bar inside the one before.
-            ph, pl = bars[-1][1], bars[-1][2]
-            span = ph - pl
-            high = ph - rng.randint(0, span // 3)
-            low = pl + rng.randint(0, span // 3)
-            if high < low:
-                high, low = ph, pl
-            open_ = rng.randint(low, high)
-            close = rng.randint(low, high)
-            price = close / scale
-        else:
-            open_f = price * (1 + 0.008 * volatility * uniform_noise(rng))
-            close_f = open_f * (1 + volatility * (trend + swing + 0.024 * uniform_noise(rng)))
-            high_f = max(open_f, close_f) * (1 + 0.006 * volatility * rng.random())
-            low_f = min(open_f, close_f) * (1 - 0.006 * volatility * rng.random())
-            open_, close = max(1, round(open_f * scale)), max(1, round(close_f * scale))
-            high = max(open_, close, round(high_f * scale))
-            low = max(1, min(open_, close, round(low_f * scale)))
-            price = close / scale
-        volume = base_volume // 4 + rng.randint(0, base_volume * 2)
-        bars.append([open_, high, low, close, volume])
-    return bars
-
-
-def trading_days(start, count):
-    day = start
-    out = []
-    while len(out) < count:
-        if day.weekday() < 5:
-            out.append(day)
-        day += datetime.timedelta(days=1)
-    return out
-
-
-def yyyymmdd(day):
-    return day.year * 10000 + day.month * 100 + day.day
-
-
-def session_minutes(step):
-    """Closing minutes of the bars of one trading day: 09:30-11:30, 13:00-15:00."""
-    morning = list(range(9 * 60 + 30 + step, 11 * 60 + 30 + 1, step))
-    afternoon = list(range(13 * 60 + step, 15 * 60 + 1, step))
-    return morning + afternoon
-
-
-# ---------------------------------------------------------------- charts
-#
-# A chart is a dict: symbol, period ("day", "1min", "5min", "min"), scale
-# (price ticks per unit), rows of [date, minute, open, high, low, close,
-# volume, amount] with prices in ticks, volume a whole number and amount a
-# Fraction (or None).
-
-def daily_chart(symbol, count, start_price, scale, first_day, seed=None, base_volume=1_000_000):
-    rng = random.Random(seed if seed is not None else zlib.crc32(symbol.encode()))
-    days = trading_days(first_day, count)
-    rows = []
-    for day, (o, h, l, c, v) in zip(days, make_bars(rng, count, start_price, scale,
-                                                    base_volume=base_volume)):
-        amount = Fraction(v * (o + c), 2 * scale)
-        rows.append([yyyymmdd(day), -1, o, h, l, c, v, amount])
-    return {"symbol": symbol, "period": "day", "scale": scale, "rows": rows}
-
-
-def minute_chart(symbol, days, step, start_price, first_day, seed=None):
-    rng = random.Random(seed if seed is not None else zlib.crc32(f"{symbol}/{step}".encode()))
-    minutes = session_minutes(step)
-    count = days * len(minutes)
-    bars = make_bars(rng, count, start_price, 100, volatility=0.25, base_volume=20_000 * step)
-    rows = []
-    times = [(yyyymmdd(d), m) for d in trading_days(first_day, days) for m in minutes]
-    for (date, minute), (o, h, l, c, v) in zip(times, bars):
-        rows.append([date, minute, o, h, l, c, v, Fraction(v * (o + c), 200)])
-    return {"symbol": symbol, "period": "1min" if step == 1 else "5min", "scale": 100, "rows": rows}
-
-
-# ---------------------------------------------------------------- writers
-
-def volume_fields(volume):
-    """Volume and reserved fields: volumes beyond 32 bits are stored in lots."""
-    if volume < 1 << 32:
-        return volume, 0
-    return volume // 100, LOTS_MARK | volume % 100
-
-
-def amount_f32(amount):
-    return f32_bits(amount) if amount is not None else 0
-
-
-def day_record(row):
-    date, _, o, h, l, c, v, a = row
-    volume, reserved = volume_fields(v)
-    return struct.pack("<IIIIIIII", date, o, h, l, c, amount_f32(a), volume, reserved)
-
-
-def packed_date(date):
-    year, month, day = date // 10000, date // 100 % 100, date % 100
-    return (year - 2004) * 2048 + month * 100 + day
-
-
-def lc_record(row, scale):
-    date, minute, o, h, l, c, v, a = row
-    volume, reserved = volume_fields(v)
-    prices = [f32_bits(Fraction(p, scale)) for p in (o, h, l, c)]
-    return struct.pack("<HHIIIIIII", packed_date(date), minute, *prices, amount_f32(a),
-                       volume, reserved)
-
-
-def old_minute_record(row):
-    date, minute, o, h, l, c, v, a = row
-    volume, reserved = volume_fields(v)
-    return struct.pack("<HHIIIIIII", packed_date(date), minute, o, h, l, c, amount_f32(a),
-                       volume, reserved)
-
-
-def binary_bytes(chart, kind):
-    if kind == "day":
-        return b"".join(day_record(r) for r in chart["rows"])
-    if kind == "lc":
-        return b"".join(lc_record(r, chart["scale"]) for r in chart["rows"])
-    return b"".join(old_minute_record(r) for r in chart["rows"])
-
-
-def csv_bytes(chart, with_amount=True):
-    scale = chart["scale"]
-    lines = ["date,open,high,low,close,volume" + (",amount" if with_amount else "")]
-    for date, minute, o, h, l, c, v, a in chart["rows"]:
-        text = f"{date // 10000:04d}-{date // 100 % 100:02d}-{date % 100:02d}"
-        if minute >= 0:
-            text += f" {minute // 60:02d}:{minute % 60:02d}"
-        fields = [text] + [decimal_text(p, scale) for p in (o, h, l, c)] + [str(v)]
-        if with_amount:
-            fields.append(str(round(a)))
-        lines.append(",".join(fields))
-    return ("\n".join(lines) + "\n").encode()
-
-
-def write(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_bytes(data)
-
-
-# ---------------------------------------------------------------- samples
-
-def sample_charts():
-    """The shipped samples: (path under data/, bytes)."""
-    d = datetime.date
-    day_charts = [
-        ("sh", daily_chart("sh600000", 1200, 10.0, 100, d(2019, 1, 2))),
-        ("sh", daily_chart("sh000001", 1000, 3000.0, 100, d(2020, 1, 2), base_volume=30_000_000_000)),
-        ("sh", daily_chart("sh510300", 600, 4.0, 1000, d(2021, 1, 4))),
-        ("sz", daily_chart("sz000001", 800, 12.0, 100, d(2020, 6, 1))),
-        ("sz", daily_chart("sz300750", 500, 200.0, 100, d(2021, 3, 1))),
-        ("sz", daily_chart("sz159915", 500, 2.5, 1000, d(2021, 6, 1))),
-        ("bj", daily_chart("bj830799", 300, 30.0, 100, d(2022, 1, 4))),
-    ]
-    out = []
-    for market, chart in day_charts:
-        out.append((f"vipdoc/{market}/lday/{chart['symbol']}.day", binary_bytes(chart, "day")))
-    lc5 = minute_chart("sh600000", 20, 5, 10.0, d(2024, 3, 1))
-    out.append(("vipdoc/sh/fzline/sh600000.lc5", binary_bytes(lc5, "lc")))
-    lc1 = minute_chart("sz000001", 3, 1, 12.0, d(2024, 3, 4))
-    out.append(("vipdoc/sz/minline/sz000001.lc1", binary_bytes(lc1, "lc")))
-    out.append(("csv/sh600000.csv", csv_bytes(day_charts[0][1])))
-    return out
-
-
-def write_samples(folder):
-    for relative, data in sample_charts():
-        write(folder / relative, data)
-
-
-def check_samples(folder):
-    with tempfile.TemporaryDirectory() as tmp:
-        write_samples(pathlib.Path(tmp))
-        stale = [rel for rel, _ in sample_charts()
-                 if not (folder / rel).is_file()
-                 or not filecmp.cmp(pathlib.Path(tmp) / rel, folder / rel, shallow=False)]
-    for rel in stale:
-        print(f"{folder / rel}: differs from what the generator writes", file=sys.stderr)
-    if stale:
-        print("rerun tools/make_chart_samples.py to update the samples", file=sys.stderr)
-    return 1 if stale else 0
-
-
-# ---------------------------------------------------------------- test files
 
 def expected_bars(chart, price_bits, amount_bits):
     """The expected-bars file of a chart; price_bits(ticks) and amount_bits(row) give bits."""
@@ -327,6 +68,13 @@ class Table:
 
     def finish(self):
         write(self.folder / "cases.tsv", ("\n".join(self.lines) + "\n").encode())
+
+
+def sparse(path, size):
+    """A file of `size` zero bytes that takes no room on disk."""
+    path.parent.mkdir(parents=True, exist_ok=True)
+    with open(path, "wb") as f:
+        f.truncate(size)
 
 
 def replace_record(data, index, record):
@@ -485,6 +233,18 @@ def write_csv_good(t):
     t.add("csv_date_time", "good/csv_date_time/sz000001.csv", "ok",
           data=("\r".join(lines) + "\r\r").encode(), bars=csv_expected("sz000001", "min", minute, True))
 
+    # Volumes spelled as whole numbers in other ways, up to the largest a
+    # volume holds exactly; -0 is read as 0.
+    volumes = ["-0", "1.5e3", "1500.000", "0e0", "9007199254740992", "000000000000000000042",
+               "4.2E+1", "0.0"]
+    rows = [[20240102 + k, -1, "10.00", "10.50", "9.50", "10.20", v, "0"]
+            for k, v in enumerate(volumes)]
+    lines = ["date,open,high,low,close,volume"]
+    lines += [",".join([str(r[0]), *r[2:7]]) for r in rows]
+    t.add("csv_volume_spellings", "good/csv_volume_spellings/sh600000.csv", "ok",
+          data=("\n".join(lines) + "\n").encode(),
+          bars=csv_expected("sh600000", "day", rows, False))
+
     # A lone time column holding date and time, ISO style with 'T'.
     lines = ["time,open,high,low,close,volume"]
     for date, m, o, h, l, c, v, a in minute[:30]:
@@ -556,6 +316,28 @@ def write_binary_errors(t, day, lc5, lc1, old5):
         file="sh600000.xyz")
     bad("no_extension", [": unknown file type (the name has no extension)"], data, file="sh600000")
 
+    # Larger than any valid file of the format, refused before a byte is
+    # read; the largest possible file is read, and refused at its first record.
+    day_most = 438291 * 32 + 31
+    minute_most = 16830720 * 32 + 31
+    for case, file, size, parts in [
+            ("day_too_large", "sh600000.day", day_most + 1,
+             [f": the file is too large for a daily file ({day_most + 1} bytes; "
+              f"a valid one has at most {day_most})"]),
+            ("day_over_4_gib", "sh600000.day", (4 << 30) + 38400,
+             [f": the file is too large for a daily file ({(4 << 30) + 38400} bytes"]),
+            ("lc5_too_large", "sh600000.lc5", minute_most + 1,
+             [f": the file is too large for a minute file ({minute_most + 1} bytes"]),
+            ("csv_too_large", "sh600000.csv", (1 << 30) + 1,
+             [f": the file is too large for a text file ({(1 << 30) + 1} bytes"]),
+            ("day_largest_zeros", "sh600000.day", day_most, [": record 1: all 32 bytes are zero"]),
+            ("lc1_largest_zeros", "sz000001.lc1", minute_most,
+             [": record 1: all 32 bytes are zero"]),
+            ("csv_largest_zeros", "sh600000.csv", 1 << 30,
+             [":1: a zero byte: this is not a text file"])]:
+        t.add(case, f"bad/{case}/{file}", "error", parts)
+        sparse(t.folder / f"bad/{case}/{file}", size)
+
     lc = binary_bytes(lc5, "lc")
 
     def lc_patch(index, offset, fmt, value, blob=lc):
@@ -606,8 +388,14 @@ def write_csv_errors(t):
     bad("csv_header_only", [": the file holds no bars after its header"], header + "\n")
     bad("csv_no_volume", [":1: the header has no column volume ("],
         "date,open,high,low,close\n2024-01-02,10,11,9,10.5\n")
-    bad("csv_no_header", [":1: the header has no column date, open, high, low, close, volume"],
-        "\n".join(good_rows) + "\n")
+    # Tables that are not charts at all, such as a scan's own output.
+    not_a_chart = ":1: the header names none of the price columns open, high, low, close"
+    bad("csv_no_header", [not_a_chart], "\n".join(good_rows) + "\n")
+    bad("csv_scan_output", [not_a_chart],
+        "file,symbol,period,bars,last_time,last_stroke_time,last_stroke_kind,last_stroke_price\n"
+        "sh/lday/sh600000.day,sh600000,day,1200,2023-08-08,2023-07-31,top,11.53\n")
+    bad("csv_no_close", [":1: the header has no column close ("],
+        "date,open,high,low,volume\n2024-01-02,10,11,9,100\n")
     bad("csv_twice", [":1: the header names the column close twice"],
         "date,open,high,low,close,volume,Close\n")
     bad("csv_unnamed", [":1: column 3 of the header has no name"], "date,open,,high,low,close,volume\n")
@@ -634,6 +422,13 @@ def write_csv_errors(t):
     for case, text in [("fraction", "10.5"), ("negative", "-3"), ("nan", "nan"), ("inf", "inf")]:
         bad(f"csv_volume_{case}", [f":2: the volume '{text}' is not a whole number of 0 or more"],
             with_row(0, f"2024-01-02,10.00,10.50,9.50,10.20,{text}"))
+    for case, text in [("2_63", "9223372036854775808"), ("2_53_and_1", "9007199254740993"),
+                       ("1e20", "1e20"), ("20_digits", "12345678901234567890")]:
+        bad(f"csv_volume_{case}", [f":2: the volume '{text}' is above 2^53 (9007199254740992)"],
+            with_row(0, f"2024-01-02,10.00,10.50,9.50,10.20,{text}"))
+    bad("csv_volume_tiny_fraction",
+        [":2: the volume '100.0000000000000000001' is not a whole number of 0 or more"],
+        with_row(0, "2024-01-02,10.00,10.50,9.50,10.20,100.0000000000000000001"))
     bad("csv_volume_text", [":3: the volume '1.5k' is not a number"],
         with_row(1, "2024-01-03,10.20,10.80,10.10,10.70,1.5k"))
     bad("csv_amount_negative", [":2: the amount '-1' is not a finite number of 0 or more"],
@@ -666,40 +461,27 @@ def write_csv_errors(t):
         with_row(0, "2024-01-02," + "x" * 10_000_000 + ",10.50,9.50,10.20,1000"))
     bad("csv_control_bytes", [":2: the date '2024??-01-02' is not a date"],
         with_row(0, "2024\x01\xff-01-02,10.00,10.50,9.50,10.20,1000").encode("latin-1"))
+    # Text in an encoding the reader does not take is named as such.
+    text = "\n".join([header] + good_rows) + "\n"
+    for case, encoding, mark in [("utf16le_bom", "utf-16-le", b"\xff\xfe"),
+                                 ("utf16be_bom", "utf-16-be", b"\xfe\xff"),
+                                 ("utf16le", "utf-16-le", b""), ("utf16be", "utf-16-be", b""),
+                                 ("utf32le_bom", "utf-32-le", b"\xff\xfe\0\0")]:
+        name = "UTF-32" if "32" in encoding else "UTF-16"
+        bad(f"csv_{case}", [f": the text is {name}; CSV is read as UTF-8"],
+            mark + text.encode(encoding))
+    bad("csv_zero_byte", [":3: a zero byte: this is not a text file"],
+        with_row(1, "2024-01-03,10.20,10.80,10.10\0,10.70,1500"))
     rng = random.Random(3)
-    bad("csv_binary", [":1: "],
+    bad("csv_binary", [": a zero byte: this is not a text file"],
         bytes(rng.randrange(256) for _ in range(4096)).replace(b",", b";"))
 
 
-# ---------------------------------------------------------------- benchmark
-
-def write_bench_folder(folder, files, bars):
-    d = datetime.date
-    for k in range(files):
-        market = "sh" if k % 2 == 0 else "sz"
-        code = 600000 + k // 2 if market == "sh" else k // 2
-        symbol = f"{market}{code:06d}"
-        chart = daily_chart(symbol, bars, 10.0 + k % 50, 100, d(1995, 1, 2), seed=k)
-        write(folder / f"vipdoc/{market}/lday/{symbol}.day", binary_bytes(chart, "day"))
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--samples", type=pathlib.Path, help="write the samples into this folder")
-    parser.add_argument("--check", type=pathlib.Path, help="check the samples in this folder")
-    parser.add_argument("--test-files", type=pathlib.Path, help="write the reader's test table here")
-    parser.add_argument("--bench-folder", type=pathlib.Path, help="write a folder for the benchmark")
-    parser.add_argument("--files", type=int, default=2000, help="files of the benchmark folder")
-    parser.add_argument("--bars", type=int, default=4000, help="bars of each benchmark file")
-    args = parser.parse_args()
-    if args.check:
-        return check_samples(args.check)
-    if args.test_files:
-        write_test_files(args.test_files)
-    if args.bench_folder:
-        write_bench_folder(args.bench_folder, args.files, args.bars)
-    if args.samples or not (args.test_files or args.bench_folder):
-        write_samples(args.samples or ROOT / "data")
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    write_test_files(pathlib.Path(sys.argv[1]))
     return 0
 
 

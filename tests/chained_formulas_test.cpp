@@ -1,5 +1,6 @@
-// One 39-bar chart through the formulas in the order the terminal chains
-// them: formula 1 on the bars, formulas 2 and 3 on formula 1's output.
+// One 39-bar zig-zag chart through the formulas in the order the terminal
+// chains them: formula 1 on the bars, formulas 2 and 3 on formula 1's output;
+// and its merged bars in every implementation of the merge.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -12,11 +13,11 @@
 #include "harness/float_bits.h"
 #include "harness/vertex_kinds.h"
 #include "harness/reference/merge_bars.h"
+#include "step_implementations.h"
 
 namespace swingkit::test {
 namespace {
 
-using reference::MergeBars;
 using reference::MergedBar;
 
 using harness::BitsOf;
@@ -46,11 +47,11 @@ using harness::FloatOf;
 // bottoms 12 and 10 two vertices away and the top 14 that ends its stroke is
 // not below the bottom 12 before (written at once). Closes are the midpoints
 // of the bars; only bar 0's is read.
-struct ChartRoad {
+struct ZigZagChart {
     std::vector<float> high, low, close;
 };
 
-ChartRoad MakeChartRoad() {
+ZigZagChart MakeZigZagChart() {
     const float bars[39][2] = {
         {11, 10},       {12.5f, 11},    {12.25f, 11.5f}, {13.75f, 12.75f}, {15, 14},  // 0-4
         {14.25f, 13.25f}, {13.5f, 12.5f}, {12.75f, 11.75f}, {12, 11},                // 5-8
@@ -63,7 +64,7 @@ ChartRoad MakeChartRoad() {
         {11.5f, 10.5f}, {12, 11},       {12.5f, 11.5f},  {13, 12},                   // 33-36
         {12.25f, 11.25f}, {11.5f, 10.5f},                                            // 37-38
     };
-    ChartRoad chart;
+    ZigZagChart chart;
     for (const auto& bar : bars) {
         chart.high.push_back(bar[0]);
         chart.low.push_back(bar[1]);
@@ -81,7 +82,7 @@ void ExpectSameBits(const std::vector<float>& got, const std::vector<float>& wan
 }
 
 // Formula 1's output: close of bar 0, then the nine turns.
-std::vector<float> StrokeVertexSeries(const ChartRoad& chart,
+std::vector<float> StrokeVertexSeries(const ZigZagChart& chart,
                                       std::vector<VertexKind>* kinds = nullptr) {
     std::vector<float> out(kBars, -1.0f);
     if (kinds != nullptr) kinds->assign(kBars, VertexKind::Top);
@@ -90,10 +91,12 @@ std::vector<float> StrokeVertexSeries(const ChartRoad& chart,
     return out;
 }
 
-TEST(ChartRoad, InsideBarsTwoAndTwentySixMergeLeavingThirtySevenRuns) {
-    const ChartRoad chart = MakeChartRoad();
+class ZigZagMerge : public ::testing::TestWithParam<StepImplementation> {};
+
+TEST_P(ZigZagMerge, InsideBarsTwoAndTwentySixMergeLeavingThirtySevenRuns) {
+    const ZigZagChart chart = MakeZigZagChart();
     std::vector<MergedBar> merged(kBars);
-    ASSERT_EQ(MergeBars(kBars, chart.high.data(), chart.low.data(), merged.data()), 37);
+    ASSERT_EQ(GetParam().mergeBars(kBars, chart.high.data(), chart.low.data(), merged.data()), 37);
     for (int32_t q = 0; q < 37; ++q) {
         const MergedBar& m = merged[static_cast<std::size_t>(q)];
         const int32_t first = q <= 1 ? q : q <= 24 ? q + 1 : q + 2;
@@ -113,7 +116,10 @@ TEST(ChartRoad, InsideBarsTwoAndTwentySixMergeLeavingThirtySevenRuns) {
     }
 }
 
-TEST(ChartRoad, StrokeVerticesAtTheNineTurns) {
+INSTANTIATE_TEST_SUITE_P(Runs, ZigZagMerge, ::testing::ValuesIn(StepImplementations()),
+                         StepImplementationName());
+
+TEST(ChainedFormulas, StrokeVerticesAtTheNineTurns) {
     std::vector<float> want(kBars, 0.0f);
     want[0] = 10.5f;  // close of bar 0
     const struct {
@@ -128,13 +134,13 @@ TEST(ChartRoad, StrokeVerticesAtTheNineTurns) {
         wantKinds[static_cast<std::size_t>(t.bar)] = t.bar % 8 == 4 ? VertexKind::Top : VertexKind::Bottom;
     }
     std::vector<VertexKind> kinds;
-    ExpectSameBits(StrokeVertexSeries(MakeChartRoad(), &kinds), want);
+    ExpectSameBits(StrokeVertexSeries(MakeZigZagChart(), &kinds), want);
     EXPECT_EQ(kinds, wantKinds);
-    ExpectSameBits(StrokeVertexSeries(MakeChartRoad()), want);  // the same without kinds
+    ExpectSameBits(StrokeVertexSeries(MakeZigZagChart()), want);  // the same without kinds
 }
 
-TEST(ChartRoad, VertexLineDrawsTheZigZagFromBarZeroToBarThirtySix) {
-    const std::vector<float> vertices = StrokeVertexSeries(MakeChartRoad());
+TEST(ChainedFormulas, VertexLineDrawsTheZigZagFromBarZeroToBarThirtySix) {
+    const std::vector<float> vertices = StrokeVertexSeries(MakeZigZagChart());
     std::vector<float> line(kBars, -1.0f);
     VertexLine(kBars, line.data(), vertices.data());
     // Every step is a multiple of 1/8 (1.125, -1, 1.5, -1.25, 1, -1.75,
@@ -154,8 +160,8 @@ TEST(ChartRoad, VertexLineDrawsTheZigZagFromBarZeroToBarThirtySix) {
     ExpectSameBits(line, want);
 }
 
-TEST(ChartRoad, SegmentLineFromTheTopAtBarTwelveToTheBottomAtBarTwentyFour) {
-    const std::vector<float> vertices = StrokeVertexSeries(MakeChartRoad());
+TEST(ChainedFormulas, SegmentLineFromTheTopAtBarTwelveToTheBottomAtBarTwentyFour) {
+    const std::vector<float> vertices = StrokeVertexSeries(MakeZigZagChart());
     std::vector<float> segments(kBars, -1.0f);
     SegmentLine(kBars, segments.data(), vertices.data());
     std::vector<float> want(kBars, 0.0f);
@@ -172,8 +178,8 @@ TEST(ChartRoad, SegmentLineFromTheTopAtBarTwelveToTheBottomAtBarTwentyFour) {
 
 // Before the join: the top 17 at bar 12 and the bottom 9 at bar 24, with
 // their kinds, and 0 everywhere else.
-TEST(ChartRoad, SegmentVerticesAreTheTopAtBarTwelveAndTheBottomAtBarTwentyFour) {
-    const std::vector<float> vertices = StrokeVertexSeries(MakeChartRoad());
+TEST(ChainedFormulas, SegmentVerticesAreTheTopAtBarTwelveAndTheBottomAtBarTwentyFour) {
+    const std::vector<float> vertices = StrokeVertexSeries(MakeZigZagChart());
     std::vector<float> out(kBars, -1.0f);
     std::vector<VertexKind> kinds(kBars, VertexKind::Top);
     SegmentVertices(kBars, out.data(), vertices.data(), kinds.data());
