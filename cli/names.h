@@ -7,10 +7,10 @@
 
 namespace swingkit::cli {
 
-// A name as one CSV cell: valid UTF-8 (reader::ValidUtf8), quoted when it holds a comma, a quote
-// or a line break; a name beginning with =, +, -, @, a tab or a carriage
-// return (which a spreadsheet would take for a formula) gets an apostrophe in
-// front, inside quotes. Only for names: numbers are written as they are.
+// A name as one CSV cell: valid UTF-8 (reader::ValidUtf8), quoted when it
+// holds a comma, a quote or a line break; a name beginning with =, +, -, @, a
+// tab or a carriage return (which a spreadsheet would take for a formula)
+// gets an apostrophe in front, inside quotes. Only for names: numbers are written as they are.
 std::string CsvName(std::string_view name);
 
 }  // namespace swingkit::cli

@@ -6,8 +6,8 @@ name a file. The samples are copied into a terminal folder with a Chinese
 name, beside CSV files named in Chinese, Polish (łódź.csv beside lódz.csv,
 which a code page folds into one name) and, on Linux, in code-page-936 bytes.
 Then:
-  - vertices reads each by its own name (its bar count and symbol in the
-    JSON), and the Chinese one prints the committed vertices of its bars;
+  - vertices and events read each by its own name (its bar count and
+    symbol in the JSON), and print the committed output of its bars;
   - scan of the folder by its absolute path reads every file, names each in
     its CSV, and draws each into --charts under a Chinese folder;
   - chart draws an SVG and a page with the Chinese name in their titles;
@@ -107,18 +107,22 @@ def shown(name):
 
 
 def check_vertices(tool, files, expected):
-    tool.run("vertices", f"{EXPORTS}/贵州茅台.csv", "-o", f"{OUT}/顶点.csv")
-    with open(os.path.join(expected, "sh600000_csv.csv"), "rb") as file:
-        if tool.read(f"{OUT}/顶点.csv") != file.read():
-            raise Failure(f"vertices of {EXPORTS}/贵州茅台.csv differ from sh600000_csv.csv")
-    for number, (name, symbol, bars) in enumerate(files):
-        output = f"{OUT}/vertices-{number}.json"
-        tool.run("vertices", name, "--format", "json", "-o", output)
-        got = json.loads(strict(tool.read(output), output))
-        want = {"file": shown(name), "symbol": symbol, "bars": bars}
-        if {key: got[key] for key in want} != want:
-            raise Failure(f"vertices {name}: {output} says "
-                          f"{ {key: got[key] for key in want} }, not {want}")
+    for command, name, want in (("vertices", "贵州茅台.csv", "sh600000_csv.csv"),
+                                ("events", "lódz.csv", "events/sample_chart.csv")):
+        output = f"{OUT}/{command}-{name}"
+        tool.run(command, f"{EXPORTS}/{name}", "-o", output)
+        with open(os.path.join(expected, want), "rb") as file:
+            if tool.read(output) != file.read():
+                raise Failure(f"{command} of {EXPORTS}/{name} differ from {want}")
+    for command in ("vertices", "events"):
+        for number, (name, symbol, bars) in enumerate(files):
+            output = f"{OUT}/{command}-{number}.json"
+            tool.run(command, name, "--format", "json", "-o", output)
+            got = json.loads(strict(tool.read(output), output))
+            want = {"file": shown(name), "symbol": symbol, "bars": bars}
+            if {key: got[key] for key in want} != want:
+                raise Failure(f"{command} {name}: {output} says "
+                              f"{ {key: got[key] for key in want} }, not {want}")
 
 
 def check_scan(tool, files, expected, windows):
