@@ -45,8 +45,9 @@ std::string SystemMessage(DWORD code) {
     const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                        FORMAT_MESSAGE_IGNORE_INSERTS,
                                    nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string message = n > 0 && text != nullptr ? reader::Utf8FromUtf16(std::wstring_view(text, n))
-                                                   : "error " + std::to_string(code);
+    std::string message = n > 0 && text != nullptr
+                              ? reader::Utf8FromUtf16(std::wstring_view(text, n))
+                              : "error " + std::to_string(code);
     if (text != nullptr) LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
         message.pop_back();

@@ -283,9 +283,9 @@ int RunScan(const ScanArgs& args) {
     std::ostringstream table;
     WriteScanCsv(table, rows);
     const bool written = Write(args.output, table.str());
-    PrintError("swingkit: scanned " + std::to_string(rows.size()) + " chart files under " + args.folder +
-               ": " + std::to_string(rows.size() - skipped - failed) + " read, " + std::to_string(skipped) +
-               " skipped, " + std::to_string(failed) + " failed\n");
+    PrintError("swingkit: scanned " + std::to_string(rows.size()) + " chart files under " +
+               args.folder + ": " + std::to_string(rows.size() - skipped - failed) + " read, " +
+               std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed\n");
     return written && failed == 0 ? 0 : 1;
 }
 

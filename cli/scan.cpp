@@ -50,7 +50,8 @@ public:
 
 private:
     void Entry(const std::string& name, const std::string& folder, const std::string& folderRelative) {
-        const std::string path = reader::Utf8FromPath(reader::PathFromUtf8(folder) / reader::PathFromUtf8(name));
+        const std::string path =
+            reader::Utf8FromPath(reader::PathFromUtf8(folder) / reader::PathFromUtf8(name));
         const std::string relative = folderRelative.empty() ? name : folderRelative + "/" + name;
         const bool chartName = reader::IsChartFileName(name);
         // By a path the system can open at any length (the entry's own

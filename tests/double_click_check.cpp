@@ -26,7 +26,8 @@ bool Fail(const char* what) {
 bool Start(const char* tool, DWORD flags, const std::string& prompt, Run& run) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE inRead, inWrite, outRead, outWrite;
-    if (!CreatePipe(&inRead, &inWrite, &inherit, 0) || !CreatePipe(&outRead, &outWrite, &inherit, 0)) {
+    if (!CreatePipe(&inRead, &inWrite, &inherit, 0) ||
+        !CreatePipe(&outRead, &outWrite, &inherit, 0)) {
         return Fail("cannot make pipes");
     }
     SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
         ok = false;
     }
     if (clicked.status != 0) {
-        std::fprintf(stderr, "double_click_check: double-clicked, exit status %lu\n", clicked.status);
+        std::fprintf(stderr, "double_click_check: double-clicked, exit status %lu\n",
+                     clicked.status);
         ok = false;
     }
     Run scripted;

@@ -25,7 +25,8 @@ TEST(Utf8, BrokenSequencesBecomeOneReplacementEach) {
         {"code page 936 bytes", "\xB9\xF3\xD6\xDD.csv", kReplacement + kReplacement + kReplacement +
                                                             kReplacement + ".csv"},
         {"stray continuation", "a\x80z", "a" + kReplacement + "z"},
-        {"bytes that never start a character", "a\xFF\xFEz", "a" + kReplacement + kReplacement + "z"},
+        {"bytes that never start a character", "a\xFF\xFEz",
+         "a" + kReplacement + kReplacement + "z"},
         {"cut at the end", "\xE8\xB4", kReplacement},
         {"cut before ASCII", "\xE8\xB4.csv", kReplacement + ".csv"},
         {"four bytes cut before ASCII", "\xF0\x9F\x98z", kReplacement + "z"},

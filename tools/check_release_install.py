@@ -49,8 +49,9 @@ RUNS = [
 def run(command, environment, cwd=None, what=None):
     done = subprocess.run(command, cwd=cwd, env=environment, capture_output=True, timeout=600)
     if done.returncode != 0:
+        printed = done.stdout + done.stderr
         raise Failure(f"{what or ' '.join(command)}: exit status {done.returncode}:\n"
-                      f"{done.stdout.decode(errors='replace')}{done.stderr.decode(errors='replace')}")
+                      f"{printed.decode(errors='replace')}")
     return done.stdout.decode("utf-8", "replace")  # the hosts print names in the ANSI code page
 
 
@@ -137,8 +138,8 @@ def main():
         package = one(os.path.join(packages, "swingkit-*-windows.zip"))
         version = os.path.basename(package)[len("swingkit-"):-len("-windows.zip")]
         windows = check_zip(package, version, os.path.join(work, "windows"))
-        linux = check_tarball(one(os.path.join(packages, f"swingkit-{version}-linux-x86_64.tar.gz")),
-                              version, os.path.join(work, "linux"))
+        tarball = one(os.path.join(packages, f"swingkit-{version}-linux-x86_64.tar.gz"))
+        linux = check_tarball(tarball, version, os.path.join(work, "linux"))
     except Failure as failure:
         sys.exit(f"check_release_install.py: {failure}")
     print(f"installed under {INSTALL}/ with a fresh Wine prefix at code page 936: "

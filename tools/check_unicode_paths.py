@@ -137,7 +137,8 @@ def check_scan(tool, files, expected, windows):
     with open(os.path.join(expected, "scan_vipdoc.csv"), encoding="utf-8") as file:
         vipdoc = list(csv.reader(file))
     # In the order of the names' bytes, as the files are named.
-    names = [f"vipdoc/{row[0]}" for row in vipdoc[1:]] + [n[len(TERMINAL) + 1:] for n, _, _ in files]
+    names = ([f"vipdoc/{row[0]}" for row in vipdoc[1:]] +
+             [name[len(TERMINAL) + 1:] for name, _, _ in files])
     want_files = [shown(name) for name in sorted(names, key=os.fsencode)]
     if [row[0] for row in rows[1:]] != want_files:
         raise Failure(f"the scan names {[row[0] for row in rows[1:]]}, not {want_files}")
