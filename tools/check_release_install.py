@@ -8,7 +8,7 @@ from its folder by the stand-in host of its bitness, which checks its
 formula table, contract and hand-worked cases; and the version resource of
 every DLL and of the exe reads, through GetFileVersionInfoW, the project's
 version and the right bitness. The tarball is unpacked the same way and
-its bin/swingkit and lib/libswingkit.so checked natively.
+its bin/swingkit and every module in lib/ checked natively.
 
 Usage:
   check_release_install.py PACKAGES WORK
@@ -124,9 +124,14 @@ def check_tarball(package, version, work):
     where = os.path.basename(package)
     use_tool([], os.path.join(top, "bin", "swingkit"), version, samples, dict(os.environ), where)
     host = os.path.join(BUILD, "linux", "host", "swingkit_host")
-    run([host, "check", os.path.join(top, "lib", "libswingkit.so"), CASES], dict(os.environ),
-        what=f"{where}: swingkit_host check lib/libswingkit.so")
-    return ["bin/swingkit", "lib/libswingkit.so"]
+    checked = ["bin/swingkit"]
+    for module in sorted(glob.glob(os.path.join(top, "lib", "*.so"))):
+        name = f"lib/{os.path.basename(module)}"
+        run([host, "check", module, CASES], dict(os.environ), what=f"{where}: swingkit_host check {name}")
+        checked.append(name)
+    if len(checked) < 2:
+        raise Failure(f"{where}: no module in lib/")
+    return checked
 
 
 def main():
