@@ -68,4 +68,37 @@ std::string ScanChartPath(const std::string& folder, const std::string& relative
     return (fs::path(folder) / fs::path(relative + ".svg")).string();
 }
 
+std::string ScanPagePath(const std::string& report, const std::string& relative) {
+    return (fs::path(report).parent_path() / fs::path(chart::ReportPagePath(report, relative))).string();
+}
+
+namespace {
+
+std::optional<chart::ReportVertex> ReportVertexOf(const std::optional<LastVertex>& v, int32_t bars) {
+    if (!v) return std::nullopt;
+    // Until the scan knows the bar on which a turn became known, a level
+    // turned at its last vertex.
+    return chart::ReportVertex{v->time, v->kind, v->price, bars - 1 - v->bar};
+}
+
+}  // namespace
+
+std::vector<chart::ReportRow> ReportRows(const std::vector<ScanRow>& rows, const std::string& report) {
+    std::vector<chart::ReportRow> out;
+    for (const ScanRow& r : rows) {
+        if (!r.ok) continue;
+        chart::ReportRow row;
+        row.file = r.file;
+        row.symbol = r.symbol;
+        row.period = r.period;
+        row.bars = r.bars;
+        row.lastTime = r.lastTime;
+        row.stroke = ReportVertexOf(r.lastStroke, r.bars);
+        row.segment = ReportVertexOf(r.lastSegment, r.bars);
+        if (r.bars > 0) row.page = chart::ReportPagePath(report, r.file);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
 }  // namespace swingkit::cli

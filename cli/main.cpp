@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "chart/report.h"
 #include "chart/theme.h"
 
 #include "cli/charts.h"
@@ -69,6 +70,31 @@ private:
     std::string path_;
     std::unique_ptr<std::ofstream> file_;
 };
+
+// A number of bars, at least 1.
+CLI::Validator BarCount() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
+                value.find_first_not_of('0') == std::string::npos) {
+                return "must be a number of bars, at least 1 (got '" + value + "')";
+            }
+            return "";
+        },
+        "N>=1");
+}
+
+// The name of a page: .html or .htm.
+CLI::Validator PageName() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            PictureFormat format;
+            return PictureFormatOf(value, format) && format == PictureFormat::Html
+                       ? ""
+                       : "must be a page's name, ending in .html (got '" + value + "')";
+        },
+        "OUT.html");
+}
 
 struct VerticesArgs {
     std::string file;
@@ -157,6 +183,9 @@ struct ScanArgs {
     unsigned jobs = 0;
     int priceScale = 0;
     std::string charts;
+    std::string report;
+    int32_t last = 250;
+    std::string theme = "dark";
 };
 
 // True when `file` is the file at `output` (which may not exist yet).
@@ -180,6 +209,9 @@ int RunScan(const ScanArgs& args) {
     options.jobs = args.jobs > 0 ? args.jobs : std::max(1u, std::thread::hardware_concurrency());
     options.read.priceScale = args.priceScale;
     options.chartsFolder = args.charts;
+    options.reportPath = args.report;
+    options.picture.last = args.last;
+    options.picture.theme = chart::FindTheme(args.theme);
     std::vector<ScanRow> rows;
     {
         ProgressBar bar("scanning " + args.folder, files.size());
@@ -194,7 +226,21 @@ int RunScan(const ScanArgs& args) {
         }
     }
     WriteScanCsv(out.Stream(), rows);
-    const bool written = out.Finish();
+    bool written = out.Finish();
+    if (!args.report.empty()) {
+        chart::ReportHeading heading;
+        heading.folder = args.folder;
+        heading.files = files.size();
+        heading.failed = failed;
+        heading.pageWidth = options.picture.width;
+        heading.pageHeight = options.picture.height;
+        std::string page, error;
+        chart::WriteReport(ReportRows(rows, args.report), heading, *options.picture.theme, page);
+        if (!WriteTextFile(args.report, page, error)) {
+            Error(error);
+            written = false;
+        }
+    }
     std::fprintf(stderr, "swingkit: scanned %zu chart files under %s: %zu read, %zu failed\n", files.size(),
                  args.folder.c_str(), files.size() - failed, failed);
     return written && failed == 0 ? 0 : 1;
@@ -241,6 +287,17 @@ int main(int argc, char** argv) {
 
     scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
         ->check(!CLI::ExistingFile);
+    scanCommand
+        ->add_option("--report", scan.report,
+                     "Also write a page of the scan's rows here, sorted and filtered in the browser, each "
+                     "chart's page beside it in OUT_files/")
+        ->check(PageName() & !CLI::ExistingDirectory);
+    scanCommand->add_option("--last", scan.last, "The pictures and pages open on the last N bars")
+        ->check(BarCount())
+        ->capture_default_str();
+    scanCommand->add_option("--theme", scan.theme, "Colours of the pictures and the report")
+        ->check(CLI::IsMember({"dark", "light"}))
+        ->capture_default_str();
 
     ChartArgs chartArgs;
     CLI::App* chartCommand = app.add_subcommand(
@@ -252,15 +309,7 @@ int main(int argc, char** argv) {
     chartCommand
         ->add_option("--last", chartArgs.last,
                      "Draw only the last N bars (the lines are still computed on the whole chart)")
-        ->check(CLI::Validator(
-            [](std::string& value) -> std::string {
-                if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
-                    value.find_first_not_of('0') == std::string::npos) {
-                    return "must be a number of bars, at least 1 (got '" + value + "')";
-                }
-                return "";
-            },
-            "N>=1"));
+        ->check(BarCount());
     chartCommand
         ->add_option("--first", chartArgs.first,
                      "Draw from bar N (0 is the chart's first bar): all bars from there, or --last N of them")

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <thread>
 
+#include "chart/report.h"
+
 #include "cli/charts.h"
 #include "cli/vertices.h"
 
@@ -52,12 +54,24 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
 
 namespace {
 
-// The picture of a scanned chart; a chart without bars has none.
-void WritePicture(const ChartFile& file, const reader::Chart& chart, const ScanOptions& options, ScanRow& row) {
+// The pictures of a scanned chart: its SVG for the charts folder, its page
+// for the report; a chart without bars has none.
+void WritePictures(const ChartFile& file, reader::Chart& chart, const ScanOptions& options, ScanRow& row) {
     if (chart.high.empty()) return;
+    // A symbol from a file name that is not UTF-8 is drawn with U+FFFD.
+    chart.symbol = chart::ValidUtf8(chart.symbol);
     std::string picture, error;
-    if (!DrawChart(file.path, chart, options.picture, PictureFormat::Svg, picture, error) ||
-        !WriteTextFile(ScanChartPath(options.chartsFolder, file.relative), picture, error)) {
+    bool written = true;
+    if (!options.chartsFolder.empty()) {
+        written = DrawChart(file.path, chart, options.picture, PictureFormat::Svg, picture, error) &&
+                  WriteTextFile(ScanChartPath(options.chartsFolder, file.relative), picture, error);
+    }
+    if (written && !options.reportPath.empty()) {
+        picture.clear();
+        written = DrawChart(file.path, chart, options.picture, PictureFormat::Html, picture, error) &&
+                  WriteTextFile(ScanPagePath(options.reportPath, file.relative), picture, error);
+    }
+    if (!written) {
         row.ok = false;
         row.error = error;
     }
@@ -76,7 +90,7 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
             std::string error;
             if (reader::ReadChartFile(files[i].path, options.read, chart, warnings, error)) {
                 rows[i] = SummariseChart(files[i].relative, chart);
-                if (rows[i].ok && !options.chartsFolder.empty()) WritePicture(files[i], chart, options, rows[i]);
+                if (rows[i].ok) WritePictures(files[i], chart, options, rows[i]);
             } else {
                 rows[i].file = files[i].relative;
                 rows[i].error = error;

@@ -48,6 +48,10 @@ struct ScanOptions {
     // When not empty, the picture of every chart read goes into this folder
     // (at ScanChartPath); a picture that cannot be written fails its file.
     std::string chartsFolder;
+    // When not empty, the page of every chart read goes beside the report
+    // written here (at ScanPagePath); a page that cannot be written fails
+    // its file.
+    std::string reportPath;
     chart::PictureOptions picture;
 };
 
