@@ -7,7 +7,8 @@
 // event the page listens for; {open: FILE} clicks the row of FILE, waits for
 // its chart to load in the frame, then moves the pointer onto the last
 // stroke vertex drawn and records the chart's window and its tooltip;
-// {time: STEPS} times each sort of STEPS (fields) with the layout it forces.
+// {time: STEPS} times each of STEPS (sorts and filters) with the layout it
+// forces, and a floor in the same run: one pass over the page's rows.
 // A record lists the rows in the document (their file and symbol cells, in
 // order) and the count the page shows.
 (function () {
@@ -51,6 +52,17 @@
     record.tooltip = tooltip.style.display === 'block' ? tooltip.textContent : null;
   }
 
+  // A sort or a filter.
+  function act(step) {
+    if (step.sort) {
+      click(document.querySelector('#rows th[data-column="' + step.sort + '"]'));
+    } else {
+      var control = document.getElementById(step.set);
+      control.value = step.value;
+      control.dispatchEvent(new Event(control.tagName === 'SELECT' ? 'change' : 'input', { bubbles: true }));
+    }
+  }
+
   var result = { steps: [] }, steps = [{ opening: true }].concat(window.PROBE_STEPS || []);
 
   function finish() {
@@ -75,12 +87,8 @@
       result.steps.push(record);
       run(k + 1);
     }
-    if (step.sort) {
-      click(document.querySelector('#rows th[data-column="' + step.sort + '"]'));
-    } else if (step.set) {
-      var control = document.getElementById(step.set);
-      control.value = step.value;
-      control.dispatchEvent(new Event(control.tagName === 'SELECT' ? 'change' : 'input', { bubbles: true }));
+    if (step.sort || step.set) {
+      act(step);
     } else if (step.open) {
       var target = rowsShown().findIndex(function (r) { return r.file === step.open; });
       if (target < 0) { record.opened = false; done(); return; }
@@ -94,12 +102,20 @@
       click(tbody.querySelectorAll('tr[data-index]')[target].children[0]);
       return;
     } else if (step.time) {
-      record.times = step.time.map(function (field) {
+      record.times = step.time.map(function (timed) {
         var t0 = performance.now();
-        click(document.querySelector('#rows th[data-column="' + field + '"]'));
-        tbody.getBoundingClientRect();
+        act(timed);
+        tbody.lastChild.getBoundingClientRect();
         return performance.now() - t0;
       });
+      var rows = JSON.parse(document.getElementById('report-data').textContent).rows, f0 = performance.now();
+      var passes = 0, sum = 0;
+      do {
+        for (var i = 0; i < rows.length; i++) sum += rows[i][4];
+        passes++;
+      } while (performance.now() - f0 < 20);
+      record.floorMs = (performance.now() - f0) / passes;
+      record.checked = sum > 0;
     }
     done();
   }
