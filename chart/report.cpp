@@ -18,7 +18,7 @@ void Key(std::string& out, const char* key) {
     out += "\":";
 }
 
-void Text(std::string& out, std::string_view text) { AppendJsonString(out, ValidUtf8(text)); }
+void Text(std::string& out, std::string_view text) { AppendJsonString(out, text); }
 
 void TextField(std::string& out, const char* key, std::string_view text) {
     Key(out, key);
@@ -90,53 +90,7 @@ void ThemeJson(std::string& out, const Theme& t) {
     out += '}';
 }
 
-// Decodes one UTF-8 sequence at text[i]; its length, or 0 when it is not
-// a valid one.
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) return 1;
-    std::size_t length;
-    uint32_t code;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
-        return 0;
-    }
-    if (text.size() - i < length) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0u) != 0x80u) return 0;
-        code = (code << 6) | (byte(i + k) & 0x3Fu);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return overlong || surrogate || code > 0x10FFFF ? 0 : length;
-}
-
 }  // namespace
-
-std::string ValidUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = SequenceLength(text, i);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(text.data() + i, length);
-            i += length;
-        }
-    }
-    return out;
-}
 
 std::string PathUrl(std::string_view path) {
     static const char kHex[] = "0123456789ABCDEF";
@@ -164,7 +118,7 @@ void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& headin
                  std::string& out) {
     out += "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
     out += "\xE6\x89\xAB\xE6\x8F\x8F\xE6\x8A\xA5\xE5\x91\x8A Scan report \xC2\xB7 ";  // 扫描报告
-    AppendXml(out, ValidUtf8(heading.folder));
+    AppendXml(out, heading.folder);
     out += "</title>\n<style>\nbody { margin: 8px 12px; background: ";
     out += theme.colour.background;
     out += "; color: ";
@@ -203,6 +157,7 @@ void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& headin
     out += "<script type=\"application/json\" id=\"report-data\">{\"folder\":";
     Text(out, heading.folder);
     IntField(out, "files", static_cast<int64_t>(heading.files));
+    IntField(out, "skipped", static_cast<int64_t>(heading.skipped));
     IntField(out, "failed", static_cast<int64_t>(heading.failed));
     IntField(out, "pageWidth", heading.pageWidth);
     IntField(out, "pageHeight", heading.pageHeight);

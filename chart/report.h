@@ -43,12 +43,13 @@ struct ReportRow {
 
 struct ReportHeading {
     std::string folder;  // as it was given to the scan
-    std::size_t files = 0, failed = 0;
+    std::size_t files = 0, skipped = 0, failed = 0;
     int pageWidth = 0, pageHeight = 0;  // of the pages in the frame
 };
 
-// Appends the report page of `rows` to `out`. Every text is written as
-// valid UTF-8 and escaped for where it goes.
+// Appends the report page of `rows` to `out`. Every text is escaped for
+// where it goes; texts must be valid UTF-8 (a file name that is not has had
+// its invalid bytes replaced by the caller).
 void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& heading, const Theme& theme,
                  std::string& out);
 
@@ -56,11 +57,6 @@ void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& headin
 // `relative`: "<report's name without extension>_files/<relative>.html",
 // as a path from the report's folder.
 std::string ReportPagePath(const std::string& reportPath, const std::string& relative);
-
-// `text` with every byte that does not begin or continue a valid UTF-8
-// sequence (overlong forms, surrogates and code points past U+10FFFF
-// included) replaced by U+FFFD.
-std::string ValidUtf8(std::string_view text);
 
 // A relative path as a URL path: each byte outside letters, digits,
 // "-._~/" written as %XX, so that any file name, '#', '?' and '%' included,

@@ -205,8 +205,9 @@
   });
   [withinFilter, textFilter].forEach(function (s) { s.addEventListener('input', refilter); });
 
-  var summary = '\u5171 ' + data.files + ' \u4e2a\u6587\u4ef6\uff0c\u8bfb\u53d6 ' + N + ' \u4e2a\uff0c\u5931\u8d25 ' +
-    data.failed + ' \u4e2a \u00b7 ' + data.files + ' files, ' + N + ' read, ' + data.failed + ' failed';
+  var summary = '\u5171 ' + data.files + ' \u4e2a\u6587\u4ef6\uff1a\u8bfb\u53d6 ' + N + '\uff0c\u8df3\u8fc7 ' +
+    data.skipped + '\uff0c\u5931\u8d25 ' + data.failed + ' \u00b7 ' + data.files + ' files: ' + N + ' read, ' +
+    data.skipped + ' skipped, ' + data.failed + ' failed';
   document.getElementById('summary').textContent = summary;
   document.getElementById('chart-title').textContent = '\u70b9\u51fb\u4e00\u884c\u67e5\u770b\u56fe\u8868 \u00b7 ' +
     'Click a row to show its chart';

@@ -82,7 +82,7 @@ std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks) {
 std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
     const std::size_t size = chart.time.size();
     std::vector<uint8_t> ranks(size, 0);
-    const bool daily = chart.period == reader::Period::Day;
+    const bool daily = !reader::IsIntraday(chart.period);
     const uint8_t dayRank = daily ? 1 : 5, weekRank = daily ? 2 : 6;
     static const int32_t kClockSteps[] = {5, 15, 30, 60};
     for (std::size_t i = 1; i < size; ++i) {
@@ -113,7 +113,7 @@ std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
 std::string TimeTickLabel(const reader::Chart& chart, int32_t bar, uint8_t rank) {
     const reader::BarTime t = chart.time[static_cast<std::size_t>(bar)];
     const std::string date = reader::FormatTime(reader::BarTime{t.date, -1});  // YYYY-MM-DD
-    if (chart.period == reader::Period::Day) {
+    if (!reader::IsIntraday(chart.period)) {
         if (rank >= 6) return date.substr(0, 4);
         if (rank >= 3) return date.substr(0, 7);
         return date.substr(5);

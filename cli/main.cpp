@@ -1,14 +1,14 @@
 // swingkit: strokes and segments of the terminal's chart files, computed by
 // the same formula code as the plug-in module.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
+#include <exception>
+#include <new>
+#include <sstream>
 #include <string>
-#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -17,21 +17,17 @@
 #include "chart/theme.h"
 
 #include "cli/charts.h"
+#include "cli/files.h"
+#include "cli/names.h"
 #include "cli/progress.h"
 #include "cli/scan.h"
 #include "cli/vertices.h"
 #include "reader/chart_reader.h"
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 namespace {
 
 using namespace swingkit;
 using namespace swingkit::cli;
-namespace fs = std::filesystem;
 
 void Error(const std::string& message) { std::fprintf(stderr, "swingkit: %s\n", message.c_str()); }
 
@@ -39,50 +35,56 @@ void Warn(const std::string& message) {
     std::fprintf(stderr, "swingkit: warning: %s\n", message.c_str());
 }
 
-// Where a command writes: a file, or stdout for "-" or no -o. Output is
-// written as bytes, so every platform prints the same.
-class Output {
-public:
-    explicit Output(const std::string& path) : path_(path) {
-        if (path.empty() || path == "-") {
-#if defined(_WIN32)
-            _setmode(_fileno(stdout), _O_BINARY);
-#endif
-            return;
-        }
-        file_ = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-    }
-    bool Opened() const { return !file_ || file_->is_open(); }
-    std::ostream& Stream() { return file_ ? static_cast<std::ostream&>(*file_) : std::cout; }
-    // Flushes and reports a failed write.
-    bool Finish() {
-        Stream().flush();
-        if (file_) file_->close();
-        if (!Stream() || (file_ && file_->fail())) {
-            Error((file_ ? path_ : std::string("stdout")) + ": writing failed");
-            return false;
-        }
-        return true;
-    }
-    const std::string& Path() const { return path_; }
+void Note(const std::string& message) { std::fprintf(stderr, "swingkit: note: %s\n", message.c_str()); }
 
-private:
-    std::string path_;
-    std::unique_ptr<std::ofstream> file_;
-};
-
-// A number of bars, at least 1.
-CLI::Validator BarCount() {
-    return CLI::Validator(
-        [](std::string& value) -> std::string {
-            if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
-                value.find_first_not_of('0') == std::string::npos) {
-                return "must be a number of bars, at least 1 (got '" + value + "')";
-            }
-            return "";
-        },
-        "N>=1");
+// Writes a command's output whole (WriteOutput); false after naming the
+// fault and its reason on stderr.
+bool Write(const std::string& output, const std::string& text) {
+    std::string error;
+    if (WriteOutput(output, text, error)) return true;
+    Error(error);
+    return false;
 }
+
+bool IsFileOutput(const std::string& output) { return !output.empty() && output != "-"; }
+
+// True, after saying so, when `output` is the file `input` by identity
+// (however either is spelled): writing it would destroy the input.
+bool OutputIsInput(const std::string& output, const std::string& input) {
+    if (!IsFileOutput(output) || !SameFile(output, input)) return false;
+    Error(output + ": is the input file " + input + "; writing the output there would destroy it");
+    return true;
+}
+
+// --price-scale, the same for every command.
+void AddPriceScaleOption(CLI::App& command, int& scale) {
+    command.add_option("--price-scale", scale,
+                       "Divide .day prices by this (100 or 1000) instead of the market's scale")
+        ->check(CLI::Range(1, static_cast<int>(reader::kMaxPriceScale)));
+}
+
+constexpr unsigned kMaxJobs = 512;
+
+// An option's words bound to an enum: the word given becomes its value, and
+// any other word gets an error that lists the words.
+template <typename Enum>
+CLI::Validator Words(const std::vector<std::pair<std::string, Enum>>& words) {
+    std::string list;
+    for (const auto& w : words) list += (list.empty() ? "" : ", ") + w.first;
+    return CLI::Validator(
+        [words, list](std::string& value) -> std::string {
+            for (const auto& w : words) {
+                if (value == w.first) {
+                    value = std::to_string(static_cast<int>(w.second));
+                    return "";
+                }
+            }
+            return "must be one of " + list + " (got '" + value + "')";
+        },
+        "{" + list + "}");
+}
+
+enum class VertexFormat { Csv, Json };
 
 // The name of a page: .html or .htm.
 CLI::Validator PageName() {
@@ -98,8 +100,8 @@ CLI::Validator PageName() {
 
 struct VerticesArgs {
     std::string file;
-    std::string level = "all";
-    std::string format = "csv";
+    LevelFilter level = LevelFilter::All;
+    VertexFormat format = VertexFormat::Csv;
     std::string output;
     int priceScale = 0;
 };
@@ -110,31 +112,31 @@ bool ReadChart(const std::string& file, int priceScale, reader::Chart& chart) {
     std::string error;
     reader::ReadOptions options;
     options.priceScale = priceScale;
-    const bool read = reader::ReadChartFile(file, options, chart, warnings, error);
-    for (const std::string& w : warnings) Warn(w);
-    if (!read) Error(error);
-    return read;
+    try {
+        const bool read = reader::ReadChartFile(file, options, chart, warnings, error);
+        for (const std::string& w : warnings) Warn(w);
+        if (!read) Error(error);
+        chart.symbol = ValidUtf8(chart.symbol);
+        return read;
+    } catch (const std::bad_alloc&) {
+        Error("not enough memory for " + file);
+        return false;
+    }
 }
 
 int RunVertices(const VerticesArgs& args) {
+    if (OutputIsInput(args.output, args.file)) return 1;
     reader::Chart chart;
     if (!ReadChart(args.file, args.priceScale, chart)) return 1;
     std::vector<VertexRow> rows;
     FindVertices(chart, rows);
-    Output out(args.output);
-    if (!out.Opened()) {
-        Error(args.output + ": cannot open for writing");
-        return 1;
-    }
-    const LevelFilter filter = args.level == "strokes"    ? LevelFilter::Strokes
-                               : args.level == "segments" ? LevelFilter::Segments
-                                                          : LevelFilter::All;
-    if (args.format == "json") {
-        WriteVerticesJson(out.Stream(), args.file, chart, rows, filter);
+    std::ostringstream text;
+    if (args.format == VertexFormat::Json) {
+        WriteVerticesJson(text, ValidUtf8(args.file), chart, rows, args.level);
     } else {
-        WriteVerticesCsv(out.Stream(), chart, rows, filter);
+        WriteVerticesCsv(text, chart, rows, args.level);
     }
-    return out.Finish() ? 0 : 1;
+    return Write(args.output, text.str()) ? 0 : 1;
 }
 
 struct ChartArgs {
@@ -155,6 +157,7 @@ int RunChart(const ChartArgs& args) {
         Error(args.output + ": unknown picture type: the output's name must end in .svg or .html");
         return 1;
     }
+    if (OutputIsInput(args.output, args.file)) return 1;
     reader::Chart chart;
     if (!ReadChart(args.file, args.priceScale, chart)) return 1;
     chart::PictureOptions options;
@@ -168,13 +171,7 @@ int RunChart(const ChartArgs& args) {
         Error(error);
         return 1;
     }
-    Output out(args.output);
-    if (!out.Opened()) {
-        Error(args.output + ": cannot open for writing");
-        return 1;
-    }
-    out.Stream().write(picture.data(), static_cast<std::streamsize>(picture.size()));
-    return out.Finish() ? 0 : 1;
+    return Write(args.output, picture) ? 0 : 1;
 }
 
 struct ScanArgs {
@@ -188,22 +185,25 @@ struct ScanArgs {
     std::string theme = "dark";
 };
 
-// True when `file` is the file at `output` (which may not exist yet).
-bool SameFile(const std::string& file, const std::string& output) {
-    std::error_code ec;
-    return !output.empty() && output != "-" && fs::equivalent(file, output, ec);
-}
-
 int RunScan(const ScanArgs& args) {
-    std::vector<ChartFile> files = ListChartFiles(args.folder);
-    // A scan written into the folder it scans is not one of its charts.
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [&](const ChartFile& f) { return SameFile(f.path, args.output); }),
-                files.end());
-    Output out(args.output);
-    if (!out.Opened()) {
-        Error(args.output + ": cannot open for writing");
-        return 1;
+    std::vector<std::string> notes;
+    std::vector<ChartFile> files = ListChartFiles(args.folder, notes);
+    if (IsFileOutput(args.output)) {
+        FileId output;
+        if (IdOf(args.output, output)) {
+            for (auto f = files.begin(); f != files.end(); ++f) {
+                FileId id;
+                if (!f->problem.empty() || !IdOf(f->path, id) || !(id == output)) continue;
+                // An earlier table of this scan is replaced; a chart is not.
+                if (!IsTableNotChart(f->path)) {
+                    Error(args.output + ": is the chart file " + f->path +
+                          " of the scan; writing the output there would destroy it");
+                    return 1;
+                }
+                files.erase(f);
+                break;
+            }
+        }
     }
     ScanOptions options;
     options.jobs = args.jobs > 0 ? args.jobs : std::max(1u, std::thread::hardware_concurrency());
@@ -215,40 +215,73 @@ int RunScan(const ScanArgs& args) {
     std::vector<ScanRow> rows;
     {
         ProgressBar bar("scanning " + args.folder, files.size());
-        rows = ScanFiles(files, options, [&](std::size_t done) { bar.Update(done); });
+        rows = ScanFiles(files, options, [&](std::size_t done) { bar.Update(done); }, notes);
     }
-    std::size_t failed = 0;
+    for (const std::string& n : notes) Note(n);
+    std::size_t skipped = 0, failed = 0;
     for (const ScanRow& r : rows) {
         for (const std::string& w : r.warnings) Warn(w);
-        if (!r.ok) {
-            Error(r.error);
+        if (r.outcome == Outcome::Skipped) {
+            Note(r.message + "; skipped");
+            ++skipped;
+        } else if (r.outcome == Outcome::Failed) {
+            Error(r.message);
             ++failed;
         }
     }
-    WriteScanCsv(out.Stream(), rows);
-    bool written = out.Finish();
+    std::ostringstream table;
+    WriteScanCsv(table, rows);
+    bool written = Write(args.output, table.str());
     if (!args.report.empty()) {
         chart::ReportHeading heading;
-        heading.folder = args.folder;
-        heading.files = files.size();
+        heading.folder = ValidUtf8(args.folder);
+        heading.files = rows.size();
+        heading.skipped = skipped;
         heading.failed = failed;
         heading.pageWidth = options.picture.width;
         heading.pageHeight = options.picture.height;
-        std::string page, error;
+        std::string page;
         chart::WriteReport(ReportRows(rows, args.report), heading, *options.picture.theme, page);
+        std::string error;
         if (!WriteTextFile(args.report, page, error)) {
             Error(error);
             written = false;
         }
     }
-    std::fprintf(stderr, "swingkit: scanned %zu chart files under %s: %zu read, %zu failed\n", files.size(),
-                 args.folder.c_str(), files.size() - failed, failed);
+    std::fprintf(stderr, "swingkit: scanned %zu chart files under %s: %zu read, %zu skipped, %zu failed\n",
+                 rows.size(), args.folder.c_str(), rows.size() - skipped - failed, skipped, failed);
     return written && failed == 0 ? 0 : 1;
 }
 
-}  // namespace
+// A name that starts with - and is no option of the command is most likely a
+// file: says how to give it, where the parser would only say that FILE is
+// missing. Returns false when there is no such argument.
+bool ExplainDashedName(const CLI::App& app, int argc, char** argv) {
+    const CLI::App* command = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (command == nullptr) {
+            try {
+                command = app.get_subcommand(word);
+            } catch (const CLI::OptionNotFound&) {
+            }
+            continue;
+        }
+        if (word == "--") return false;
+        if (word.size() < 2 || word[0] != '-') continue;
+        const std::string name = word.substr(0, word.find('='));
+        if (command->get_option_no_throw(name) != nullptr || app.get_option_no_throw(name) != nullptr ||
+            name == "-h" || name == "--help") {
+            continue;
+        }
+        Error(word + ": no such option; a file whose name starts with - is given after -- (-- " + word +
+              ") or as ./" + word);
+        return true;
+    }
+    return false;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     CLI::App app{"Strokes and segments of chart files, with the bits of the terminal's formulas."};
     app.require_subcommand(1);
     // Options start with - on every platform, so a path such as /data/vipdoc
@@ -262,15 +295,14 @@ int main(int argc, char** argv) {
     verticesCommand->add_option("FILE", vertices.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")
         ->required();
     verticesCommand->add_option("--level", vertices.level, "Which vertices to print")
-        ->check(CLI::IsMember({"strokes", "segments", "all"}))
-        ->capture_default_str();
+        ->transform(Words<LevelFilter>(
+            {{"strokes", LevelFilter::Strokes}, {"segments", LevelFilter::Segments}, {"all", LevelFilter::All}}))
+        ->default_str("all");
     verticesCommand->add_option("--format", vertices.format, "Output format")
-        ->check(CLI::IsMember({"csv", "json"}))
-        ->capture_default_str();
+        ->transform(Words<VertexFormat>({{"csv", VertexFormat::Csv}, {"json", VertexFormat::Json}}))
+        ->default_str("csv");
     verticesCommand->add_option("-o,--output", vertices.output, "Output file; - or none for stdout");
-    verticesCommand->add_option("--price-scale", vertices.priceScale,
-                                "Divide .day prices by this (100 or 1000) instead of the market's scale")
-        ->check(CLI::PositiveNumber);
+    AddPriceScaleOption(*verticesCommand, vertices.priceScale);
 
     ScanArgs scan;
     CLI::App* scanCommand = app.add_subcommand(
@@ -280,10 +312,8 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     scanCommand->add_option("-o,--output", scan.output, "Output CSV file; - or none for stdout");
     scanCommand->add_option("--jobs", scan.jobs, "Files read at once (default: all cores)")
-        ->check(CLI::PositiveNumber);
-    scanCommand->add_option("--price-scale", scan.priceScale,
-                            "Divide .day prices by this (100 or 1000) instead of the market's scale")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1u, kMaxJobs));
+    AddPriceScaleOption(*scanCommand, scan.priceScale);
 
     scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
         ->check(!CLI::ExistingFile);
@@ -293,7 +323,7 @@ int main(int argc, char** argv) {
                      "chart's page beside it in OUT_files/")
         ->check(PageName() & !CLI::ExistingDirectory);
     scanCommand->add_option("--last", scan.last, "The pictures and pages open on the last N bars")
-        ->check(BarCount())
+        ->check(CLI::Range(1, INT32_MAX))
         ->capture_default_str();
     scanCommand->add_option("--theme", scan.theme, "Colours of the pictures and the report")
         ->check(CLI::IsMember({"dark", "light"}))
@@ -309,11 +339,11 @@ int main(int argc, char** argv) {
     chartCommand
         ->add_option("--last", chartArgs.last,
                      "Draw only the last N bars (the lines are still computed on the whole chart)")
-        ->check(BarCount());
+        ->check(CLI::Range(1, INT32_MAX));
     chartCommand
         ->add_option("--first", chartArgs.first,
                      "Draw from bar N (0 is the chart's first bar): all bars from there, or --last N of them")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, INT32_MAX));
     chartCommand->add_option("--width", chartArgs.width, "Picture width in pixels")
         ->check(CLI::Range(chart::kMinWidth, chart::kMaxWidth))
         ->capture_default_str();
@@ -323,17 +353,32 @@ int main(int argc, char** argv) {
     chartCommand->add_option("--theme", chartArgs.theme, "Colours")
         ->check(CLI::IsMember({"dark", "light"}))
         ->capture_default_str();
-    chartCommand->add_option("--price-scale", chartArgs.priceScale,
-                             "Divide .day prices by this (100 or 1000) instead of the market's scale")
-        ->check(CLI::PositiveNumber);
+    AddPriceScaleOption(*chartCommand, chartArgs.priceScale);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() != 0 && ExplainDashedName(app, argc, argv)) return e.get_exit_code();
         return app.exit(e);
     }
     if (*verticesCommand) return RunVertices(vertices);
     if (*scanCommand) return RunScan(scan);
     if (*chartCommand) return RunChart(chartArgs);
     return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    RemoveTemporaryFilesOnSignal();
+    // Nothing is thrown out of main: a failure ends the run with its reason.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        Error("not enough memory");
+    } catch (const std::exception& e) {
+        Error(e.what());
+    } catch (...) {
+        Error("stopped by an unknown failure");
+    }
+    return 1;
 }

@@ -13,9 +13,14 @@ namespace {
 
 enum class Format { Unknown, Day, Lc1, Lc5, Old1, Old5, Csv };
 
-// The file name without its folder.
+// The file name without its folder. Only the platform's own separators split
+// a path: on Linux a backslash is part of a name.
 std::string_view BaseName(std::string_view name) {
+#if defined(_WIN32)
     const std::size_t slash = name.find_last_of("/\\");
+#else
+    const std::size_t slash = name.find_last_of('/');
+#endif
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
@@ -32,7 +37,7 @@ Format FormatOf(std::string_view name) {
         Format format;
     } kFormats[] = {{"day", Format::Day},  {"lc1", Format::Lc1}, {"lc5", Format::Lc5},
                     {"1", Format::Old1},   {"5", Format::Old5},  {"csv", Format::Csv},
-                    {"tsv", Format::Csv}};
+                    {"tsv", Format::Csv}, {"txt", Format::Csv}};
     for (const auto& f : kFormats) {
         if (EqualsIgnoringCase(ext, f.ext)) return f.format;
     }
@@ -81,7 +86,7 @@ bool PlanRead(const std::string& name, const ReadOptions& options, Plan& plan, s
         const std::string_view ext = Extension(BaseName(name));
         error = name + ": unknown file type " +
                 (ext.empty() ? std::string("(the name has no extension)") : Quote("." + std::string(ext))) +
-                "; chart files end in .day, .lc1, .lc5, .1, .5, .csv or .tsv";
+                "; chart files end in .day, .lc1, .lc5, .1, .5, .csv, .tsv or .txt";
         return false;
     }
     if (options.priceScale < 0 || options.priceScale > kMaxPriceScale) {
@@ -123,6 +128,7 @@ bool ReadBinary(const std::string& name, const Plan& plan, detail::BlockSource& 
     using namespace detail;
     WarningList list;
     bool ok = false;
+    chart.Clear();
     switch (plan.format) {
         case Format::Day:
             ok = ReadDayRecords(name, source, plan.scale, chart, list, error);

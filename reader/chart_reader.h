@@ -3,7 +3,9 @@
 //   .day        daily bars, 32-byte records, prices as scaled integers
 //   .lc1 .lc5   1- and 5-minute bars, 32-byte records, prices as floats
 //   .1 .5       older 1- and 5-minute bars, prices as integers in hundredths
-//   .csv .tsv   a header row naming the columns, then one bar a line
+//   .csv .tsv   a header row naming the columns, then one bar a line; the
+//   .txt        terminal's text exports, with title lines before the header,
+//               in the same layout in any of the three
 // The symbol is the file name without its folder and extension.
 #pragma once
 

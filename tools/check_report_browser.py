@@ -2,15 +2,16 @@
 """The scan's report page in a real browser (Debian's chromium, headless, no
 network).
 
-Scans a copy of the sample folder with two more charts, one whose name would
-close the page's script and one whose name is not UTF-8, into a report, and
-drives the report with the probe (report_page_probe.js, injected into a copy
-of the page): the rows must be the scan's, every cell as the tool's own
-outputs give it (the scan's CSV, and `swingkit vertices` for the bars since
-each level's last vertex); a click on a heading sorts by that column, again
-the other way; the filters keep exactly the rows they name; a click on a row
-shows that chart's page in the frame, opened on its last 250 bars, whose
-tooltip over a stroke vertex shows it as `swingkit vertices` prints it.
+Scans a copy of the sample folder with three more charts (a text export
+that names its security, one whose name would close the page's script and
+one whose name is not UTF-8) into a report, and drives the report with the
+probe (report_page_probe.js, injected into a copy of the page): the rows
+must be the scan's, every cell as the tool's own outputs give it (the scan's
+CSV, and `swingkit vertices` for the bars since each level's last vertex); a
+click on a heading sorts by that column, again the other way; the filters
+keep exactly the rows they name; a click on a row shows that chart's page in
+the frame, opened on its last 250 bars, whose tooltip over a stroke vertex
+shows it as `swingkit vertices` prints it.
 
 Usage: check_report_browser.py SWINGKIT DATA_DIR WORK_DIR
 """
@@ -29,6 +30,7 @@ import headless_chromium  # noqa: E402
 
 SCRIPT_NAME = "<!--<script>&'\".csv"
 NOT_UTF8_NAME = b"bad\xff\xfename.csv"
+EXPORT = "sh600000.txt"
 OPENING_BARS = 250
 
 
@@ -39,9 +41,9 @@ def last_bar(swingkit, chart, level):
     return bars[-1] if bars else None
 
 
-def expected_rows(swingkit, folder, scan_csv):
+def expected_rows(swingkit, folder, scan_csv, names):
     """The report's rows as the scan's CSV and `swingkit vertices` give them,
-    in the folder's order, as the page's cells."""
+    in the folder's order, as the page's cells; `names` by file."""
     text = scan_csv.read_bytes().decode("utf-8", errors="replace")
     rows = []
     for row in csv.DictReader(io.StringIO(text)):
@@ -54,7 +56,7 @@ def expected_rows(swingkit, folder, scan_csv):
         kind = {"top": "\u9876 top", "bottom": "\u5e95 bottom", "": ""}
         rows.append({"file": row["file"], "symbol": row["symbol"], "period": row["period"], "bars": bars,
                      "path": path, "cells": [
-                         row["symbol"], "", row["period"], row["bars"], row["last_time"], row["last_stroke_time"],
+                         row["symbol"], names.get(row["file"], ""), row["period"], row["bars"], row["last_time"], row["last_stroke_time"],
                          kind[row["last_stroke_kind"]], row["last_stroke_price"], ago["strokes"],
                          row["last_segment_time"], kind[row["last_segment_kind"]], row["last_segment_price"],
                          ago["segments"], row["file"]]})
@@ -73,6 +75,10 @@ def main():
     sample = (data / "sample_chart.csv").read_bytes()
     (folder / SCRIPT_NAME).write_bytes(sample)
     (folder / os.fsdecode(NOT_UTF8_NAME)).write_bytes(sample)
+    # A text export whose title names the security.
+    (folder / "export").mkdir()
+    shutil.copy(data / "export/utf8" / EXPORT, folder / "export" / EXPORT)
+    name = (data / "export/utf8" / EXPORT).read_text(encoding="utf-8-sig").split()[1]
     report, scan_csv = work / "out" / "report.html", work / "scan.csv"
     subprocess.run([swingkit, "scan", str(folder), "-o", str(scan_csv), "--report", str(report)], check=True)
 
@@ -87,7 +93,7 @@ def main():
     if re.search(r"""\b(src|href)\s*=\s*["']""", text):
         faults.append(f"{report}: loads something from elsewhere")
 
-    rows = expected_rows(swingkit, folder, scan_csv)
+    rows = expected_rows(swingkit, folder, scan_csv, {f"export/{EXPORT}": name})
     by_file = {r["file"]: r for r in rows}
     index = {r["file"]: k for k, r in enumerate(rows)}
     script_row = next(r for r in rows if r["file"] == SCRIPT_NAME)
@@ -122,6 +128,7 @@ def main():
         ({"set": "filter-text", "value": "SCRIPT"}, [SCRIPT_NAME]),
         ({"set": "filter-text", "value": " SH600000 "},
          [r["file"] for r in by_stroke_ago if r["symbol"] == "sh600000"]),
+        ({"set": "filter-text", "value": name[1:3]}, [f"export/{EXPORT}"]),
         ({"set": "filter-text", "value": ""}, [r["file"] for r in by_stroke_ago]),
         ({"open": "sh/lday/sh600000.day"}, None),
         ({"open": SCRIPT_NAME}, None),

@@ -13,8 +13,10 @@
 // Every call does nothing when `count` is 0 or less, reads and writes
 // nothing past `count`, never changes an input, keeps no state and throws
 // nothing. No call allocates memory: each works in one pass with a few
-// kilobytes of stack at most, so none can fail, on a large chart too. Outputs must not overlap the inputs (formula 1
-// also gives its result when `out` is `high` or `low` itself). Calls on
+// kilobytes of stack at most, so none can fail, on a large chart too. Outputs
+// must not overlap the inputs, except that formulas 2 and 3 may write over
+// their vertex series (formula 1 writes bars before it reads them, so `out`
+// must not be `high` or `low`). Calls on
 // different threads do not interfere as long as they write different outputs.
 #pragma once
 
