@@ -7,6 +7,34 @@
 namespace swingkit::chart {
 namespace {
 
+// "Scan report" in Chinese and in English.
+const char kTitle[] = "\xE6\x89\xAB\xE6\x8F\x8F\xE6\x8A\xA5\xE5\x91\x8A Scan report";
+
+// The page's style, in the theme's colours (CSS variables set before it).
+const char kStyle[] = R"(body { margin: 8px 12px; background: var(--background); color: var(--text);
+  font-size: 13px; }
+h1 { font-size: 18px; margin: 4px 0; }
+h2 { font-size: 15px; margin: 8px 0 4px; }
+#filters { display: flex; flex-wrap: wrap; gap: 6px 14px; align-items: center; margin: 6px 0; }
+#filters input, #filters select { background: inherit; color: inherit;
+  border: 1px solid var(--axis); }
+#rows { height: 40vh; min-height: 180px; overflow: auto; border: 1px solid var(--axis); }
+table { border-collapse: collapse; table-layout: fixed; width: 100%; }
+th, td { padding: 0 6px; height: 20px; white-space: nowrap; overflow: hidden;
+  text-overflow: ellipsis; text-align: left; }
+th { position: sticky; top: 0; z-index: 1; height: auto; padding: 2px 6px; cursor: pointer;
+  user-select: none; vertical-align: bottom; white-space: normal; background: var(--background);
+  border-bottom: 1px solid var(--axis); }
+th span.zh, th span.en { display: block; overflow: hidden; text-overflow: ellipsis;
+  white-space: nowrap; }
+td.number { text-align: right; }
+tbody tr { cursor: pointer; }
+tbody tr:hover, tbody tr.chosen { background: var(--grid); }
+.top { color: var(--up); }
+.bottom { color: var(--down); }
+#chart-frame { display: block; border: 0; }
+)";
+
 // The script, from report.js.
 const char kScript[] =
 #include "chart/report_script.inc"
@@ -19,11 +47,6 @@ void Key(std::string& out, const char* key) {
 }
 
 void Text(std::string& out, std::string_view text) { AppendJsonString(out, text); }
-
-void TextField(std::string& out, const char* key, std::string_view text) {
-    Key(out, key);
-    Text(out, text);
-}
 
 void IntField(std::string& out, const char* key, int64_t value) {
     Key(out, key);
@@ -77,19 +100,6 @@ void RowJson(std::string& out, const ReportRow& r) {
     out += ']';
 }
 
-void ThemeJson(std::string& out, const Theme& t) {
-    out += "{\"name\":";
-    Text(out, t.name);
-    TextField(out, "background", t.colour.background);
-    TextField(out, "text", t.colour.text);
-    TextField(out, "axis", t.colour.axis);
-    TextField(out, "grid", t.colour.grid);
-    TextField(out, "up", t.colour.up);
-    TextField(out, "down", t.colour.down);
-    TextField(out, "crosshair", t.colour.crosshair);
-    out += '}';
-}
-
 }  // namespace
 
 std::string PathUrl(std::string_view path) {
@@ -97,8 +107,8 @@ std::string PathUrl(std::string_view path) {
     std::string out;
     for (const char c : path) {
         const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~' || c == '/') {
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+            c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
             out += c;
         } else {
             out += '%';
@@ -114,43 +124,31 @@ std::string ReportPagePath(const std::string& reportPath, const std::string& rel
     return fs::path(reportPath).stem().string() + "_files/" + relative + ".html";
 }
 
-void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& heading, const Theme& theme,
-                 std::string& out) {
+void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& heading,
+                 const Theme& theme, std::string& out) {
     out += "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    out += "\xE6\x89\xAB\xE6\x8F\x8F\xE6\x8A\xA5\xE5\x91\x8A Scan report \xC2\xB7 ";  // 扫描报告
+    out += kTitle;
+    out += " \xC2\xB7 ";
     AppendXml(out, heading.folder);
-    out += "</title>\n<style>\nbody { margin: 8px 12px; background: ";
+    out += "</title>\n<style>\n:root { --background: ";
     out += theme.colour.background;
-    out += "; color: ";
+    out += "; --text: ";
     out += theme.colour.text;
+    out += "; --axis: ";
+    out += theme.colour.axis;
+    out += "; --grid: ";
+    out += theme.colour.grid;
+    out += "; --up: ";
+    out += theme.colour.up;
+    out += "; --down: ";
+    out += theme.colour.down;
     out += "; font-family: ";
     out += theme.fontFamily;
-    out += "; font-size: 13px; }\n"
-           "h1 { font-size: 18px; margin: 4px 0; } h2 { font-size: 15px; margin: 8px 0 4px; }\n"
-           "#filters { display: flex; flex-wrap: wrap; gap: 6px 14px; align-items: center; margin: 6px 0; }\n"
-           "#filters input, #filters select { background: inherit; color: inherit; border: 1px solid ";
-    out += theme.colour.axis;
-    out += "; }\n#rows { height: 40vh; min-height: 180px; overflow: auto; border: 1px solid ";
-    out += theme.colour.axis;
-    out += "; }\ntable { border-collapse: collapse; table-layout: fixed; width: 100%; }\n"
-           "th, td { padding: 0 6px; height: 20px; white-space: nowrap; overflow: hidden; "
-           "text-overflow: ellipsis; text-align: left; }\n"
-           "th { position: sticky; top: 0; z-index: 1; height: auto; padding: 2px 6px; cursor: pointer; "
-           "user-select: none; vertical-align: bottom; white-space: normal; background: ";
-    out += theme.colour.background;
-    out += "; border-bottom: 1px solid ";
-    out += theme.colour.axis;
-    out += "; }\nth span.zh, th span.en { display: block; overflow: hidden; text-overflow: ellipsis; "
-           "white-space: nowrap; }\ntd.number { text-align: right; }\ntbody tr { cursor: pointer; }\n"
-           "tbody tr:hover, tbody tr.chosen { background: ";
-    out += theme.colour.grid;
-    out += "; }\n.top { color: ";
-    out += theme.colour.up;
-    out += "; } .bottom { color: ";
-    out += theme.colour.down;
-    out += "; }\n#chart-frame { display: block; border: 0; }\n</style>\n</head>\n<body>\n";
-    // 扫描报告
-    out += "<h1>\xE6\x89\xAB\xE6\x8F\x8F\xE6\x8A\xA5\xE5\x91\x8A Scan report: <span id=\"folder\"></span></h1>\n"
+    out += "; }\n";
+    out += kStyle;
+    out += "</style>\n</head>\n<body>\n<h1>";
+    out += kTitle;
+    out += ": <span id=\"folder\"></span></h1>\n"
            "<div id=\"summary\"></div>\n<div id=\"filters\"></div>\n<div id=\"rows\"><table>"
            "<colgroup></colgroup><thead></thead><tbody></tbody></table></div>\n"
            "<h2 id=\"chart-title\"></h2>\n<iframe id=\"chart-frame\" title=\"chart\"></iframe>\n";
@@ -161,8 +159,6 @@ void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& headin
     IntField(out, "failed", static_cast<int64_t>(heading.failed));
     IntField(out, "pageWidth", heading.pageWidth);
     IntField(out, "pageHeight", heading.pageHeight);
-    Key(out, "theme");
-    ThemeJson(out, theme);
     Key(out, "rows");
     out += '[';
     for (const ReportRow& r : rows) {

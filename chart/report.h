@@ -31,14 +31,14 @@ struct ReportVertex {
 };
 
 struct ReportRow {
-    std::string file;    // from the scanned folder, '/' between names
+    std::string file;  // from the scanned folder, '/' between names
     std::string symbol;
-    std::string name;    // empty when the file names none
+    std::string name;  // empty when the file names none
     reader::Period period = reader::Period::Day;
     int32_t bars = 0;
     reader::BarTime lastTime{0, -1};
     std::optional<ReportVertex> stroke, segment;
-    std::string page;    // the chart's page from the report's folder; empty for none
+    std::string page;  // the chart's page from the report's folder; empty for none
 };
 
 struct ReportHeading {
@@ -50,8 +50,8 @@ struct ReportHeading {
 // Appends the report page of `rows` to `out`. Every text is escaped for
 // where it goes; texts must be valid UTF-8 (a file name that is not has had
 // its invalid bytes replaced by the caller).
-void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& heading, const Theme& theme,
-                 std::string& out);
+void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& heading,
+                 const Theme& theme, std::string& out);
 
 // Where the report at `reportPath` keeps the page of the chart file at
 // `relative`: "<report's name without extension>_files/<relative>.html",

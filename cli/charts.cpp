@@ -66,12 +66,14 @@ std::string ScanChartPath(const std::string& folder, const std::string& relative
 }
 
 std::string ScanPagePath(const std::string& report, const std::string& relative) {
-    return (fs::path(report).parent_path() / fs::path(chart::ReportPagePath(report, relative))).string();
+    const fs::path page(chart::ReportPagePath(report, relative));
+    return (fs::path(report).parent_path() / page).string();
 }
 
 namespace {
 
-std::optional<chart::ReportVertex> ReportVertexOf(const std::optional<LastVertex>& v, int32_t bars) {
+std::optional<chart::ReportVertex> ReportVertexOf(const std::optional<LastVertex>& v,
+                                                  int32_t bars) {
     if (!v) return std::nullopt;
     // Until the scan knows the bar on which a turn became known, a level
     // turned at its last vertex.
@@ -80,7 +82,8 @@ std::optional<chart::ReportVertex> ReportVertexOf(const std::optional<LastVertex
 
 }  // namespace
 
-std::vector<chart::ReportRow> ReportRows(const std::vector<ScanRow>& rows, const std::string& report) {
+std::vector<chart::ReportRow> ReportRows(const std::vector<ScanRow>& rows,
+                                         const std::string& report) {
     std::vector<chart::ReportRow> out;
     for (const ScanRow& r : rows) {
         if (r.outcome != Outcome::Read) continue;

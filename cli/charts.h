@@ -40,6 +40,7 @@ std::string ScanPagePath(const std::string& report, const std::string& relative)
 
 // The report's rows of the files a scan read, in the scan's order, with the
 // page of each chart that has bars.
-std::vector<chart::ReportRow> ReportRows(const std::vector<ScanRow>& rows, const std::string& report);
+std::vector<chart::ReportRow> ReportRows(const std::vector<ScanRow>& rows,
+                                         const std::string& report);
 
 }  // namespace swingkit::cli

@@ -319,8 +319,8 @@ int Run(int argc, char** argv) {
         ->check(!CLI::ExistingFile);
     scanCommand
         ->add_option("--report", scan.report,
-                     "Also write a page of the scan's rows here, sorted and filtered in the browser, each "
-                     "chart's page beside it in OUT_files/")
+                     "Also write a page of the scan's rows here, sorted and filtered in the "
+                     "browser, each chart's page beside it in OUT_files/")
         ->check(PageName() & !CLI::ExistingDirectory);
     scanCommand->add_option("--last", scan.last, "The pictures and pages open on the last N bars")
         ->check(CLI::Range(1, INT32_MAX))

@@ -143,18 +143,20 @@ namespace {
 
 // The pictures of a scanned chart: its SVG for the charts folder, its page
 // for the report; a chart without bars has none.
-void WritePictures(const ChartFile& file, const reader::Chart& chart, const ScanOptions& options, ScanRow& row) {
+void WritePictures(const ChartFile& file, const reader::Chart& chart, const ScanOptions& options,
+                   ScanRow& row) {
     if (chart.high.empty()) return;
-    std::string picture, error;
+    const chart::PictureOptions& picture = options.picture;
+    std::string text, error;
     bool written = true;
     if (!options.chartsFolder.empty()) {
-        written = DrawChart(file.path, chart, options.picture, PictureFormat::Svg, picture, error) &&
-                  WriteTextFile(ScanChartPath(options.chartsFolder, file.relative), picture, error);
+        written = DrawChart(file.path, chart, picture, PictureFormat::Svg, text, error) &&
+                  WriteTextFile(ScanChartPath(options.chartsFolder, file.relative), text, error);
     }
     if (written && !options.reportPath.empty()) {
-        picture.clear();
-        written = DrawChart(file.path, chart, options.picture, PictureFormat::Html, picture, error) &&
-                  WriteTextFile(ScanPagePath(options.reportPath, file.relative), picture, error);
+        text.clear();
+        written = DrawChart(file.path, chart, picture, PictureFormat::Html, text, error) &&
+                  WriteTextFile(ScanPagePath(options.reportPath, file.relative), text, error);
     }
     if (!written) {
         row.outcome = Outcome::Failed;

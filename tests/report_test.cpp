@@ -13,7 +13,8 @@ namespace swingkit::test {
 namespace {
 
 TEST(Report, PathUrlNamesAnyFile) {
-    EXPECT_EQ(chart::PathUrl("report_files/sh/lday/sh600000.day.html"), "report_files/sh/lday/sh600000.day.html");
+    EXPECT_EQ(chart::PathUrl("report_files/sh/lday/sh600000.day.html"),
+              "report_files/sh/lday/sh600000.day.html");
     EXPECT_EQ(chart::PathUrl("a b#c?d%e<&\"'.csv"), "a%20b%23c%3Fd%25e%3C%26%22%27.csv");
     EXPECT_EQ(chart::PathUrl("\xE4\xB8\xAD\xFF"), "%E4%B8%AD%FF");
 }
@@ -22,7 +23,8 @@ TEST(Report, PathUrlNamesAnyFile) {
 std::size_t CountFolded(std::string text, std::string what) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -50,7 +52,8 @@ TEST(Report, NamesStayInsideTheirData) {
     EXPECT_EQ(CountFolded(page, "<script"), 2u);
     EXPECT_EQ(CountFolded(page, "</script"), 2u);
     EXPECT_EQ(CountFolded(page, "<!--"), 0u);
-    EXPECT_NE(page.find("\"report_files/%3C/SCRIPT%3E%3C%21--%3Cscript%3E%FF.csv.html\""), std::string::npos);
+    EXPECT_NE(page.find("\"report_files/%3C/SCRIPT%3E%3C%21--%3Cscript%3E%FF.csv.html\""),
+              std::string::npos);
 }
 
 }  // namespace
