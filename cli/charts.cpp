@@ -6,9 +6,8 @@
 
 #include "chart/frame.h"
 #include "chart/page.h"
-
-#include "cli/names.h"
 #include "cli/files.h"
+#include "cli/names.h"
 
 namespace swingkit::cli {
 namespace fs = std::filesystem;
