@@ -1,6 +1,7 @@
 // swingkit: strokes and segments of the terminal's chart files, computed by
 // the same formula code as the plug-in module.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -56,14 +57,45 @@ bool OutputIsInput(const std::string& output, const std::string& input) {
     return true;
 }
 
-// --price-scale, the same for every command.
-void AddPriceScaleOption(CLI::App& command, int& scale) {
-    command.add_option("--price-scale", scale,
-                       "Divide .day prices by this (100 or 1000) instead of the market's scale")
+// --price-scale and --price-scale-for, the same for every command: the
+// scales of the reader's options.
+void AddPriceScaleOptions(CLI::App& command, reader::ReadOptions& options) {
+    command.add_option("--price-scale", options.unknownCodeScale,
+                       "Divide .day prices by this (100 or 1000) where the market table does not know the code")
         ->check(CLI::Range(1, static_cast<int>(reader::kMaxPriceScale)));
+    command
+        .add_option_function<std::vector<std::string>>(
+            "--price-scale-for",
+            [&options](const std::vector<std::string>& given) {
+                for (const std::string& g : given) {
+                    const std::size_t equals = g.find('=');
+                    std::string symbol = g.substr(0, equals);
+                    for (char& c : symbol) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    options.symbolScales.emplace_back(symbol, std::stoi(g.substr(equals + 1)));
+                }
+            },
+            "Divide the integer prices of the files of symbol CODE (sh204001) by N, whatever the table says; "
+            "repeatable")
+        ->type_name("CODE=N")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                const std::size_t equals = value.find('=');
+                const std::string scale = equals == std::string::npos ? "" : value.substr(equals + 1);
+                if (equals == 0 || scale.empty() || scale.size() > 7 ||
+                    scale.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(scale) < 1 || std::stoi(scale) > reader::kMaxPriceScale) {
+                    return "must be CODE=N with N from 1 to " + std::to_string(reader::kMaxPriceScale) +
+                           " (got '" + value + "')";
+                }
+                return "";
+            },
+            "CODE=N"));
 }
 
 constexpr unsigned kMaxJobs = 512;
+
+// The exit status for arguments the commands do not take (README: exit statuses).
+constexpr int kBadArguments = 2;
 
 // An option's words bound to an enum: the word given becomes its value, and
 // any other word gets an error that lists the words.
@@ -103,15 +135,13 @@ struct VerticesArgs {
     LevelFilter level = LevelFilter::All;
     VertexFormat format = VertexFormat::Csv;
     std::string output;
-    int priceScale = 0;
+    reader::ReadOptions read;
 };
 
 // Reads a chart file for a command; false after naming the fault on stderr.
-bool ReadChart(const std::string& file, int priceScale, reader::Chart& chart) {
+bool ReadChart(const std::string& file, const reader::ReadOptions& options, reader::Chart& chart) {
     std::vector<std::string> warnings;
     std::string error;
-    reader::ReadOptions options;
-    options.priceScale = priceScale;
     try {
         const bool read = reader::ReadChartFile(file, options, chart, warnings, error);
         for (const std::string& w : warnings) Warn(w);
@@ -127,7 +157,7 @@ bool ReadChart(const std::string& file, int priceScale, reader::Chart& chart) {
 int RunVertices(const VerticesArgs& args) {
     if (OutputIsInput(args.output, args.file)) return 1;
     reader::Chart chart;
-    if (!ReadChart(args.file, args.priceScale, chart)) return 1;
+    if (!ReadChart(args.file, args.read, chart)) return 1;
     std::vector<VertexRow> rows;
     FindVertices(chart, rows);
     std::ostringstream text;
@@ -147,7 +177,7 @@ struct ChartArgs {
     int width = 1200;
     int height = 700;
     std::string theme = "dark";
-    int priceScale = 0;
+    reader::ReadOptions read;
 };
 
 int RunChart(const ChartArgs& args) {
@@ -159,7 +189,7 @@ int RunChart(const ChartArgs& args) {
     }
     if (OutputIsInput(args.output, args.file)) return 1;
     reader::Chart chart;
-    if (!ReadChart(args.file, args.priceScale, chart)) return 1;
+    if (!ReadChart(args.file, args.read, chart)) return 1;
     chart::PictureOptions options;
     options.width = args.width;
     options.height = args.height;
@@ -178,8 +208,9 @@ struct ScanArgs {
     std::string folder;
     std::string output;
     unsigned jobs = 0;
-    int priceScale = 0;
+    reader::ReadOptions read;
     std::string charts;
+    bool strict = false;
     std::string report;
     int32_t last = 250;
     std::string theme = "dark";
@@ -207,7 +238,7 @@ int RunScan(const ScanArgs& args) {
     }
     ScanOptions options;
     options.jobs = args.jobs > 0 ? args.jobs : std::max(1u, std::thread::hardware_concurrency());
-    options.read.priceScale = args.priceScale;
+    options.read = args.read;
     options.chartsFolder = args.charts;
     options.reportPath = args.report;
     options.picture.last = args.last;
@@ -221,10 +252,10 @@ int RunScan(const ScanArgs& args) {
     std::size_t skipped = 0, failed = 0;
     for (const ScanRow& r : rows) {
         for (const std::string& w : r.warnings) Warn(w);
-        if (r.outcome == Outcome::Skipped) {
+        if (r.outcome == Outcome::Skipped && !args.strict) {
             Note(r.message + "; skipped");
             ++skipped;
-        } else if (r.outcome == Outcome::Failed) {
+        } else if (r.outcome != Outcome::Read) {
             Error(r.message);
             ++failed;
         }
@@ -302,7 +333,7 @@ int Run(int argc, char** argv) {
         ->transform(Words<VertexFormat>({{"csv", VertexFormat::Csv}, {"json", VertexFormat::Json}}))
         ->default_str("csv");
     verticesCommand->add_option("-o,--output", vertices.output, "Output file; - or none for stdout");
-    AddPriceScaleOption(*verticesCommand, vertices.priceScale);
+    AddPriceScaleOptions(*verticesCommand, vertices.read);
 
     ScanArgs scan;
     CLI::App* scanCommand = app.add_subcommand(
@@ -313,8 +344,10 @@ int Run(int argc, char** argv) {
     scanCommand->add_option("-o,--output", scan.output, "Output CSV file; - or none for stdout");
     scanCommand->add_option("--jobs", scan.jobs, "Files read at once (default: all cores)")
         ->check(CLI::Range(1u, kMaxJobs));
-    AddPriceScaleOption(*scanCommand, scan.priceScale);
+    AddPriceScaleOptions(*scanCommand, scan.read);
 
+    scanCommand->add_flag("--strict", scan.strict,
+                          "Fail the files that are skipped otherwise (tables, codes without a known price scale)");
     scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
         ->check(!CLI::ExistingFile);
     scanCommand
@@ -353,19 +386,21 @@ int Run(int argc, char** argv) {
     chartCommand->add_option("--theme", chartArgs.theme, "Colours")
         ->check(CLI::IsMember({"dark", "light"}))
         ->capture_default_str();
-    AddPriceScaleOption(*chartCommand, chartArgs.priceScale);
+    AddPriceScaleOptions(*chartCommand, chartArgs.read);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() != 0 && ExplainDashedName(app, argc, argv)) return e.get_exit_code();
-        return app.exit(e);
+        // --help and --version end here too, with status 0; bad arguments with 2.
+        if (e.get_exit_code() != 0 && ExplainDashedName(app, argc, argv)) return kBadArguments;
+        return app.exit(e) == 0 ? 0 : kBadArguments;
     }
     if (*verticesCommand) return RunVertices(vertices);
     if (*scanCommand) return RunScan(scan);
     if (*chartCommand) return RunChart(chartArgs);
-    return 2;
+    return kBadArguments;
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -180,7 +180,11 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
             row = SummariseChart(file.relative, chart);
             if (row.outcome == Outcome::Read) WritePictures(file, chart, options, row);
         } else {
-            row.outcome = error.fault == reader::ReadFault::NotAChart ? Outcome::Skipped : Outcome::Failed;
+            // What the tool cannot interpret because of what it is, rather
+            // than a damaged or unreadable chart.
+            const bool notOurs = error.fault == reader::ReadFault::NotAChart ||
+                                 error.fault == reader::ReadFault::NoPriceScale;
+            row.outcome = notOurs ? Outcome::Skipped : Outcome::Failed;
             row.message = error.message;
         }
         row.warnings = std::move(warnings);

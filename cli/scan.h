@@ -35,7 +35,8 @@ struct ChartFile {
 // What became of one file of a scan.
 enum class Outcome {
     Read,
-    Skipped,  // not a chart: named with the reason, neither read nor failed
+    Skipped,  // not a chart the tool can interpret (a table without prices, a
+              // daily file without a known price scale): named with the reason
     Failed,
 };
 

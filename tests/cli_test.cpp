@@ -365,7 +365,7 @@ TEST(ScanFolder, FollowsLinksAndNamesWhatItCannotReach) {
     ScratchFolder outside("walk-outside");
     fs::create_directories(folder / "a/sub");
     Put(folder / "a/x.day", "");
-    Put(folder / "a/notes.md", "");
+    Put(folder / "a/notes.md", "");  // not a chart file name
     Put(outside / "y.lc5", "");
     fs::create_directory_symlink(outside / "", folder / "linked");
     fs::create_directory_symlink("..", folder / "a/sub/up");       // a loop
