@@ -62,21 +62,22 @@ const char* KindName(VertexKind kind) {
     return "";
 }
 
-// A level's cells: time, kind, price and bars since it turned; empty
-// strings and nulls when the chart has no vertex of the level.
-void VertexCells(std::string& out, const std::optional<ReportVertex>& v) {
-    if (!v) {
-        out += ",\"\",\"\",null,null";
-        return;
+// A level's cells: its last vertex's time, kind and price, and the bars
+// since it turned; empty strings and nulls for what the chart has not.
+void LevelCells(std::string& out, const std::optional<ReportVertex>& v, std::optional<int32_t> turn) {
+    if (v) {
+        out += ',';
+        Text(out, reader::FormatTime(v->time));
+        out += ",\"";
+        out += KindName(v->kind);
+        out += "\",";
+        AppendFloat(out, v->price);
+    } else {
+        out += ",\"\",\"\",null";
     }
     out += ',';
-    Text(out, reader::FormatTime(v->time));
-    out += ",\"";
-    out += KindName(v->kind);
-    out += "\",";
-    AppendFloat(out, v->price);
-    out += ',';
-    AppendInt(out, v->turnBarsAgo);
+    if (turn) AppendInt(out, *turn);
+    else out += "null";
 }
 
 // One row as an array, in the order of the script's ROW fields.
@@ -93,8 +94,8 @@ void RowJson(std::string& out, const ReportRow& r) {
     AppendInt(out, r.bars);
     out += ',';
     Text(out, r.bars > 0 ? reader::FormatTime(r.lastTime) : std::string());
-    VertexCells(out, r.stroke);
-    VertexCells(out, r.segment);
+    LevelCells(out, r.stroke, r.strokeTurn);
+    LevelCells(out, r.segment, r.segmentTurn);
     out += ',';
     Text(out, r.page.empty() ? std::string() : PathUrl(r.page));
     out += ']';

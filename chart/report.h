@@ -26,8 +26,6 @@ struct ReportVertex {
     reader::BarTime time;
     VertexKind kind;
     float price;
-    // How many bars before the chart's last bar the level turned.
-    int32_t turnBarsAgo;
 };
 
 struct ReportRow {
@@ -38,6 +36,9 @@ struct ReportRow {
     int32_t bars = 0;
     reader::BarTime lastTime{0, -1};
     std::optional<ReportVertex> stroke, segment;
+    // How many bars before the last bar each level last turned (the kind of
+    // its last known vertex changed); none while it has no known vertex.
+    std::optional<int32_t> strokeTurn, segmentTurn;
     std::string page;  // the chart's page from the report's folder; empty for none
 };
 

@@ -71,12 +71,14 @@ std::string ScanPagePath(const std::string& report, const std::string& relative)
 
 namespace {
 
-std::optional<chart::ReportVertex> ReportVertexOf(const std::optional<LastVertex>& v,
-                                                  int32_t bars) {
+std::optional<chart::ReportVertex> ReportVertexOf(const std::optional<LastVertex>& v) {
     if (!v) return std::nullopt;
-    // Until the scan knows the bar on which a turn became known, a level
-    // turned at its last vertex.
-    return chart::ReportVertex{v->time, v->kind, v->price, bars - 1 - v->bar};
+    return chart::ReportVertex{v->time, v->kind, v->price};
+}
+
+std::optional<int32_t> BarsAgo(const std::optional<Turn>& turn, int32_t bars) {
+    if (!turn) return std::nullopt;
+    return bars - 1 - turn->bar;
 }
 
 }  // namespace
@@ -93,8 +95,10 @@ std::vector<chart::ReportRow> ReportRows(const std::vector<ScanRow>& rows,
         row.period = r.period;
         row.bars = r.bars;
         row.lastTime = r.lastTime;
-        row.stroke = ReportVertexOf(r.lastStroke, r.bars);
-        row.segment = ReportVertexOf(r.lastSegment, r.bars);
+        row.stroke = ReportVertexOf(r.lastStroke);
+        row.segment = ReportVertexOf(r.lastSegment);
+        row.strokeTurn = BarsAgo(r.strokeTurn, r.bars);
+        row.segmentTurn = BarsAgo(r.segmentTurn, r.bars);
         if (r.bars > 0) row.page = chart::ReportPagePath(report, r.file);
         out.push_back(std::move(row));
     }

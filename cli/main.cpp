@@ -18,11 +18,13 @@
 #include "chart/theme.h"
 
 #include "cli/charts.h"
+#include "cli/events.h"
 #include "cli/files.h"
 #include "cli/names.h"
 #include "cli/progress.h"
 #include "cli/scan.h"
 #include "cli/vertices.h"
+#include "reader/ascii.h"
 #include "reader/chart_reader.h"
 
 namespace {
@@ -130,6 +132,7 @@ CLI::Validator PageName() {
         "OUT.html");
 }
 
+// The arguments of `vertices` and `events`.
 struct VerticesArgs {
     std::string file;
     LevelFilter level = LevelFilter::All;
@@ -169,6 +172,34 @@ int RunVertices(const VerticesArgs& args) {
     return Write(args.output, text.str()) ? 0 : 1;
 }
 
+int RunEvents(const VerticesArgs& args) {
+    if (OutputIsInput(args.output, args.file)) return 1;
+    reader::Chart chart;
+    if (!ReadChart(args.file, args.read, chart)) return 1;
+    const std::vector<VertexEvent> events = FindEvents(chart, args.level);
+    std::ostringstream text;
+    if (args.format == VertexFormat::Json) {
+        WriteEventsJson(text, ValidUtf8(args.file), chart, events);
+    } else {
+        WriteEventsCsv(text, chart, events);
+    }
+    return Write(args.output, text.str()) ? 0 : 1;
+}
+
+// The options of `vertices` and `events`.
+void AddListingOptions(CLI::App& command, VerticesArgs& args, const char* levels) {
+    command.add_option("FILE", args.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")->required();
+    command.add_option("--level", args.level, levels)
+        ->transform(Words<LevelFilter>(
+            {{"strokes", LevelFilter::Strokes}, {"segments", LevelFilter::Segments}, {"all", LevelFilter::All}}))
+        ->default_str("all");
+    command.add_option("--format", args.format, "Output format")
+        ->transform(Words<VertexFormat>({{"csv", VertexFormat::Csv}, {"json", VertexFormat::Json}}))
+        ->default_str("csv");
+    command.add_option("-o,--output", args.output, "Output file; - or none for stdout");
+    AddPriceScaleOptions(command, args.read);
+}
+
 struct ChartArgs {
     std::string file;
     std::string output;
@@ -195,6 +226,10 @@ int RunChart(const ChartArgs& args) {
     options.height = args.height;
     options.last = args.last;
     options.first = args.first;
+    options.priceScale = args.read.unknownCodeScale;
+    for (const auto& given : args.read.symbolScales) {
+        if (reader::EqualsIgnoringCase(chart.symbol, given.first)) options.priceScale = given.second;
+    }
     options.theme = chart::FindTheme(args.theme);
     std::string picture, error;
     if (!DrawChart(args.file, chart, options, format, picture, error)) {
@@ -323,17 +358,14 @@ int Run(int argc, char** argv) {
     VerticesArgs vertices;
     CLI::App* verticesCommand =
         app.add_subcommand("vertices", "Print the stroke and segment vertices of one chart file.");
-    verticesCommand->add_option("FILE", vertices.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")
-        ->required();
-    verticesCommand->add_option("--level", vertices.level, "Which vertices to print")
-        ->transform(Words<LevelFilter>(
-            {{"strokes", LevelFilter::Strokes}, {"segments", LevelFilter::Segments}, {"all", LevelFilter::All}}))
-        ->default_str("all");
-    verticesCommand->add_option("--format", vertices.format, "Output format")
-        ->transform(Words<VertexFormat>({{"csv", VertexFormat::Csv}, {"json", VertexFormat::Json}}))
-        ->default_str("csv");
-    verticesCommand->add_option("-o,--output", vertices.output, "Output file; - or none for stdout");
-    AddPriceScaleOptions(*verticesCommand, vertices.read);
+    AddListingOptions(*verticesCommand, vertices, "Which vertices to print");
+
+    VerticesArgs events;
+    CLI::App* eventsCommand = app.add_subcommand(
+        "events",
+        "Print how the stroke and segment vertices of one chart file changed from bar to bar: "
+        "for each bar, the vertices removed and added as the chart cut after it shows them.");
+    AddListingOptions(*eventsCommand, events, "Which vertices' changes to print");
 
     ScanArgs scan;
     CLI::App* scanCommand = app.add_subcommand(
@@ -396,6 +428,7 @@ int Run(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : kBadArguments;
     }
     if (*verticesCommand) return RunVertices(vertices);
+    if (*eventsCommand) return RunEvents(events);
     if (*scanCommand) return RunScan(scan);
     if (*chartCommand) return RunChart(chartArgs);
     return kBadArguments;

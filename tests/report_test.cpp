@@ -38,7 +38,7 @@ TEST(Report, NamesStayInsideTheirData) {
     hostile.name = "<&\"";
     hostile.bars = 3;
     hostile.lastTime = {20250102, -1};
-    hostile.stroke = chart::ReportVertex{{20250101, -1}, VertexKind::Top, 3.08f, 1};
+    hostile.stroke = chart::ReportVertex{{20250101, -1}, VertexKind::Top, 3.08f};
     chart::ReportRow empty;
     empty.file = "sh/lday/sh600001.day";
     empty.symbol = "sh600001";

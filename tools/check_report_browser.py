@@ -6,12 +6,11 @@ Scans a copy of the sample folder with three more charts (a text export
 that names its security, one whose name would close the page's script and
 one whose name is not UTF-8) into a report, and drives the report with the
 probe (report_page_probe.js, injected into a copy of the page): the rows
-must be the scan's, every cell as the tool's own outputs give it (the scan's
-CSV, and `swingkit vertices` for the bars since each level's last vertex); a
-click on a heading sorts by that column, again the other way; the filters
-keep exactly the rows they name; a click on a row shows that chart's page in
-the frame, opened on its last 250 bars, whose tooltip over a stroke vertex
-shows it as `swingkit vertices` prints it.
+must be the scan's, every cell as the scan's CSV gives it; a click on a
+heading sorts by that column, again the other way; the filters keep exactly
+the rows they name; a click on a row shows that chart's page in the frame,
+opened on its last 250 bars, whose tooltip over a stroke vertex shows it as
+`swingkit vertices` prints it.
 
 Usage: check_report_browser.py SWINGKIT DATA_DIR WORK_DIR
 """
@@ -34,32 +33,21 @@ EXPORT = "sh600000.txt"
 OPENING_BARS = 250
 
 
-def last_bar(swingkit, chart, level):
-    out = subprocess.run([swingkit, "vertices", str(chart), "--level", level], check=True,
-                         capture_output=True, text=True).stdout
-    bars = [int(row["bar"]) for row in csv.DictReader(io.StringIO(out))]
-    return bars[-1] if bars else None
-
-
-def expected_rows(swingkit, folder, scan_csv, names):
-    """The report's rows as the scan's CSV and `swingkit vertices` give them,
-    in the folder's order, as the page's cells; `names` by file."""
+def expected_rows(folder, scan_csv, names):
+    """The report's rows as the scan's CSV gives them, in the folder's order,
+    as the page's cells; `names` by file."""
     text = scan_csv.read_bytes().decode("utf-8", errors="replace")
     rows = []
     for row in csv.DictReader(io.StringIO(text)):
         bars = int(row["bars"])
         path = folder / (row["file"] if "\ufffd" not in row["file"] else os.fsdecode(NOT_UTF8_NAME))
-        ago = {}
-        for level in ("strokes", "segments"):
-            bar = last_bar(swingkit, path, level)
-            ago[level] = "" if bar is None else str(bars - 1 - bar)
         kind = {"top": "\u9876 top", "bottom": "\u5e95 bottom", "": ""}
         rows.append({"file": row["file"], "symbol": row["symbol"], "period": row["period"], "bars": bars,
                      "path": path, "cells": [
                          row["symbol"], names.get(row["file"], ""), row["period"], row["bars"], row["last_time"], row["last_stroke_time"],
-                         kind[row["last_stroke_kind"]], row["last_stroke_price"], ago["strokes"],
+                         kind[row["last_stroke_kind"]], row["last_stroke_price"], row["stroke_turn_bars_ago"],
                          row["last_segment_time"], kind[row["last_segment_kind"]], row["last_segment_price"],
-                         ago["segments"], row["file"]]})
+                         row["segment_turn_bars_ago"], row["file"]]})
     return rows
 
 
@@ -93,7 +81,7 @@ def main():
     if re.search(r"""\b(src|href)\s*=\s*["']""", text):
         faults.append(f"{report}: loads something from elsewhere")
 
-    rows = expected_rows(swingkit, folder, scan_csv, {f"export/{EXPORT}": name})
+    rows = expected_rows(folder, scan_csv, {f"export/{EXPORT}": name})
     by_file = {r["file"]: r for r in rows}
     index = {r["file"]: k for k, r in enumerate(rows)}
     script_row = next(r for r in rows if r["file"] == SCRIPT_NAME)
@@ -170,7 +158,8 @@ def check_opened(swingkit, row, step, record):
     want = [max(0, row["bars"] - OPENING_BARS), min(row["bars"], OPENING_BARS)]
     if record["chartWindow"] != want:
         faults.append(f"{step}: the chart opened on bars {record['chartWindow']}, not {want}")
-    return faults + check_chart_browser.check_tooltip(swingkit, row["path"], str(step), record["tooltip"])
+    return faults + check_chart_browser.check_tooltip(swingkit, row["path"], str(step), record["tooltip"],
+                                                      record["decimals"])
 
 
 if __name__ == "__main__":

@@ -6,9 +6,10 @@
 // heading of a column; {set: ID, value: TEXT} sets a filter and sends the
 // event the page listens for; {open: FILE} clicks the row of FILE, waits for
 // its chart to load in the frame, then moves the pointer onto the last
-// stroke vertex drawn and records the chart's window and its tooltip;
-// {time: STEPS} times each of STEPS (sorts and filters) with the layout it
-// forces, and a floor in the same run: one pass over the page's rows.
+// stroke vertex drawn and records the chart's window, its decimals and its
+// tooltip; {time: STEPS} times each of STEPS (sorts and filters) with the
+// layout it forces, and a floor in the same run: one pass over the page's
+// rows.
 // A record lists the rows in the document (their file and symbol cells, in
 // order) and the count the page shows.
 (function () {
@@ -37,6 +38,7 @@
     var doc = frame.contentDocument, svg = doc.getElementById('chart-picture');
     record.chartWindow = svg.getAttribute('data-window').split(',').map(Number);
     var data = JSON.parse(doc.getElementById('chart-data').textContent), gap = data.theme.markerGap, best = null;
+    record.decimals = data.decimals;
     ['stroke-tops', 'stroke-bottoms'].forEach(function (id) {
       var d = doc.getElementById(id).getAttribute('d') || '', re = /M(-?[\d.]+) (-?[\d.]+)/g, m;
       while ((m = re.exec(d))) {
