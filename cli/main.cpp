@@ -15,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "chart/report.h"
 #include "chart/theme.h"
 
 #include "cli/charts.h"
@@ -122,6 +123,18 @@ CLI::Validator Words(const std::vector<std::pair<std::string, Enum>>& words) {
 }
 
 enum class VertexFormat { Csv, Json };
+
+// The name of a page: .html or .htm.
+CLI::Validator PageName() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            PictureFormat format;
+            return PictureFormatOf(value, format) && format == PictureFormat::Html
+                       ? ""
+                       : "must be a page's name, ending in .html (got '" + value + "')";
+        },
+        "OUT.html");
+}
 
 // The arguments of `vertices` and `events`.
 struct VerticesArgs {
@@ -237,6 +250,9 @@ struct ScanArgs {
     reader::ReadOptions read;
     std::string charts;
     bool strict = false;
+    std::string report;
+    int32_t last = 250;
+    std::string theme = "dark";
 };
 
 int RunScan(const ScanArgs& args) {
@@ -263,6 +279,9 @@ int RunScan(const ScanArgs& args) {
     options.jobs = args.jobs > 0 ? args.jobs : std::max(1u, std::thread::hardware_concurrency());
     options.read = args.read;
     options.chartsFolder = args.charts;
+    options.reportPath = args.report;
+    options.picture.last = args.last;
+    options.picture.theme = chart::FindTheme(args.theme);
     std::vector<ScanRow> rows;
     {
         ProgressBar bar("scanning " + args.folder, files.size());
@@ -282,7 +301,23 @@ int RunScan(const ScanArgs& args) {
     }
     std::ostringstream table;
     WriteScanCsv(table, rows);
-    const bool written = Write(args.output, table.str());
+    bool written = Write(args.output, table.str());
+    if (!args.report.empty()) {
+        chart::ReportHeading heading;
+        heading.folder = reader::ValidUtf8(args.folder);
+        heading.files = rows.size();
+        heading.skipped = skipped;
+        heading.failed = failed;
+        heading.pageWidth = options.picture.width;
+        heading.pageHeight = options.picture.height;
+        std::string page;
+        chart::WriteReport(ReportRows(rows, args.report), heading, *options.picture.theme, page);
+        std::string error;
+        if (!WriteTextFile(args.report, page, error)) {
+            Error(error);
+            written = false;
+        }
+    }
     PrintError("swingkit: scanned " + std::to_string(rows.size()) + " chart files under " +
                args.folder + ": " + std::to_string(rows.size() - skipped - failed) + " read, " +
                std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed\n");
@@ -339,6 +374,16 @@ CLI::Validator NotAFile() {
             return file ? "a file, not a folder: " + value : "";
         },
         "DIR");
+}
+
+CLI::Validator NotAFolder() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            std::error_code ec;
+            const bool folder = fs::is_directory(reader::PathFromUtf8(OpenablePath(value)), ec);
+            return folder ? "a folder, not a file: " + value : "";
+        },
+        "FILE");
 }
 
 // What a double-click shows: the tool runs from a command prompt.
@@ -399,6 +444,17 @@ int Run(const std::vector<std::string>& arguments) {
                           "Fail the files that are skipped otherwise (tables, codes without a known price scale)");
     scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
         ->check(NotAFile());
+    scanCommand
+        ->add_option("--report", scan.report,
+                     "Also write a page of the scan's rows here, sorted and filtered in the "
+                     "browser, each chart's page beside it in OUT_files/")
+        ->check(PageName() & NotAFolder());
+    scanCommand->add_option("--last", scan.last, "The pictures and pages open on the last N bars")
+        ->check(CLI::Range(1, INT32_MAX))
+        ->capture_default_str();
+    scanCommand->add_option("--theme", scan.theme, "Colours of the pictures and the report")
+        ->check(CLI::IsMember({"dark", "light"}))
+        ->capture_default_str();
 
     ChartArgs chartArgs;
     CLI::App* chartCommand = app.add_subcommand(

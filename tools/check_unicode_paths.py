@@ -9,7 +9,8 @@ Then:
   - vertices and events read each by its own name (its bar count and
     symbol in the JSON), and print the committed output of its bars;
   - scan of the folder by its absolute path reads every file, names each in
-    its CSV, and draws each into --charts under a Chinese folder;
+    its CSV, and draws each into --charts under a Chinese folder and into
+    the pages of a --report named in Chinese;
   - chart draws an SVG and a page with the Chinese name in their titles;
   - a missing file is named in the error.
 Every output must decode as strict UTF-8 (names that are not UTF-8 as
@@ -129,7 +130,8 @@ def check_scan(tool, files, expected, windows):
     folder = os.path.join(tool.work, TERMINAL)
     if windows:
         folder = "Z:" + folder.replace("/", "\\")
-    err = tool.run("scan", folder, "-o", f"{OUT}/扫描.csv", "--charts", f"{OUT}/图表")
+    err = tool.run("scan", folder, "-o", f"{OUT}/扫描.csv", "--charts", f"{OUT}/图表",
+                   "--report", f"{OUT}/报告.html")
     last = err.strip().splitlines()[-1]
     if folder not in last or not last.endswith(" 0 failed"):
         raise Failure(f"scan of {folder}: its last line on stderr is {last!r}")
@@ -151,9 +153,12 @@ def check_scan(tool, files, expected, windows):
             raise Failure(f"the scan's row of {shown(name)} is {row[:4]}")
     # Each picture under the name of its file, as the file system holds it.
     on_disk = {shown(name)[len(TERMINAL) + 1:]: name[len(TERMINAL) + 1:] for name, _, _ in files}
+    strict(tool.read(f"{OUT}/报告.html"), "the report")
     for row in rows[1:]:
         picture = os.path.join(OUT, "图表", on_disk.get(row[0], row[0]) + ".svg")
         ElementTree.fromstring(tool.read(picture))
+        page = os.path.join(OUT, "报告_files", on_disk.get(row[0], row[0]) + ".html")
+        strict(tool.read(page), page)
 
 
 def check_chart(tool):
