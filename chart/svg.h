@@ -23,6 +23,7 @@ struct PictureOptions {
     int32_t last = 0;   // draw only the last `last` bars; 0 for all
     int32_t first = -1; // >= 0: draw `last` bars (0 for all) from bar `first` instead
     int32_t priceScale = 0;  // of a chart whose symbol the market table does not know; 0: hundredths
+    bool log = false;        // a logarithmic price axis
     const Theme* theme = &DarkTheme();
 };
 

@@ -116,6 +116,7 @@ struct ChartArgs {
     std::string output;
     int32_t last = 0;
     int32_t first = -1;
+    bool log = false;
     int width = 1200;
     int height = 700;
     std::string theme = "dark";
@@ -137,6 +138,7 @@ int RunChart(const ChartArgs& args) {
     options.last = args.last;
     options.first = args.first;
     options.priceScale = args.priceScale;
+    options.log = args.log;
     options.theme = chart::FindTheme(args.theme);
     std::string picture, error;
     if (!DrawChart(args.file, chart, options, format, picture, error)) {
@@ -266,6 +268,8 @@ int main(int argc, char** argv) {
         ->add_option("--first", chartArgs.first,
                      "Draw from bar N (0 is the chart's first bar): all bars from there, or --last N of them")
         ->check(CLI::NonNegativeNumber);
+    chartCommand->add_flag("--log", chartArgs.log,
+                           "A logarithmic price axis (where the window's prices are all above 0)");
     chartCommand->add_option("--width", chartArgs.width, "Picture width in pixels")
         ->check(CLI::Range(chart::kMinWidth, chart::kMaxWidth))
         ->capture_default_str();
