@@ -3,7 +3,9 @@
 # 32-bit and 64-bit Windows and the command-line tool for Linux and 64-bit
 # Windows into dist/, runs the stand-in host on the sample chart, and ends
 # with the tool on the samples the project ships, drawing the sample chart
-# into dist/sample_chart.svg and dist/sample_chart.html.
+# into dist/sample_chart.svg and dist/sample_chart.html, and writes the release
+# packages dist/swingkit-VERSION-windows.zip and
+# dist/swingkit-VERSION-linux-x86_64.tar.gz.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -32,3 +34,6 @@ echo "== swingkit chart data/sample_chart.csv: dist/sample_chart.svg, dist/sampl
 dist/linux/swingkit chart data/sample_chart.csv -o dist/sample_chart.svg
 dist/linux/swingkit chart data/sample_chart.csv -o dist/sample_chart.html
 ls -l dist/sample_chart.svg dist/sample_chart.html
+echo
+echo "== packages"
+/usr/bin/python3 tools/packages.py write dist

@@ -2,7 +2,8 @@
 # Every test: installs what is missing, then builds and tests natively, under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the 32-bit and 64-bit
 # DLLs under Wine; then fuzzes each fuzz target for a few seconds (fuzz) and
-# calls the module from 16 threads under ThreadSanitizer (tsan). Each build
+# calls the module from 16 threads under ThreadSanitizer (tsan); then the
+# Python package and the release packages. Each build
 # checks its outputs against committed digests, so the order does not matter.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,4 +16,6 @@ done
 # The Python package, checked against the module that the linux build put in dist/linux.
 echo "== python: install the package in build/python/venv, test it against dist/linux"
 python/test.sh
+echo "== packages: written twice from the linux, x86 and x64 builds, the same bytes, the contents checked"
+/usr/bin/python3 tools/packages.py check build/packages
 echo "== all builds passed"

@@ -54,7 +54,8 @@ const Folder& GeneratedFolder() {
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }
-        f.files = cli::ListChartFiles(f.root.string());
+        std::vector<std::string> notes;
+        f.files = cli::ListChartFiles(f.root.string(), notes);
         return f;
     }();
     return folder;
@@ -94,13 +95,14 @@ void BM_Scan(benchmark::State& state) {
     cli::ScanOptions options;
     options.jobs = state.range(0) > 0 ? static_cast<unsigned>(state.range(0))
                                       : std::max(1u, std::thread::hardware_concurrency());
-    const std::vector<cli::ScanRow> first = cli::ScanFiles(folder.files, options, [](std::size_t) {});
+    std::vector<std::string> notes;
+    const std::vector<cli::ScanRow> first = cli::ScanFiles(folder.files, options, [](std::size_t) {}, notes);
     for (const cli::ScanRow& row : first) {
-        Require(row.ok && row.bars == static_cast<int32_t>(folder.bars) && row.lastStroke && row.lastSegment,
+        Require(row.outcome == cli::Outcome::Read && row.bars == static_cast<int32_t>(folder.bars) && row.lastStroke && row.lastSegment,
                 row.file + " scanned with strokes and segments");
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(cli::ScanFiles(folder.files, options, [](std::size_t) {}));
+        benchmark::DoNotOptimize(cli::ScanFiles(folder.files, options, [](std::size_t) {}, notes));
     }
     Report(state, folder);
     state.counters["jobs"] = options.jobs;

@@ -313,8 +313,8 @@ void LayOutHeading(const reader::Chart& chart, double width, const Theme& theme,
 }  // namespace
 
 int PriceDecimals(const reader::Chart& chart, const PictureOptions& options) {
-    int32_t scale = reader::PriceScaleOf(chart.symbol);
-    if (scale <= 0) scale = options.priceScale > 0 ? options.priceScale : 100;
+    int32_t scale = options.priceScale > 0 ? options.priceScale : reader::PriceScaleOf(chart.symbol);
+    if (scale <= 0) scale = 100;
     int decimals = 0;
     for (; scale >= 10; scale /= 10) ++decimals;
     return decimals;

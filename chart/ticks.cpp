@@ -114,7 +114,7 @@ std::vector<PriceTick> LogPriceTicks(double low, double high, int maxTicks, int 
 std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
     const std::size_t size = chart.time.size();
     std::vector<uint8_t> ranks(size, 0);
-    const bool daily = chart.period == reader::Period::Day;
+    const bool daily = !reader::IsIntraday(chart.period);
     const uint8_t calendar = daily ? 0 : kMinuteCalendar;
     const uint8_t dayRank = calendar + 1, weekRank = calendar + 2;
     static const int32_t kClockSteps[] = {5, 15, 30, 60};
@@ -148,7 +148,7 @@ std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
 std::string TimeTickLabel(const reader::Chart& chart, int32_t bar, uint8_t rank) {
     const reader::BarTime t = chart.time[static_cast<std::size_t>(bar)];
     const std::string date = reader::FormatTime(reader::BarTime{t.date, -1});  // YYYY-MM-DD
-    const int calendar = chart.period == reader::Period::Day ? rank : rank - kMinuteCalendar;
+    const int calendar = reader::IsIntraday(chart.period) ? rank - kMinuteCalendar : rank;
     if (calendar >= 6) return date.substr(0, 4);
     if (calendar >= 3) return date.substr(0, 7);
     if (calendar >= 1) return date.substr(5);

@@ -2,11 +2,11 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "chart/frame.h"
 #include "chart/page.h"
+#include "cli/files.h"
 
 namespace swingkit::cli {
 namespace fs = std::filesystem;
@@ -47,21 +47,16 @@ bool DrawChart(const std::string& name, const reader::Chart& chart, const chart:
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
-    std::error_code ec;
     const fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, ec);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = path + ": cannot open for writing";
-        return false;
+    std::error_code ec;
+    if (!parent.empty() && !fs::is_directory(parent, ec)) {
+        fs::create_directories(parent, ec);
+        if (ec) {
+            error = parent.string() + ": cannot make the folder: " + ec.message();
+            return false;
+        }
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        error = path + ": writing failed";
-        return false;
-    }
-    return true;
+    return WriteOutput(path, text, error);
 }
 
 std::string ScanChartPath(const std::string& folder, const std::string& relative) {

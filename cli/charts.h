@@ -21,8 +21,8 @@ bool PictureFormatOf(const std::string& path, PictureFormat& format);
 bool DrawChart(const std::string& name, const reader::Chart& chart, const chart::PictureOptions& options,
                PictureFormat format, std::string& picture, std::string& error);
 
-// Writes `text` to `path`, creating its folders. Returns false with `error`
-// = "PATH: ..." when it cannot.
+// Writes `text` to `path` as WriteOutput does, creating its folders first.
+// Returns false with `error` = "PATH: ..." when it cannot.
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error);
 
 // Where a scan puts the picture of the chart file at `relative` (a path from

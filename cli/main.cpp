@@ -1,14 +1,15 @@
 // swingkit: strokes and segments of the terminal's chart files, computed by
 // the same formula code as the plug-in module.
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <memory>
+#include <exception>
+#include <new>
+#include <sstream>
 #include <string>
-#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -16,21 +17,20 @@
 #include "chart/theme.h"
 
 #include "cli/charts.h"
+#include "cli/events.h"
+#include "cli/files.h"
+#include "cli/names.h"
 #include "cli/progress.h"
 #include "cli/scan.h"
 #include "cli/vertices.h"
+#include "reader/ascii.h"
 #include "reader/chart_reader.h"
-
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "reader/price_scale.h"
 
 namespace {
 
 using namespace swingkit;
 using namespace swingkit::cli;
-namespace fs = std::filesystem;
 
 void Error(const std::string& message) { std::fprintf(stderr, "swingkit: %s\n", message.c_str()); }
 
@@ -38,77 +38,154 @@ void Warn(const std::string& message) {
     std::fprintf(stderr, "swingkit: warning: %s\n", message.c_str());
 }
 
-// Where a command writes: a file, or stdout for "-" or no -o. Output is
-// written as bytes, so every platform prints the same.
-class Output {
-public:
-    explicit Output(const std::string& path) : path_(path) {
-        if (path.empty() || path == "-") {
-#if defined(_WIN32)
-            _setmode(_fileno(stdout), _O_BINARY);
-#endif
-            return;
-        }
-        file_ = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-    }
-    bool Opened() const { return !file_ || file_->is_open(); }
-    std::ostream& Stream() { return file_ ? static_cast<std::ostream&>(*file_) : std::cout; }
-    // Flushes and reports a failed write.
-    bool Finish() {
-        Stream().flush();
-        if (file_) file_->close();
-        if (!Stream() || (file_ && file_->fail())) {
-            Error((file_ ? path_ : std::string("stdout")) + ": writing failed");
-            return false;
-        }
-        return true;
-    }
-    const std::string& Path() const { return path_; }
+void Note(const std::string& message) { std::fprintf(stderr, "swingkit: note: %s\n", message.c_str()); }
 
-private:
-    std::string path_;
-    std::unique_ptr<std::ofstream> file_;
-};
+// Writes a command's output whole (WriteOutput); false after naming the
+// fault and its reason on stderr.
+bool Write(const std::string& output, const std::string& text) {
+    std::string error;
+    if (WriteOutput(output, text, error)) return true;
+    Error(error);
+    return false;
+}
 
+bool IsFileOutput(const std::string& output) { return !output.empty() && output != "-"; }
+
+// True, after saying so, when `output` is the file `input` by identity
+// (however either is spelled): writing it would destroy the input.
+bool OutputIsInput(const std::string& output, const std::string& input) {
+    if (!IsFileOutput(output) || !SameFile(output, input)) return false;
+    Error(output + ": is the input file " + input + "; writing the output there would destroy it");
+    return true;
+}
+
+// --price-scale and --price-scale-for, the same for every command: the
+// scales of the reader's options.
+void AddPriceScaleOptions(CLI::App& command, reader::ReadOptions& options) {
+    command.add_option("--price-scale", options.unknownCodeScale,
+                       "Divide .day prices by this (100 or 1000) where the market table does not know the code")
+        ->check(CLI::Range(1, static_cast<int>(reader::kMaxPriceScale)));
+    command
+        .add_option_function<std::vector<std::string>>(
+            "--price-scale-for",
+            [&options](const std::vector<std::string>& given) {
+                for (const std::string& g : given) {
+                    const std::size_t equals = g.find('=');
+                    std::string symbol = g.substr(0, equals);
+                    for (char& c : symbol) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    options.symbolScales.emplace_back(symbol, std::stoi(g.substr(equals + 1)));
+                }
+            },
+            "Divide the integer prices of the files of symbol CODE (sh204001) by N, whatever the table says; "
+            "repeatable")
+        ->type_name("CODE=N")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                const std::size_t equals = value.find('=');
+                const std::string scale = equals == std::string::npos ? "" : value.substr(equals + 1);
+                if (equals == 0 || scale.empty() || scale.size() > 7 ||
+                    scale.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(scale) < 1 || std::stoi(scale) > reader::kMaxPriceScale) {
+                    return "must be CODE=N with N from 1 to " + std::to_string(reader::kMaxPriceScale) +
+                           " (got '" + value + "')";
+                }
+                return "";
+            },
+            "CODE=N"));
+}
+
+constexpr unsigned kMaxJobs = 512;
+
+// The exit status for arguments the commands do not take (README: exit statuses).
+constexpr int kBadArguments = 2;
+
+// An option's words bound to an enum: the word given becomes its value, and
+// any other word gets an error that lists the words.
+template <typename Enum>
+CLI::Validator Words(const std::vector<std::pair<std::string, Enum>>& words) {
+    std::string list;
+    for (const auto& w : words) list += (list.empty() ? "" : ", ") + w.first;
+    return CLI::Validator(
+        [words, list](std::string& value) -> std::string {
+            for (const auto& w : words) {
+                if (value == w.first) {
+                    value = std::to_string(static_cast<int>(w.second));
+                    return "";
+                }
+            }
+            return "must be one of " + list + " (got '" + value + "')";
+        },
+        "{" + list + "}");
+}
+
+enum class VertexFormat { Csv, Json };
+
+// The arguments of `vertices` and `events`.
 struct VerticesArgs {
     std::string file;
-    std::string level = "all";
-    std::string format = "csv";
+    LevelFilter level = LevelFilter::All;
+    VertexFormat format = VertexFormat::Csv;
     std::string output;
-    int priceScale = 0;
+    reader::ReadOptions read;
 };
 
 // Reads a chart file for a command; false after naming the fault on stderr.
-bool ReadChart(const std::string& file, int priceScale, reader::Chart& chart) {
+bool ReadChart(const std::string& file, const reader::ReadOptions& options, reader::Chart& chart) {
     std::vector<std::string> warnings;
     std::string error;
-    reader::ReadOptions options;
-    options.priceScale = priceScale;
-    const bool read = reader::ReadChartFile(file, options, chart, warnings, error);
-    for (const std::string& w : warnings) Warn(w);
-    if (!read) Error(error);
-    return read;
+    try {
+        const bool read = reader::ReadChartFile(file, options, chart, warnings, error);
+        for (const std::string& w : warnings) Warn(w);
+        if (!read) Error(error);
+        chart.symbol = ValidUtf8(chart.symbol);
+        return read;
+    } catch (const std::bad_alloc&) {
+        Error("not enough memory for " + file);
+        return false;
+    }
 }
 
 int RunVertices(const VerticesArgs& args) {
+    if (OutputIsInput(args.output, args.file)) return 1;
     reader::Chart chart;
-    if (!ReadChart(args.file, args.priceScale, chart)) return 1;
+    if (!ReadChart(args.file, args.read, chart)) return 1;
     std::vector<VertexRow> rows;
     FindVertices(chart, rows);
-    Output out(args.output);
-    if (!out.Opened()) {
-        Error(args.output + ": cannot open for writing");
-        return 1;
-    }
-    const LevelFilter filter = args.level == "strokes"    ? LevelFilter::Strokes
-                               : args.level == "segments" ? LevelFilter::Segments
-                                                          : LevelFilter::All;
-    if (args.format == "json") {
-        WriteVerticesJson(out.Stream(), args.file, chart, rows, filter);
+    std::ostringstream text;
+    if (args.format == VertexFormat::Json) {
+        WriteVerticesJson(text, ValidUtf8(args.file), chart, rows, args.level);
     } else {
-        WriteVerticesCsv(out.Stream(), chart, rows, filter);
+        WriteVerticesCsv(text, chart, rows, args.level);
     }
-    return out.Finish() ? 0 : 1;
+    return Write(args.output, text.str()) ? 0 : 1;
+}
+
+int RunEvents(const VerticesArgs& args) {
+    if (OutputIsInput(args.output, args.file)) return 1;
+    reader::Chart chart;
+    if (!ReadChart(args.file, args.read, chart)) return 1;
+    const std::vector<VertexEvent> events = FindEvents(chart, args.level);
+    std::ostringstream text;
+    if (args.format == VertexFormat::Json) {
+        WriteEventsJson(text, ValidUtf8(args.file), chart, events);
+    } else {
+        WriteEventsCsv(text, chart, events);
+    }
+    return Write(args.output, text.str()) ? 0 : 1;
+}
+
+// The options of `vertices` and `events`.
+void AddListingOptions(CLI::App& command, VerticesArgs& args, const char* levels) {
+    command.add_option("FILE", args.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")->required();
+    command.add_option("--level", args.level, levels)
+        ->transform(Words<LevelFilter>(
+            {{"strokes", LevelFilter::Strokes}, {"segments", LevelFilter::Segments}, {"all", LevelFilter::All}}))
+        ->default_str("all");
+    command.add_option("--format", args.format, "Output format")
+        ->transform(Words<VertexFormat>({{"csv", VertexFormat::Csv}, {"json", VertexFormat::Json}}))
+        ->default_str("csv");
+    command.add_option("-o,--output", args.output, "Output file; - or none for stdout");
+    AddPriceScaleOptions(command, args.read);
 }
 
 struct ChartArgs {
@@ -120,7 +197,7 @@ struct ChartArgs {
     int width = 1200;
     int height = 700;
     std::string theme = "dark";
-    int priceScale = 0;
+    reader::ReadOptions read;
 };
 
 int RunChart(const ChartArgs& args) {
@@ -130,14 +207,21 @@ int RunChart(const ChartArgs& args) {
         Error(args.output + ": unknown picture type: the output's name must end in .svg or .html");
         return 1;
     }
+    if (OutputIsInput(args.output, args.file)) return 1;
     reader::Chart chart;
-    if (!ReadChart(args.file, args.priceScale, chart)) return 1;
+    if (!ReadChart(args.file, args.read, chart)) return 1;
     chart::PictureOptions options;
     options.width = args.width;
     options.height = args.height;
     options.last = args.last;
     options.first = args.first;
-    options.priceScale = args.priceScale;
+    // The prices' decimals follow a scale given for this chart.
+    for (const auto& [symbol, scale] : args.read.symbolScales) {
+        if (reader::EqualsIgnoringCase(chart.symbol, symbol)) options.priceScale = scale;
+    }
+    if (options.priceScale == 0 && reader::PriceScaleOf(chart.symbol) == 0) {
+        options.priceScale = args.read.unknownCodeScale;
+    }
     options.log = args.log;
     options.theme = chart::FindTheme(args.theme);
     std::string picture, error;
@@ -145,67 +229,96 @@ int RunChart(const ChartArgs& args) {
         Error(error);
         return 1;
     }
-    Output out(args.output);
-    if (!out.Opened()) {
-        Error(args.output + ": cannot open for writing");
-        return 1;
-    }
-    out.Stream().write(picture.data(), static_cast<std::streamsize>(picture.size()));
-    return out.Finish() ? 0 : 1;
+    return Write(args.output, picture) ? 0 : 1;
 }
 
 struct ScanArgs {
     std::string folder;
     std::string output;
     unsigned jobs = 0;
-    int priceScale = 0;
+    reader::ReadOptions read;
     std::string charts;
+    bool strict = false;
 };
 
-// True when `file` is the file at `output` (which may not exist yet).
-bool SameFile(const std::string& file, const std::string& output) {
-    std::error_code ec;
-    return !output.empty() && output != "-" && fs::equivalent(file, output, ec);
-}
-
 int RunScan(const ScanArgs& args) {
-    std::vector<ChartFile> files = ListChartFiles(args.folder);
-    // A scan written into the folder it scans is not one of its charts.
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [&](const ChartFile& f) { return SameFile(f.path, args.output); }),
-                files.end());
-    Output out(args.output);
-    if (!out.Opened()) {
-        Error(args.output + ": cannot open for writing");
-        return 1;
+    std::vector<std::string> notes;
+    std::vector<ChartFile> files = ListChartFiles(args.folder, notes);
+    if (IsFileOutput(args.output)) {
+        FileId output;
+        if (IdOf(args.output, output)) {
+            for (auto f = files.begin(); f != files.end(); ++f) {
+                FileId id;
+                if (!f->problem.empty() || !IdOf(f->path, id) || !(id == output)) continue;
+                // An earlier table of this scan is replaced; a chart is not.
+                if (!IsTableNotChart(f->path)) {
+                    Error(args.output + ": is the chart file " + f->path +
+                          " of the scan; writing the output there would destroy it");
+                    return 1;
+                }
+                files.erase(f);
+                break;
+            }
+        }
     }
     ScanOptions options;
     options.jobs = args.jobs > 0 ? args.jobs : std::max(1u, std::thread::hardware_concurrency());
-    options.read.priceScale = args.priceScale;
+    options.read = args.read;
     options.chartsFolder = args.charts;
     std::vector<ScanRow> rows;
     {
         ProgressBar bar("scanning " + args.folder, files.size());
-        rows = ScanFiles(files, options, [&](std::size_t done) { bar.Update(done); });
+        rows = ScanFiles(files, options, [&](std::size_t done) { bar.Update(done); }, notes);
     }
-    std::size_t failed = 0;
+    for (const std::string& n : notes) Note(n);
+    std::size_t skipped = 0, failed = 0;
     for (const ScanRow& r : rows) {
         for (const std::string& w : r.warnings) Warn(w);
-        if (!r.ok) {
-            Error(r.error);
+        if (r.outcome == Outcome::Skipped && !args.strict) {
+            Note(r.message + "; skipped");
+            ++skipped;
+        } else if (r.outcome != Outcome::Read) {
+            Error(r.message);
             ++failed;
         }
     }
-    WriteScanCsv(out.Stream(), rows);
-    const bool written = out.Finish();
-    std::fprintf(stderr, "swingkit: scanned %zu chart files under %s: %zu read, %zu failed\n", files.size(),
-                 args.folder.c_str(), files.size() - failed, failed);
+    std::ostringstream table;
+    WriteScanCsv(table, rows);
+    const bool written = Write(args.output, table.str());
+    std::fprintf(stderr, "swingkit: scanned %zu chart files under %s: %zu read, %zu skipped, %zu failed\n",
+                 rows.size(), args.folder.c_str(), rows.size() - skipped - failed, skipped, failed);
     return written && failed == 0 ? 0 : 1;
 }
 
-}  // namespace
+// A name that starts with - and is no option of the command is most likely a
+// file: says how to give it, where the parser would only say that FILE is
+// missing. Returns false when there is no such argument.
+bool ExplainDashedName(const CLI::App& app, int argc, char** argv) {
+    const CLI::App* command = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (command == nullptr) {
+            try {
+                command = app.get_subcommand(word);
+            } catch (const CLI::OptionNotFound&) {
+            }
+            continue;
+        }
+        if (word == "--") return false;
+        if (word.size() < 2 || word[0] != '-') continue;
+        const std::string name = word.substr(0, word.find('='));
+        if (command->get_option_no_throw(name) != nullptr || app.get_option_no_throw(name) != nullptr ||
+            name == "-h" || name == "--help") {
+            continue;
+        }
+        Error(word + ": no such option; a file whose name starts with - is given after -- (-- " + word +
+              ") or as ./" + word);
+        return true;
+    }
+    return false;
+}
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     CLI::App app{"Strokes and segments of chart files, with the bits of the terminal's formulas."};
     app.require_subcommand(1);
     // Options start with - on every platform, so a path such as /data/vipdoc
@@ -216,18 +329,14 @@ int main(int argc, char** argv) {
     VerticesArgs vertices;
     CLI::App* verticesCommand =
         app.add_subcommand("vertices", "Print the stroke and segment vertices of one chart file.");
-    verticesCommand->add_option("FILE", vertices.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")
-        ->required();
-    verticesCommand->add_option("--level", vertices.level, "Which vertices to print")
-        ->check(CLI::IsMember({"strokes", "segments", "all"}))
-        ->capture_default_str();
-    verticesCommand->add_option("--format", vertices.format, "Output format")
-        ->check(CLI::IsMember({"csv", "json"}))
-        ->capture_default_str();
-    verticesCommand->add_option("-o,--output", vertices.output, "Output file; - or none for stdout");
-    verticesCommand->add_option("--price-scale", vertices.priceScale,
-                                "Divide .day prices by this (100 or 1000) instead of the market's scale")
-        ->check(CLI::PositiveNumber);
+    AddListingOptions(*verticesCommand, vertices, "Which vertices to print");
+
+    VerticesArgs events;
+    CLI::App* eventsCommand = app.add_subcommand(
+        "events",
+        "Print how the stroke and segment vertices of one chart file changed from bar to bar: "
+        "for each bar, the vertices removed and added as the chart cut after it shows them.");
+    AddListingOptions(*eventsCommand, events, "Which vertices' changes to print");
 
     ScanArgs scan;
     CLI::App* scanCommand = app.add_subcommand(
@@ -237,11 +346,11 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     scanCommand->add_option("-o,--output", scan.output, "Output CSV file; - or none for stdout");
     scanCommand->add_option("--jobs", scan.jobs, "Files read at once (default: all cores)")
-        ->check(CLI::PositiveNumber);
-    scanCommand->add_option("--price-scale", scan.priceScale,
-                            "Divide .day prices by this (100 or 1000) instead of the market's scale")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1u, kMaxJobs));
+    AddPriceScaleOptions(*scanCommand, scan.read);
 
+    scanCommand->add_flag("--strict", scan.strict,
+                          "Fail the files that are skipped otherwise (tables, codes without a known price scale)");
     scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
         ->check(!CLI::ExistingFile);
 
@@ -255,19 +364,11 @@ int main(int argc, char** argv) {
     chartCommand
         ->add_option("--last", chartArgs.last,
                      "Draw only the last N bars (the lines are still computed on the whole chart)")
-        ->check(CLI::Validator(
-            [](std::string& value) -> std::string {
-                if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos ||
-                    value.find_first_not_of('0') == std::string::npos) {
-                    return "must be a number of bars, at least 1 (got '" + value + "')";
-                }
-                return "";
-            },
-            "N>=1"));
+        ->check(CLI::Range(1, INT32_MAX));
     chartCommand
         ->add_option("--first", chartArgs.first,
                      "Draw from bar N (0 is the chart's first bar): all bars from there, or --last N of them")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, INT32_MAX));
     chartCommand->add_flag("--log", chartArgs.log,
                            "A logarithmic price axis (where the window's prices are all above 0)");
     chartCommand->add_option("--width", chartArgs.width, "Picture width in pixels")
@@ -279,17 +380,35 @@ int main(int argc, char** argv) {
     chartCommand->add_option("--theme", chartArgs.theme, "Colours")
         ->check(CLI::IsMember({"dark", "light"}))
         ->capture_default_str();
-    chartCommand->add_option("--price-scale", chartArgs.priceScale,
-                             "Divide .day prices by this (100 or 1000) instead of the market's scale")
-        ->check(CLI::PositiveNumber);
+    AddPriceScaleOptions(*chartCommand, chartArgs.read);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help and --version end here too, with status 0; bad arguments with 2.
+        if (e.get_exit_code() != 0 && ExplainDashedName(app, argc, argv)) return kBadArguments;
+        return app.exit(e) == 0 ? 0 : kBadArguments;
     }
     if (*verticesCommand) return RunVertices(vertices);
+    if (*eventsCommand) return RunEvents(events);
     if (*scanCommand) return RunScan(scan);
     if (*chartCommand) return RunChart(chartArgs);
-    return 2;
+    return kBadArguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    RemoveTemporaryFilesOnSignal();
+    // Nothing is thrown out of main: a failure ends the run with its reason.
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        Error("not enough memory");
+    } catch (const std::exception& e) {
+        Error(e.what());
+    } catch (...) {
+        Error("stopped by an unknown failure");
+    }
+    return 1;
 }

@@ -3,30 +3,139 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 
 #include "cli/charts.h"
+#include "cli/files.h"
+#include "cli/names.h"
 #include "cli/vertices.h"
 
 namespace swingkit::cli {
 namespace fs = std::filesystem;
 
-std::vector<ChartFile> ListChartFiles(const std::string& folder) {
-    std::vector<ChartFile> files;
-    const fs::path root(folder);
-    std::error_code ec;
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::error_code typeError;
-        if (it->is_regular_file(typeError) && reader::IsChartFileName(it->path().filename().string())) {
-            files.push_back({it->path().string(), it->path().lexically_relative(root).generic_string()});
+namespace {
+
+// The walk of a data folder by hand, so that every error is seen: the
+// recursive iterator of the standard library stops at its first.
+class FolderWalk {
+public:
+    FolderWalk(std::vector<ChartFile>& files, std::vector<std::string>& notes) : files_(files), notes_(notes) {}
+
+    void Folder(const std::string& path, const std::string& relative) {
+        FileId id;
+        if (IdOf(OpenablePath(path), id)) {
+            const auto seen = visited_.emplace(id, path);
+            if (!seen.second) {
+                notes_.push_back(path + ": the same folder as " + seen.first->second + ", listed once");
+                return;
+            }
+        }
+        std::vector<std::string> names;
+        std::string reason;
+        if (!ListFolder(path, names, reason)) {
+            files_.push_back({path, relative,
+                              path + ": cannot list the folder" + (names.empty() ? "" : " to its end") + ": " +
+                                  reason});
+        }
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) Entry(name, path, relative);
+    }
+
+private:
+    void Entry(const std::string& name, const std::string& folder, const std::string& folderRelative) {
+        const std::string path = (fs::path(folder) / fs::path(name)).string();
+        const std::string relative = folderRelative.empty() ? name : folderRelative + "/" + name;
+        const bool chartName = reader::IsChartFileName(name);
+        // By a path the system can open at any length (the entry's own
+        // path is too long for Windows past MAX_PATH).
+        const fs::path openable(OpenablePath(path));
+        std::error_code linkError, error;
+        const bool link = fs::is_symlink(fs::symlink_status(openable, linkError));
+        const fs::file_status status = fs::status(openable, error);
+        if (link && (error || !fs::exists(status))) {
+            std::error_code targetError;
+            const fs::path target = fs::read_symlink(openable, targetError);
+            const std::string what =
+                "a link that leads nowhere" +
+                (targetError ? std::string() : " (to " + target.string() + ")") +
+                (error && error != std::errc::no_such_file_or_directory ? ": " + error.message() : "");
+            // A dangling link with a chart's name is a chart that cannot be
+            // read; any other may have been a folder or nothing of ours.
+            if (chartName) {
+                files_.push_back({path, relative, path + ": " + what});
+            } else {
+                notes_.push_back(path + ": " + what + ", left out");
+            }
+            return;
+        }
+        if (error) {
+            // It may be a folder as well as a file: named whatever its name.
+            Problem(path, relative, "cannot reach it", error);
+            return;
+        }
+        if (fs::is_directory(status)) {
+            Folder(path, relative);
+        } else if (chartName) {
+            if (fs::is_regular_file(status)) {
+                files_.push_back({OpenablePath(path), relative, ""});
+            } else {
+                files_.push_back({path, relative, path + ": not a regular file, so not a chart file"});
+            }
         }
     }
-    std::sort(files.begin(), files.end(),
-              [](const ChartFile& a, const ChartFile& b) { return a.relative < b.relative; });
+
+    void Problem(const std::string& path, const std::string& relative, const std::string& what,
+                 const std::error_code& ec) {
+        files_.push_back({path, relative, path + ": " + what + ": " + ec.message()});
+    }
+
+    std::vector<ChartFile>& files_;
+    std::vector<std::string>& notes_;
+    std::map<FileId, std::string> visited_;  // folder, and the path it was first listed at
+};
+
+}  // namespace
+
+std::vector<ChartFile> ListChartFiles(const std::string& folder, std::vector<std::string>& notes) {
+    std::vector<ChartFile> files;
+    FolderWalk(files, notes).Folder(folder, "");
+    std::stable_sort(files.begin(), files.end(),
+                     [](const ChartFile& a, const ChartFile& b) { return a.relative < b.relative; });
     return files;
+}
+
+namespace {
+
+// The last bar whose known kind differs from the bar before's (0 before bar 0).
+std::optional<Turn> LastTurn(const reader::Chart& chart, const std::vector<float>& kinds) {
+    for (std::size_t t = kinds.size(); t-- > 0;) {
+        if (kinds[t] != (t > 0 ? kinds[t - 1] : 0.0f)) return Turn{static_cast<int32_t>(t), chart.time[t]};
+    }
+    return std::nullopt;
+}
+
+// The turn's time and bars before the last bar, or two empty fields.
+void WriteTurn(std::ostream& out, const std::optional<Turn>& turn, int32_t bars) {
+    if (turn) {
+        out << ',' << reader::FormatTime(turn->time) << ',' << (bars - 1 - turn->bar);
+    } else {
+        out << ",,";
+    }
+}
+
+}  // namespace
+
+bool IsTableNotChart(const std::string& path) {
+    reader::Chart chart;
+    std::vector<std::string> warnings;
+    reader::ReadError error;
+    return !reader::ReadChartFile(path, {}, chart, warnings, error) && error.fault == reader::ReadFault::NotAChart;
 }
 
 ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
@@ -36,7 +145,7 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
     row.period = chart.period;
     row.bars = static_cast<int32_t>(chart.high.size());
     if (chart.time.empty()) {
-        row.ok = true;
+        row.outcome = Outcome::Read;
         return row;
     }
     row.lastTime = chart.time.back();
@@ -46,7 +155,13 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
         const LastVertex last{v.bar, chart.time[static_cast<std::size_t>(v.bar)], v.kind, v.price};
         (v.level == Level::Stroke ? row.lastStroke : row.lastSegment) = last;
     }
-    row.ok = true;
+    std::vector<float> kinds(chart.high.size());
+    const auto count = static_cast<int32_t>(chart.high.size());
+    KnownStrokeKinds(count, kinds.data(), chart.high.data(), chart.low.data());
+    row.strokeTurn = LastTurn(chart, kinds);
+    KnownSegmentKinds(count, kinds.data(), chart.high.data(), chart.low.data(), chart.close[0]);
+    row.segmentTurn = LastTurn(chart, kinds);
+    row.outcome = Outcome::Read;
     return row;
 }
 
@@ -58,67 +173,106 @@ void WritePicture(const ChartFile& file, const reader::Chart& chart, const ScanO
     std::string picture, error;
     if (!DrawChart(file.path, chart, options.picture, PictureFormat::Svg, picture, error) ||
         !WriteTextFile(ScanChartPath(options.chartsFolder, file.relative), picture, error)) {
-        row.ok = false;
-        row.error = error;
+        row.outcome = Outcome::Failed;
+        row.message = error;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One file of a scan, start to end; nothing is thrown out of it.
+void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
+    row.file = file.relative;
+    if (!file.problem.empty()) {
+        row.message = file.problem;
+        return;
+    }
+    try {
+        reader::Chart chart;
+        std::vector<std::string> warnings;
+        reader::ReadError error;
+        if (reader::ReadChartFile(file.path, options.read, chart, warnings, error)) {
+            chart.symbol = ValidUtf8(chart.symbol);
+            row = SummariseChart(file.relative, chart);
+            if (row.outcome == Outcome::Read && !options.chartsFolder.empty()) {
+                WritePicture(file, chart, options, row);
+            }
+        } else {
+            // What the tool cannot interpret because of what it is, rather
+            // than a damaged or unreadable chart.
+            const bool notOurs = error.fault == reader::ReadFault::NotAChart ||
+                                 error.fault == reader::ReadFault::NoPriceScale;
+            row.outcome = notOurs ? Outcome::Skipped : Outcome::Failed;
+            row.message = error.message;
+        }
+        row.warnings = std::move(warnings);
+    } catch (const std::bad_alloc&) {
+        row = ScanRow();
+        row.file = file.relative;
+        row.message = "not enough memory for " + file.path;
+    } catch (const std::exception& e) {
+        row = ScanRow();
+        row.file = file.relative;
+        row.message = file.path + ": " + e.what();
     }
 }
 
 }  // namespace
 
 std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOptions& options,
-                               const std::function<void(std::size_t done)>& progress) {
+                               const std::function<void(std::size_t done)>& progress,
+                               std::vector<std::string>& notes) {
     std::vector<ScanRow> rows(files.size());
-    std::atomic<std::size_t> next{0}, done{0};
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable allDone;
+    std::size_t done = 0;  // under `mutex`
     auto work = [&] {
         for (std::size_t i = next++; i < files.size(); i = next++) {
-            reader::Chart chart;
-            std::vector<std::string> warnings;
-            std::string error;
-            if (reader::ReadChartFile(files[i].path, options.read, chart, warnings, error)) {
-                rows[i] = SummariseChart(files[i].relative, chart);
-                if (rows[i].ok && !options.chartsFolder.empty()) WritePicture(files[i], chart, options, rows[i]);
-            } else {
-                rows[i].file = files[i].relative;
-                rows[i].error = error;
-            }
-            rows[i].warnings = std::move(warnings);
-            ++done;
+            ScanFile(files[i], options, rows[i]);
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (++done == files.size()) allDone.notify_all();
         }
     };
     const auto jobs = static_cast<unsigned>(
         std::max<std::size_t>(1, std::min<std::size_t>(options.jobs, files.size())));
     std::vector<std::thread> workers;
-    for (unsigned k = 0; k < jobs; ++k) workers.emplace_back(work);
-    while (done.load() < files.size()) {
-        progress(done.load());
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    workers.reserve(jobs);
+    for (unsigned k = 0; k < jobs; ++k) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error& e) {
+            notes.push_back("started " + std::to_string(k) + " of " + std::to_string(jobs) +
+                            " jobs: the system refused another thread (" + e.what() + ")");
+            break;
+        }
+    }
+    if (workers.empty()) work();
+    {
+        // Woken by the last file, and ten times a second for the progress bar.
+        std::unique_lock<std::mutex> lock(mutex);
+        while (done < files.size()) {
+            allDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return done == files.size(); });
+            const std::size_t now = done;
+            lock.unlock();
+            progress(now);
+            lock.lock();
+        }
     }
     for (std::thread& t : workers) t.join();
-    progress(done.load());
+    progress(files.size());
     return rows;
 }
 
-namespace {
-
-// A CSV field, quoted when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-}  // namespace
-
 void WriteScanCsv(std::ostream& out, const std::vector<ScanRow>& rows) {
     out << "file,symbol,period,bars,last_time,last_stroke_time,last_stroke_kind,last_stroke_price,"
-           "stroke_bars_since,last_segment_time,last_segment_kind,last_segment_price\n";
+           "stroke_bars_since,last_segment_time,last_segment_kind,last_segment_price,"
+           "stroke_turn_time,stroke_turn_bars_ago,segment_turn_time,segment_turn_bars_ago\n";
     for (const ScanRow& r : rows) {
-        if (!r.ok) continue;
-        out << CsvField(r.file) << ',' << CsvField(r.symbol) << ',' << reader::PeriodName(r.period) << ','
+        if (r.outcome != Outcome::Read) continue;
+        out << CsvName(r.file) << ',' << CsvName(r.symbol) << ',' << reader::PeriodName(r.period) << ','
             << r.bars << ',' << (r.bars > 0 ? reader::FormatTime(r.lastTime) : "");
         if (r.lastStroke) {
             out << ',' << reader::FormatTime(r.lastStroke->time) << ',' << KindWord(r.lastStroke->kind) << ','
@@ -132,6 +286,8 @@ void WriteScanCsv(std::ostream& out, const std::vector<ScanRow>& rows) {
         } else {
             out << ",,,";
         }
+        WriteTurn(out, r.strokeTurn, r.bars);
+        WriteTurn(out, r.segmentTurn, r.bars);
         out << '\n';
     }
 }

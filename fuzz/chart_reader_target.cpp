@@ -1,7 +1,8 @@
 // Fuzz target for the chart reader: any bytes in any of the supported
 // formats give either a chart (at least one bar, every series as long as the
 // times, times strictly increasing, prices finite and above 0 with each high
-// at least its low, volumes whole, not negative, not -0 and held exactly) or a
+// at least its low, volumes whole, not negative, not -0 and held exactly;
+// prices 0 or below only in forward-adjusted history) or a
 // message saying what is wrong, a table that is not a chart only among text
 // files; never a crash, a hang or a leak.
 #include <cmath>
@@ -28,7 +29,10 @@ bool EndsWith(const std::string& text, const char* end) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool GoodPrice(float price) { return std::isfinite(price) && price > 0.0f; }
+// Forward-adjusted history can reach 0 and below.
+bool GoodPrice(float price, bool forward) {
+    return std::isfinite(price) && (forward || price > 0.0f);
+}
 
 }  // namespace
 
@@ -59,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (std::size_t i = 0; i < bars; ++i) {
         const std::string bar = "bar " + std::to_string(i) + ": ";
         if (i > 0 && !(chart.time[i - 1] < chart.time[i])) Fail(input.name, bar + "the time does not increase");
-        if (!GoodPrice(chart.open[i]) || !GoodPrice(chart.high[i]) || !GoodPrice(chart.low[i]) ||
-            !GoodPrice(chart.close[i])) {
+        const bool forward = chart.adjustment == reader::Adjustment::Forward;
+        if (!GoodPrice(chart.open[i], forward) || !GoodPrice(chart.high[i], forward) ||
+            !GoodPrice(chart.low[i], forward) || !GoodPrice(chart.close[i], forward)) {
             Fail(input.name, bar + "a price that is not finite and above 0");
         }
         if (!(chart.high[i] >= chart.low[i])) Fail(input.name, bar + "the high lies below the low");

@@ -35,7 +35,8 @@ ReaderInput DecodeReaderInput(const uint8_t* data, std::size_t size) {
 }
 
 uint8_t ReaderSelectorFor(const std::string& name) {
-    const std::string ext = Extension(name);
+    std::string ext = Extension(name);
+    if (ext == ".txt") ext = ".csv";  // text exports: the same reader
     for (std::size_t k = 0; k < kNameCount; ++k) {
         if (Extension(kNames[k]) == ext) return static_cast<uint8_t>(k);
     }

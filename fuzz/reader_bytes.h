@@ -21,8 +21,8 @@ struct ReaderInput {
 ReaderInput DecodeReaderInput(const uint8_t* data, std::size_t size);
 
 // The first byte that makes DecodeReaderInput read a file named like `name`
-// (by its extension) with no price scale given; 0 when no name of the list
-// has that extension.
+// (by its extension; a text export's .txt as .csv) with no price scale
+// given; 0 when no name of the list has that extension.
 uint8_t ReaderSelectorFor(const std::string& name);
 
 }  // namespace swingkit::fuzz

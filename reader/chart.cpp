@@ -8,8 +8,42 @@ const char* PeriodName(Period period) {
         case Period::Minute1: return "1min";
         case Period::Minute5: return "5min";
         case Period::Minute: return "min";
+        case Period::Week: return "week";
+        case Period::Month: return "month";
+        case Period::Quarter: return "quarter";
+        case Period::Year: return "year";
+        case Period::Minute15: return "15min";
+        case Period::Minute30: return "30min";
+        case Period::Minute60: return "60min";
     }
     return "unknown";
+}
+
+bool IsIntraday(Period period) {
+    switch (period) {
+        case Period::Minute1:
+        case Period::Minute5:
+        case Period::Minute:
+        case Period::Minute15:
+        case Period::Minute30:
+        case Period::Minute60: return true;
+        case Period::Day:
+        case Period::Week:
+        case Period::Month:
+        case Period::Quarter:
+        case Period::Year: break;
+    }
+    return false;
+}
+
+const char* AdjustmentName(Adjustment adjustment) {
+    switch (adjustment) {
+        case Adjustment::Unstated: return "";
+        case Adjustment::None: return "none";
+        case Adjustment::Forward: return "forward";
+        case Adjustment::Backward: return "backward";
+    }
+    return "";
 }
 
 void Chart::Resize(std::size_t bars, bool hasAmount) {
@@ -35,6 +69,9 @@ void Chart::Reserve(std::size_t bars, bool hasAmount) {
 void Chart::Clear() {
     symbol.clear();
     period = Period::Day;
+    code.clear();
+    name.clear();
+    adjustment = Adjustment::Unstated;
     Resize(0, false);
 }
 

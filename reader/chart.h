@@ -9,10 +9,23 @@
 namespace swingkit::reader {
 
 // Bar period. Minute: minute bars of unknown spacing (a CSV with times).
-enum class Period : int32_t { Day, Minute1, Minute5, Minute };
+enum class Period : int32_t {
+    Day, Minute1, Minute5, Minute, Week, Month, Quarter, Year, Minute15, Minute30, Minute60
+};
 
-// "day", "1min", "5min" or "min".
+// "day", "1min", "5min", "min", "week", "month", "quarter", "year", "15min",
+// "30min" or "60min".
 const char* PeriodName(Period period);
+
+// Whether bars of the period have a time of day.
+bool IsIntraday(Period period);
+
+// How the prices are adjusted for dividends and splits, as a text export's
+// title says; Unstated when the file does not say.
+enum class Adjustment : int32_t { Unstated, None, Forward, Backward };
+
+// "", "none", "forward" or "backward".
+const char* AdjustmentName(Adjustment adjustment);
 
 // The time of a bar: date as YYYYMMDD; minute since midnight of the bar's
 // closing minute (0 to 1439), or -1 for daily bars.
@@ -32,8 +45,14 @@ std::string FormatTime(BarTime time);
 struct Chart {
     std::string symbol;  // the file name without folder and extension: "sh600000"
     Period period = Period::Day;
+    // From a text export's title line, empty when it has none: the code
+    // ("600000") and the security's name as UTF-8.
+    std::string code, name;
+    Adjustment adjustment = Adjustment::Unstated;
     std::vector<BarTime> time;  // strictly increasing
-    std::vector<float> open, high, low, close;  // finite and above 0; high >= low
+    // Finite and above 0, except in forward-adjusted history, which can reach
+    // 0 or below; high >= low.
+    std::vector<float> open, high, low, close;
     std::vector<double> volume;  // whole numbers >= 0
     std::vector<double> amount;  // empty when the file has no amount column
 
@@ -57,7 +76,8 @@ struct Chart {
         if (hasAmount) amount.push_back(a);
     }
 
-    // Empties every series and the symbol, keeping the series' capacity.
+    // Empties every series and what names the chart, keeping the series'
+    // capacity.
     void Clear();
 };
 

@@ -13,9 +13,14 @@ namespace {
 
 enum class Format { Unknown, Day, Lc1, Lc5, Old1, Old5, Csv };
 
-// The file name without its folder.
+// The file name without its folder. Only the platform's own separators split
+// a path: on Linux a backslash is part of a name.
 std::string_view BaseName(std::string_view name) {
+#if defined(_WIN32)
     const std::size_t slash = name.find_last_of("/\\");
+#else
+    const std::size_t slash = name.find_last_of('/');
+#endif
     return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
@@ -32,7 +37,7 @@ Format FormatOf(std::string_view name) {
         Format format;
     } kFormats[] = {{"day", Format::Day},  {"lc1", Format::Lc1}, {"lc5", Format::Lc5},
                     {"1", Format::Old1},   {"5", Format::Old5},  {"csv", Format::Csv},
-                    {"tsv", Format::Csv}};
+                    {"tsv", Format::Csv}, {"txt", Format::Csv}};
     for (const auto& f : kFormats) {
         if (EqualsIgnoringCase(ext, f.ext)) return f.format;
     }
@@ -74,29 +79,39 @@ struct Plan {
     std::string_view symbol;
 };
 
-bool PlanRead(const std::string& name, const ReadOptions& options, Plan& plan, std::string& error) {
+bool InRange(int32_t scale) { return scale >= 0 && scale <= kMaxPriceScale; }
+
+bool PlanRead(const std::string& name, const ReadOptions& options, Plan& plan, ReadError& readError) {
     using detail::Quote;
+    std::string& error = readError.message;
     plan.format = FormatOf(name);
     if (plan.format == Format::Unknown) {
         const std::string_view ext = Extension(BaseName(name));
         error = name + ": unknown file type " +
                 (ext.empty() ? std::string("(the name has no extension)") : Quote("." + std::string(ext))) +
-                "; chart files end in .day, .lc1, .lc5, .1, .5, .csv or .tsv";
-        return false;
-    }
-    if (options.priceScale < 0 || options.priceScale > kMaxPriceScale) {
-        error = name + ": the price scale " + std::to_string(options.priceScale) +
-                " is out of range (1 to " + std::to_string(kMaxPriceScale) + ")";
+                "; chart files end in .day, .lc1, .lc5, .1, .5, .csv, .tsv or .txt";
         return false;
     }
     const std::string_view base = BaseName(name);
     plan.symbol = base.substr(0, base.size() - Extension(base).size() - 1);
     plan.scale = options.priceScale;
+    for (const auto& given : options.symbolScales) {
+        if (plan.scale == 0 && EqualsIgnoringCase(plan.symbol, given.first)) plan.scale = given.second;
+    }
+    if (!InRange(plan.scale) || !InRange(options.unknownCodeScale)) {
+        const int32_t bad = InRange(plan.scale) ? options.unknownCodeScale : plan.scale;
+        error = name + ": the price scale " + std::to_string(bad) + " is out of range (1 to " +
+                std::to_string(kMaxPriceScale) + ")";
+        return false;
+    }
     if (plan.format == Format::Day && plan.scale == 0) {
         plan.scale = PriceScaleOf(plan.symbol);
+        if (plan.scale == 0) plan.scale = options.unknownCodeScale;
         if (plan.scale == 0) {
+            readError.fault = ReadFault::NoPriceScale;
             error = name + ": no price scale is known for the symbol " + Quote(plan.symbol) +
-                    " (a market sh, sz or bj and a six-digit code); give one with --price-scale";
+                    " (a market sh, sz or bj and a six-digit code); give one with --price-scale or "
+                    "--price-scale-for";
             return false;
         }
     } else if ((plan.format == Format::Old1 || plan.format == Format::Old5) && plan.scale == 0) {
@@ -123,6 +138,7 @@ bool ReadBinary(const std::string& name, const Plan& plan, detail::BlockSource& 
     using namespace detail;
     WarningList list;
     bool ok = false;
+    chart.Clear();
     switch (plan.format) {
         case Format::Day:
             ok = ReadDayRecords(name, source, plan.scale, chart, list, error);
@@ -180,7 +196,7 @@ bool ReadChartBytes(const std::string& name, const unsigned char* data, std::siz
                     ReadError& error) {
     error.fault = ReadFault::Invalid;
     Plan plan;
-    if (!PlanRead(name, options, plan, error.message) ||
+    if (!PlanRead(name, options, plan, error) ||
         !CheckSize(name, plan.format, size, error.message)) {
         return Fail(chart);
     }
@@ -196,7 +212,7 @@ bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& c
     error.fault = ReadFault::Invalid;
     Plan plan;
     detail::InputFile file;
-    if (!file.Open(path, error.message) || !PlanRead(path, options, plan, error.message) ||
+    if (!file.Open(path, error.message) || !PlanRead(path, options, plan, error) ||
         !CheckSize(path, plan.format, file.Size(), error.message)) {
         return Fail(chart);
     }

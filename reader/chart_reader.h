@@ -3,7 +3,9 @@
 //   .day        daily bars, 32-byte records, prices as scaled integers
 //   .lc1 .lc5   1- and 5-minute bars, 32-byte records, prices as floats
 //   .1 .5       older 1- and 5-minute bars, prices as integers in hundredths
-//   .csv .tsv   a header row naming the columns, then one bar a line
+//   .csv .tsv   a header row naming the columns, then one bar a line; the
+//   .txt        terminal's text exports, with title lines before the header,
+//               in the same layout in any of the three
 // The symbol is the file name without its folder and extension.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reader/chart.h"
@@ -19,9 +22,16 @@ namespace swingkit::reader {
 
 struct ReadOptions {
     // The number integer prices are divided by (.day, .1, .5 files), 1 to
-    // kMaxPriceScale; 0 takes it from the market and code in the file name
-    // (.day) or hundredths (.1, .5). Files with float or decimal prices ignore it.
+    // kMaxPriceScale; 0 takes it from `symbolScales`, then from the market and
+    // code in the file name (.day) or hundredths (.1, .5). Files with float or
+    // decimal prices ignore every scale.
     int32_t priceScale = 0;
+    // The scale of the files of one symbol, given in lower case ("sh204001")
+    // and matched in any case, as priceScale for those files alone.
+    std::vector<std::pair<std::string, int32_t>> symbolScales;
+    // The scale of a .day file whose market and code the table does not know;
+    // 0 refuses such a file as ReadFault::NoPriceScale.
+    int32_t unknownCodeScale = 0;
 };
 
 inline constexpr int32_t kMaxPriceScale = 1000000;
@@ -43,6 +53,7 @@ inline constexpr std::uint64_t kMaxTextFileBytes = std::uint64_t{1} << 30;
 enum class ReadFault : int32_t {
     Invalid,    // unreadable, or not a valid file of its format
     NotAChart,  // a text table whose header names none of the price columns
+    NoPriceScale,  // a .day file of a market or code without a known price scale
 };
 
 struct ReadError {

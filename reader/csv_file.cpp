@@ -1,10 +1,13 @@
 // Text charts: a header row naming the columns, then one bar a line.
-// Columns (any order, any case, quoted or not, comma or tab separated):
-// date or datetime (or date and time), open, high, low, close, volume and
-// optionally amount; other named columns are ignored. Blank lines are skipped.
-// Lines and fields are cut in csv_lines.cpp, dates and times read in
-// csv_times.cpp; here the header gives each column its role and each line
-// becomes a bar.
+// Columns (any order, any case, quoted or not; separated by commas, tabs,
+// semicolons or runs of spaces), in English or Chinese: date/日期 or datetime
+// (or date and time/时间), open/开盘, high/最高, low/最低, close/收盘,
+// volume/成交量 and optionally amount/成交额; other columns are ignored.
+// Blank lines and an export's closing line are skipped. The text is UTF-8 or
+// GBK (text_encoding.cpp); title lines before the header name the code, the
+// name, the period and the adjustment (export_title.cpp). Lines and fields
+// are cut in csv_lines.cpp, dates and times read in csv_times.cpp; here the
+// header gives each column its role and each line becomes a bar.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -13,7 +16,9 @@
 #include "reader/ascii.h"
 #include "reader/csv_lines.h"
 #include "reader/csv_times.h"
+#include "reader/export_title.h"
 #include "reader/formats.h"
+#include "reader/text_encoding.h"
 
 namespace swingkit::reader::detail {
 namespace {
@@ -22,13 +27,19 @@ enum class Role { Ignored, Date, DateTime, Time, Open, High, Low, Close, Volume,
 
 constexpr std::size_t kMaxColumns = 256;
 
+// Title lines an export may have before its header.
+constexpr std::size_t kMaxTitleLines = 4;
+
 Role RoleOf(std::string_view name) {
     static const struct {
         const char* name;
         Role role;
     } kNames[] = {{"date", Role::Date},     {"datetime", Role::DateTime}, {"time", Role::Time},
                   {"open", Role::Open},     {"high", Role::High},         {"low", Role::Low},
-                  {"close", Role::Close},   {"volume", Role::Volume},     {"amount", Role::Amount}};
+                  {"close", Role::Close},   {"volume", Role::Volume},     {"amount", Role::Amount},
+                  {"日期", Role::Date},     {"时间", Role::Time},         {"开盘", Role::Open},
+                  {"最高", Role::High},     {"最低", Role::Low},          {"收盘", Role::Close},
+                  {"成交量", Role::Volume}, {"成交额", Role::Amount}};
     for (const auto& k : kNames) {
         if (EqualsIgnoringCase(name, k.name)) return k.role;
     }
@@ -37,15 +48,15 @@ Role RoleOf(std::string_view name) {
 
 const char* RoleName(Role role) {
     switch (role) {
-        case Role::Date: return "date";
+        case Role::Date: return "date/日期";
         case Role::DateTime: return "datetime";
-        case Role::Time: return "time";
-        case Role::Open: return "open";
-        case Role::High: return "high";
-        case Role::Low: return "low";
-        case Role::Close: return "close";
-        case Role::Volume: return "volume";
-        case Role::Amount: return "amount";
+        case Role::Time: return "time/时间";
+        case Role::Open: return "open/开盘";
+        case Role::High: return "high/最高";
+        case Role::Low: return "low/最低";
+        case Role::Close: return "close/收盘";
+        case Role::Volume: return "volume/成交量";
+        case Role::Amount: return "amount/成交额";
         case Role::Ignored: break;
     }
     return "";
@@ -92,8 +103,8 @@ bool ReadHeader(const Place& place, const std::vector<std::string_view>& fields,
         columns.close == kNone) {
         // Some other table, such as a scan's own output: not a chart at all.
         error.fault = ReadFault::NotAChart;
-        error.message = At(place) + "the header names none of the price columns open, high, low, "
-                                    "close: this table is not a chart";
+        error.message = At(place) + "the header names none of the price columns open/开盘, "
+                                    "high/最高, low/最低, close/收盘: this table is not a chart";
         return false;
     }
     if (unnamed != kNone) {
@@ -119,15 +130,16 @@ bool ReadHeader(const Place& place, const std::vector<std::string_view>& fields,
         if (!missing.empty()) missing += ", ";
         missing += name;
     };
-    need(columns.date, "date");
-    need(columns.open, "open");
-    need(columns.high, "high");
-    need(columns.low, "low");
-    need(columns.close, "close");
-    need(columns.volume, "volume");
+    need(columns.date, RoleName(Role::Date));
+    need(columns.open, RoleName(Role::Open));
+    need(columns.high, RoleName(Role::High));
+    need(columns.low, RoleName(Role::Low));
+    need(columns.close, RoleName(Role::Close));
+    need(columns.volume, RoleName(Role::Volume));
     if (!missing.empty()) {
         error.message = At(place) + "the header has no column " + missing +
-                " (it needs date or datetime, open, high, low, close, volume; amount is optional)";
+                        " (a chart needs date or datetime, open, high, low, close, volume; "
+                        "amount is optional)";
         return false;
     }
     return true;
@@ -265,6 +277,56 @@ bool ReadAmount(const Place& place, std::string_view text, double& value, std::s
     return true;
 }
 
+bool NamesAPrice(std::string_view text) {
+    static const std::string kNoName;
+    std::vector<std::string_view> fields;
+    std::size_t count = 0;
+    std::string ignored;
+    if (!SplitFields(Place{kNoName, true, 0}, text, DetectSeparator(text), kMaxColumns, fields,
+                     count, ignored)) {
+        return false;
+    }
+    for (const std::string_view field : fields) {
+        const Role role = RoleOf(field);
+        if (role == Role::Open || role == Role::High || role == Role::Low || role == Role::Close) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The header: the first line that names a price column, after at most
+// kMaxTitleLines title lines, which go to `titles`. When no line does, the
+// first line, whose check then says what is wrong. Blank lines are passed by.
+bool FindHeader(const std::string& name, LineCursor& lines, Line& header, std::vector<Line>& titles,
+                std::string& error) {
+    titles.clear();
+    LineCursor afterFirst = lines;
+    Line first{};
+    Line line{};
+    while (lines.Next(line)) {
+        if (IsBlank(line.text)) continue;
+        if (first.number == 0) {
+            first = line;
+            afterFirst = lines;
+        }
+        if (NamesAPrice(line.text)) {
+            header = line;
+            return true;
+        }
+        if (titles.size() == kMaxTitleLines) break;
+        titles.push_back(line);
+    }
+    if (first.number == 0) {
+        error = name + ": the file is empty";
+        return false;
+    }
+    lines = afterFirst;
+    header = first;
+    titles.clear();
+    return true;
+}
+
 }  // namespace
 
 bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_t size, Chart& chart,
@@ -275,25 +337,26 @@ bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_
         data += 3;
         size -= 3;
     }
-    if (!CheckTextEncoding(name, std::string_view(data, size), error)) {
+    std::string_view text(data, size);
+    std::string decoded;  // the text as UTF-8, when it is GBK
+    if (!CheckTextEncoding(name, text, error) || !DecodeText(name, text, decoded, error)) {
         return false;
     }
-    LineCursor lines{data, size};
-    Line line{};
-    bool found = false;
-    while (lines.Next(line)) {
-        if (!IsBlank(line.text)) {
-            found = true;
-            break;
-        }
-    }
-    if (!found) {
-        error = name + ": the file is empty";
-        return false;
-    }
-    const char separator = line.text.find(',') != std::string_view::npos ? ',' : '\t';
+    LineCursor lines{text.data(), text.size()};
     std::vector<std::string_view> fields;
     std::size_t count = 0;
+    Line line{};
+    std::vector<Line> titleLines;
+    if (!FindHeader(name, lines, line, titleLines, error)) {
+        return false;
+    }
+    ExportTitle title;
+    std::size_t periodLine = 0;  // the title line naming the period
+    for (const Line& t : titleLines) {
+        ReadTitleLine(t.text, title);
+        if (title.hasPeriod && periodLine == 0) periodLine = t.number;
+    }
+    const char separator = DetectSeparator(line.text);
     Columns columns;
     {
         const Place place{name, true, line.number};
@@ -317,11 +380,13 @@ bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_
     chart.Reserve(std::min({lines.EndsLeft() + 1, lines.BytesLeft() / 18 + 1, kMaxReserved}),
                   hasAmount);
 
+    const bool forward = title.adjustment == Adjustment::Forward;
+    std::size_t nonPositive = 0;  // forward-adjusted bars with a price of 0 or below
     bool minuteBars = columns.time != kNone;
     std::size_t previousLine = 0;
     BarTime previous{0, -1};
     while (lines.Next(line)) {
-        if (IsBlank(line.text)) continue;
+        if (IsBlank(line.text) || IsClosingLine(line.text)) continue;
         const Place place{name, true, line.number};
         if (!SplitFields(place, line.text, separator, columns.count, fields, count, error)) {
             return false;
@@ -377,9 +442,16 @@ bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_
         if (!ReadPrice(place, "open", fields[columns.open], o, error) ||
             !ReadPrice(place, "high", fields[columns.high], h, error) ||
             !ReadPrice(place, "low", fields[columns.low], l, error) ||
-            !ReadPrice(place, "close", fields[columns.close], c, error) ||
-            (!PricesInOrder(o, h, l, c) && !CheckPrices(place, o, h, l, c, warnings, error))) {
+            !ReadPrice(place, "close", fields[columns.close], c, error)) {
             return false;
+        }
+        if (!PricesInOrder(o, h, l, c)) {
+            // Forward-adjusted history can reach 0 or below; the formulas say
+            // what they do with such prices.
+            if (!CheckPrices(place, o, h, l, c, warnings, error, forward)) {
+                return false;
+            }
+            nonPositive += std::min({o, h, l, c}) > 0.0f ? 0 : 1;
         }
         double v = 0, a = 0;
         if (!ReadVolume(place, fields[columns.volume], v, error) ||
@@ -394,7 +466,21 @@ bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_
         error = name + ": the file holds no bars after its header";
         return false;
     }
-    chart.period = minuteBars ? Period::Minute : Period::Day;
+    if (title.hasPeriod && IsIntraday(title.period) != minuteBars) {
+        error = name + ":" + std::to_string(periodLine) + ": the title names " + title.periodWord +
+                (minuteBars ? " bars, but the bars have a time of day"
+                            : " bars, but the bars have no time of day");
+        return false;
+    }
+    chart.period = title.hasPeriod ? title.period : minuteBars ? Period::Minute : Period::Day;
+    chart.code = std::move(title.code);
+    chart.name = std::move(title.name);
+    chart.adjustment = title.adjustment;
+    if (nonPositive != 0) {
+        warnings.listed.push_back(name + ": " + std::to_string(nonPositive) +
+                                  " bars with a price of 0 or below (forward-adjusted), read as "
+                                  "they are");
+    }
     return true;
 }
 

@@ -66,20 +66,47 @@ bool CheckTextEncoding(const std::string& name, std::string_view text, std::stri
             std::size_t line = 1;
             for (std::size_t i = 0; i < at; ++i) line += text[i] == '\n';
             error = name + ":" + std::to_string(line) +
-                    ": a zero byte: this is not a text file (CSV is read as UTF-8)";
+                    ": a zero byte: this is not a text file";
             return false;
         }
         encoding = "UTF-16";
     }
     error = name + ": the text is " + std::string(encoding) +
-            "; CSV is read as UTF-8 (save it as UTF-8 and read it again)";
+            "; text charts are read as UTF-8 or GBK (save it as one of those)";
     return false;
 }
+
+char DetectSeparator(std::string_view line) {
+    for (const char separator : {',', '\t', ';'}) {
+        if (line.find(separator) != std::string_view::npos) return separator;
+    }
+    return ' ';
+}
+
+namespace {
+
+void SplitWords(std::string_view line, std::size_t limit, std::vector<std::string_view>& fields,
+                std::size_t& count) {
+    std::size_t pos = 0;
+    for (;;) {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
+        if (pos >= line.size()) return;
+        const std::size_t start = pos;
+        while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t') ++pos;
+        if (++count <= limit) fields.push_back(line.substr(start, pos - start));
+    }
+}
+
+}  // namespace
 
 bool SplitFields(const Place& place, std::string_view line, char separator, std::size_t limit,
                  std::vector<std::string_view>& fields, std::size_t& count, std::string& error) {
     fields.clear();
     count = 0;
+    if (separator == ' ') {
+        SplitWords(line, limit, fields, count);
+        return true;
+    }
     const auto isSpace = [separator](char c) { return c == ' ' || (c == '\t' && separator != '\t'); };
     std::size_t pos = 0;
     for (;;) {

@@ -46,10 +46,15 @@ bool IsBlank(std::string_view text);
 // holding a zero byte as not text at all; `place` names the file.
 bool CheckTextEncoding(const std::string& name, std::string_view text, std::string& error);
 
+// The separator of a header line and the lines after it: a comma, else a
+// tab, else a semicolon, else ' ' for fields between runs of spaces.
+char DetectSeparator(std::string_view line);
+
 // Splits one line at `separator`, keeping the first `limit` fields and
 // counting all of them in `count`. Spaces around a field are dropped. A field
 // in double quotes may hold the separator and doubled quotes; these are left
-// doubled, as no name, date or number the reader looks for holds one.
+// doubled, as no name, date or number the reader looks for holds one. With
+// ' ', fields lie between runs of spaces and tabs, and quotes are text.
 bool SplitFields(const Place& place, std::string_view line, char separator, std::size_t limit,
                  std::vector<std::string_view>& fields, std::size_t& count, std::string& error);
 

@@ -67,7 +67,7 @@ DateFault ParseDate(std::string_view text, BarTime& time, bool& hasTime, TimeFau
     hasTime = false;
     time.minute = -1;
     if (pos < text.size()) {
-        if (text[pos] == 'T') {
+        if (text[pos] == 'T' || text[pos] == '-') {
             ++pos;
         } else if (text[pos] == ' ') {
             while (pos < text.size() && text[pos] == ' ') ++pos;

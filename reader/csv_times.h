@@ -17,7 +17,7 @@ TimeFault ParseTimeOfDay(std::string_view text, int32_t& minute);
 enum class DateFault { None, NotADate, Impossible, TimeFault };
 
 // "YYYY-MM-DD", "YYYY/MM/DD" (one-digit month and day too) or "YYYYMMDD",
-// then optionally a space or 'T' and a time of day; `timeFault` says what is
+// then optionally spaces, 'T' or '-' and a time of day; `timeFault` says what is
 // wrong with that time. Without a time, `time.minute` is -1.
 DateFault ParseDate(std::string_view text, BarTime& time, bool& hasTime, TimeFault& timeFault);
 

@@ -72,7 +72,8 @@ std::string Quote(std::string_view text) {
 
 namespace {
 
-bool CheckPrice(const Place& place, const char* what, float value, std::string& error) {
+bool CheckPrice(const Place& place, const char* what, float value, bool allowNonPositive,
+                std::string& error) {
     if (std::isnan(value)) {
         error = At(place) + "the " + what + " is NaN";
         return false;
@@ -81,7 +82,7 @@ bool CheckPrice(const Place& place, const char* what, float value, std::string& 
         error = At(place) + "the " + what + " is infinite";
         return false;
     }
-    if (!(value > 0.0f)) {
+    if (!(value > 0.0f) && !allowNonPositive) {
         error = At(place) + "the " + what + " " + FloatText(value) + " is 0 or below";
         return false;
     }
@@ -105,9 +106,12 @@ void CheckInRange(const Place& place, const char* what, float value, float high,
 }  // namespace
 
 bool CheckPrices(const Place& place, float open, float high, float low, float close,
-                 WarningList& warnings, std::string& error) {
-    if (!CheckPrice(place, "open", open, error) || !CheckPrice(place, "high", high, error) ||
-        !CheckPrice(place, "low", low, error) || !CheckPrice(place, "close", close, error)) {
+                 WarningList& warnings, std::string& error, bool allowNonPositive) {
+    const bool any = allowNonPositive;
+    if (!CheckPrice(place, "open", open, any, error) ||
+        !CheckPrice(place, "high", high, any, error) ||
+        !CheckPrice(place, "low", low, any, error) ||
+        !CheckPrice(place, "close", close, any, error)) {
         return false;
     }
     if (high < low) {

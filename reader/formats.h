@@ -45,10 +45,11 @@ std::string FloatText(float value);
 // control characters and broken UTF-8 replaced by '?'.
 std::string Quote(std::string_view text);
 
-// Checks that every price is finite and above 0 and that the high is not
-// below the low; an open or close outside [low, high] is a warning.
+// Checks that every price is finite and above 0 (or, with
+// `allowNonPositive`, finite) and that the high is not below the low; an open
+// or close outside [low, high] is a warning.
 bool CheckPrices(const Place& place, float open, float high, float low, float close,
-                 WarningList& warnings, std::string& error);
+                 WarningList& warnings, std::string& error, bool allowNonPositive = false);
 
 // Checks that `time` comes after `previous`, the time of the bar numbered
 // `previousNumber` (no check when `previousNumber` is 0).

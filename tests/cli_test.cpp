@@ -2,12 +2,26 @@
 // entry points, through the decimals it prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "cli/events.h"
+#include "cli/files.h"
+#include "cli/names.h"
 #include "cli/scan.h"
 #include "cli/vertices.h"
 #include "harness/float_bits.h"
@@ -54,6 +68,8 @@ struct PrintedRow {
     std::string level, time, kind;
     int32_t bar;
     float price;
+    int32_t priceBar;
+    std::string priceTime;
 };
 
 std::vector<PrintedRow> PrintAndParse(const reader::Chart& chart) {
@@ -64,15 +80,15 @@ std::vector<PrintedRow> PrintAndParse(const reader::Chart& chart) {
     std::istringstream in(text.str());
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "level,bar,time,kind,price");
+    EXPECT_EQ(line, "level,bar,time,kind,price,price_bar,price_time");
     std::vector<PrintedRow> printed;
     while (std::getline(in, line)) {
         std::vector<std::string> f;
         std::istringstream fields(line);
         for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
-        EXPECT_EQ(f.size(), 5u) << line;
-        if (f.size() != 5) continue;
-        printed.push_back({f[0], f[2], f[3], std::stoi(f[1]), ParseFloat(f[4])});
+        EXPECT_EQ(f.size(), 7u) << line;
+        if (f.size() != 7) continue;
+        printed.push_back({f[0], f[2], f[3], std::stoi(f[1]), ParseFloat(f[4]), std::stoi(f[5]), f[6]});
     }
     return printed;
 }
@@ -100,6 +116,14 @@ void ExpectSameAsEntryPoints(const reader::Chart& chart, const std::string& what
         const std::size_t b = static_cast<std::size_t>(r.bar);
         EXPECT_EQ(r.time, reader::FormatTime(chart.time[b])) << what << ", bar " << r.bar;
         EXPECT_TRUE(r.kind == "top" || r.kind == "bottom") << what << ": " << r.kind;
+        // The price is the high (a top) or low (a bottom) of its price bar,
+        // at or before the vertex's bar.
+        ASSERT_GE(r.priceBar, 1) << what << ", bar " << r.bar;
+        ASSERT_LE(r.priceBar, r.bar) << what;
+        const std::size_t p = static_cast<std::size_t>(r.priceBar);
+        EXPECT_EQ(BitsOf(r.price), BitsOf(r.kind == "top" ? chart.high[p] : chart.low[p]))
+            << what << ", price bar " << r.priceBar << " of bar " << r.bar;
+        EXPECT_EQ(r.priceTime, reader::FormatTime(chart.time[p])) << what << ", bar " << r.bar;
         if (r.level == "stroke") {
             EXPECT_EQ(BitsOf(r.price), BitsOf(strokes[b])) << what << ", stroke at bar " << r.bar;
             strokeBars.push_back(r.bar);
@@ -131,7 +155,8 @@ void ExpectSameAsEntryPoints(const reader::Chart& chart, const std::string& what
 }
 
 TEST(Vertices, PrintTheEntryPointsBitsForEverySampleFile) {
-    const std::vector<cli::ChartFile> files = cli::ListChartFiles(SWINGKIT_DATA_DIR);
+    std::vector<std::string> notes;
+    const std::vector<cli::ChartFile> files = cli::ListChartFiles(SWINGKIT_DATA_DIR, notes);
     ASSERT_FALSE(files.empty()) << SWINGKIT_DATA_DIR;
     for (const cli::ChartFile& file : files) {
         reader::Chart chart;
@@ -155,6 +180,297 @@ TEST(Vertices, PrintTheEntryPointsBitsOnRandomCharts) {
         ExpectSameAsEntryPoints(chart, "seed " + std::to_string(seed));
     }
 }
+
+// The printed events, applied in order, leave exactly the printed vertices of
+// the whole chart: the same levels, bars, times, kinds and prices, as text.
+TEST(Events, AppliedInOrderGiveThePrintedVerticesOfEverySampleFile) {
+    std::vector<std::string> notes;
+    for (const cli::ChartFile& file : cli::ListChartFiles(SWINGKIT_DATA_DIR, notes)) {
+        reader::Chart chart;
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(reader::ReadChartFile(file.path, {}, chart, warnings, error)) << error;
+        std::ostringstream eventsText, verticesText;
+        cli::WriteEventsCsv(eventsText, chart, cli::FindEvents(chart, cli::LevelFilter::All));
+        std::vector<cli::VertexRow> rows;
+        cli::FindVertices(chart, rows);
+        cli::WriteVerticesCsv(verticesText, chart, rows, cli::LevelFilter::All);
+
+        // level,bar,time,kind,price of each vertex left, in the vertices' order.
+        std::map<std::pair<std::string, int32_t>, std::string> known;
+        std::istringstream events(eventsText.str());
+        std::string line;
+        std::getline(events, line);
+        ASSERT_EQ(line, "known_bar,known_time,level,change,bar,time,kind,price") << file.relative;
+        int32_t lastKnown = 0;
+        while (std::getline(events, line)) {
+            std::vector<std::string> f;
+            std::istringstream fields(line);
+            for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+            ASSERT_EQ(f.size(), 8u) << file.relative << ": " << line;
+            const int32_t knownBar = std::stoi(f[0]);
+            ASSERT_GE(knownBar, lastKnown) << file.relative << ": " << line;
+            ASSERT_LT(std::stoi(f[4]), knownBar + 1) << file.relative << ": " << line;
+            EXPECT_EQ(f[1], reader::FormatTime(chart.time[static_cast<std::size_t>(knownBar)]));
+            lastKnown = knownBar;
+            const auto key = std::make_pair(f[2], std::stoi(f[4]));
+            const std::string vertex = f[2] + "," + f[4] + "," + f[5] + "," + f[6] + "," + f[7];
+            if (f[3] == "added") {
+                EXPECT_TRUE(known.emplace(key, vertex).second) << file.relative << ": " << line;
+            } else {
+                ASSERT_EQ(f[3], "removed") << file.relative;
+                EXPECT_EQ(known[key], vertex) << file.relative << ": " << line;
+                known.erase(key);
+            }
+        }
+        std::string left;
+        for (const std::string level : {"stroke", "segment"}) {
+            for (const auto& [key, vertex] : known) {
+                if (key.first == level) left += vertex + "\n";
+            }
+        }
+        std::string printed;
+        std::istringstream vertices(verticesText.str());
+        std::getline(vertices, line);
+        while (std::getline(vertices, line)) {
+            // Without the price bar and its time.
+            printed += line.substr(0, line.rfind(',', line.rfind(',') - 1)) + "\n";
+        }
+        EXPECT_EQ(left, printed) << file.relative;
+    }
+}
+
+namespace fs = std::filesystem;
+
+// A scratch folder of its own for one test, removed at the end.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& name)
+        : path_(fs::temp_directory_path() / ("swingkit-cli-test-" + name)) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    // The names in the folder, hidden ones included, sorted.
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path path_;
+};
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Put(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(Names, InvalidUtf8BecomesReplacementCharacters) {
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    const struct {
+        const char* what;
+        std::string text, valid;
+    } cases[] = {
+        {"ASCII", "sh600000", "sh600000"},
+        {"two, three and four bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+        {"bytes that never start a character", "a\xFF\xFEz", "a" + r + r + "z"},
+        {"a stray continuation byte", "\x80x", r + "x"},
+        {"GBK bytes", "\xD6\xD0\xCE\xC4.csv", r + r + r + r + ".csv"},
+        {"an encoded surrogate", "\xED\xA0\x80", r + r + r},
+        {"an overlong slash", "\xC0\xAF", r + r},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
+        {"cut short at the end", "ab\xE4\xB8", "ab" + r},
+        {"cut short before ASCII", "\xF0\x9F\x98z", r + "z"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cli::ValidUtf8(c.text), c.valid) << c.what;
+}
+
+TEST(Names, CsvCellsNeverStartAFormula) {
+    const struct {
+        std::string name, cell;
+    } cases[] = {
+        {"sh600000.day", "sh600000.day"},
+        {"=cmd|' /C calc'!A0.csv", "\"'=cmd|' /C calc'!A0.csv\""},
+        {"+x", "\"'+x\""},
+        {"-y", "\"'-y\""},
+        {"@z", "\"'@z\""},
+        {"\tt", "\"'\tt\""},
+        {"\rr", "\"'\rr\""},
+        {"=HYPERLINK(\"http:\\\\evil\",\"x\")", "\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\")\""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"x=1", "x=1"},
+        {"\xFF=", "\xEF\xBF\xBD="},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cli::CsvName(c.name), c.cell) << c.name;
+}
+
+// Names are neutralised, numbers are not: a negative price stays a number.
+TEST(ScanCsv, NeutralisesNamesOnly) {
+    cli::ScanRow row;
+    row.file = "-1.csv";
+    row.symbol = "-1";
+    row.outcome = cli::Outcome::Read;
+    row.bars = 3;
+    row.lastTime = {20240102, -1};
+    row.lastStroke = cli::LastVertex{1, {20240101, -1}, VertexKind::Bottom, -2.5f};
+    cli::ScanRow skipped = row;
+    skipped.outcome = cli::Outcome::Skipped;
+    std::ostringstream out;
+    cli::WriteScanCsv(out, {row, skipped});
+    const std::string text = out.str();
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "\"'-1.csv\",\"'-1\",day,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,\n");
+}
+
+TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
+    ScratchFolder folder("tables");
+    const struct {
+        const char* name;
+        std::string text;
+        bool notChart;
+    } cases[] = {
+        {"scan.csv", "file,symbol,period,bars,last_time,last_stroke_time\nx.day,x,day,1,2024-01-02,\n", true},
+        {"names.tsv", "\xEF\xBB\xBFname\tvalue\n", true},
+        {"empty.csv", "", false},
+        {"chart.csv", "date,open,high,low,close,volume\n2024-01-02,1,2,1,2,5\n", false},
+        {"quoted.csv", "\"Date\",\"CLOSE\"\n", false},
+        {"utf16.csv", std::string("d\0a\0t\0e\0,\0", 10), false},
+        {"scan.day", "file,symbol\n", false},
+    };
+    for (const auto& c : cases) {
+        Put(folder / c.name, c.text);
+        EXPECT_EQ(cli::IsTableNotChart(folder / c.name), c.notChart) << c.name;
+    }
+}
+
+TEST(Files, SameFileByIdentity) {
+    ScratchFolder folder("identity");
+    fs::create_directories(folder / "sub");
+    Put(folder / "a.csv", "a");
+    Put(folder / "b.csv", "a");
+    EXPECT_TRUE(cli::SameFile(folder / "a.csv", folder / "sub/../a.csv"));
+    EXPECT_FALSE(cli::SameFile(folder / "a.csv", folder / "b.csv")) << "same bytes, two files";
+    EXPECT_FALSE(cli::SameFile(folder / "a.csv", folder / "missing.csv"));
+    std::error_code ec;
+    fs::create_hard_link(folder / "a.csv", folder / "hard.csv", ec);
+    if (!ec) {
+        EXPECT_TRUE(cli::SameFile(folder / "a.csv", folder / "hard.csv"));
+    }
+#if !defined(_WIN32)
+    fs::create_symlink(folder / "a.csv", folder / "link.csv");
+    EXPECT_TRUE(cli::SameFile(folder / "link.csv", folder / "a.csv"));
+#endif
+}
+
+TEST(Files, WriteOutputReplacesWholeOrLeavesAlone) {
+    ScratchFolder folder("write");
+    std::string error;
+    // A new file, then a replacement: nothing else is left in the folder.
+    ASSERT_TRUE(cli::WriteOutput(folder / "out.csv", "first\n", error)) << error;
+    ASSERT_TRUE(cli::WriteOutput(folder / "out.csv", "second\n", error)) << error;
+    EXPECT_EQ(Contents(folder / "out.csv"), "second\n");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.csv"});
+    // A folder that is not there: the reason, and nothing written.
+    EXPECT_FALSE(cli::WriteOutput(folder / "missing/out.csv", "x", error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot open it for writing: "), std::string::npos) << error;
+    EXPECT_GT(error.size(), error.find("writing: ") + 9) << "no reason given: " << error;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.csv"});
+#if !defined(_WIN32)
+    // A private file stays private; a symlink stays a link to the new text.
+    chmod((folder / "out.csv").c_str(), 0600);
+    ASSERT_TRUE(cli::WriteOutput(folder / "out.csv", "third\n", error)) << error;
+    struct stat st;
+    ASSERT_EQ(stat((folder / "out.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    fs::create_symlink(folder / "out.csv", folder / "link.csv");
+    ASSERT_TRUE(cli::WriteOutput(folder / "link.csv", "fourth\n", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(folder / "link.csv"));
+    EXPECT_EQ(Contents(folder / "out.csv"), "fourth\n");
+    // A device is written, not replaced, and a full one is a failure with its reason.
+    ASSERT_TRUE(cli::WriteOutput("/dev/null", "x", error)) << error;
+    EXPECT_FALSE(cli::WriteOutput("/dev/full", "x", error));
+    EXPECT_EQ(error, "/dev/full: cannot write it: " + std::string(std::strerror(ENOSPC)));
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"link.csv", "out.csv"}));
+#endif
+}
+
+#if !defined(_WIN32)
+// Hostile file names through a whole scan: one cell each, valid UTF-8, no
+// formula, and a backslash is part of a Linux name, not a folder.
+TEST(ScanCsv, HostileFileNamesStayWholeCells) {
+    ScratchFolder folder("hostile");
+    const std::string chart = Contents(std::string(SWINGKIT_DATA_DIR) + "/csv/sh600000.csv");
+    const struct {
+        std::string name, cells;  // the file's name, its row's file and symbol cells
+    } cases[] = {
+        {"=HYPERLINK(\"http:\\\\evil\",\"x\").csv",
+         "\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\").csv\",\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\")\","},
+        {"a\\b.csv", "a\\b.csv,a\\b,"},
+        {"\xFF\xFE.csv", "\xEF\xBF\xBD\xEF\xBF\xBD.csv,\xEF\xBF\xBD\xEF\xBF\xBD,"},
+    };
+    for (const auto& c : cases) Put(folder / c.name, chart);
+    std::vector<std::string> notes;
+    const std::vector<cli::ScanRow> rows =
+        cli::ScanFiles(cli::ListChartFiles(folder / "", notes), {}, [](std::size_t) {}, notes);
+    std::ostringstream out;
+    cli::WriteScanCsv(out, rows);
+    const std::string text = out.str();
+    for (const auto& c : cases) EXPECT_NE(text.find("\n" + c.cells + "day,"), std::string::npos) << c.cells << "\n" << text;
+}
+
+// Symlinked folders are followed once; what cannot be reached is named.
+TEST(ScanFolder, FollowsLinksAndNamesWhatItCannotReach) {
+    ScratchFolder folder("walk");
+    ScratchFolder outside("walk-outside");
+    fs::create_directories(folder / "a/sub");
+    Put(folder / "a/x.day", "");
+    Put(folder / "a/notes.md", "");  // not a chart file name
+    Put(outside / "y.lc5", "");
+    fs::create_directory_symlink(outside / "", folder / "linked");
+    fs::create_directory_symlink("..", folder / "a/sub/up");       // a loop
+    fs::create_directory_symlink(folder / "a", folder / "b");      // a second way in
+    fs::create_symlink(folder / "gone.day", folder / "dangling.day");
+    fs::create_symlink(folder / "gone", folder / "dangling");
+    ASSERT_EQ(mkfifo((folder / "pipe.day").c_str(), 0600), 0);
+    std::vector<std::string> notes;
+    const std::vector<cli::ChartFile> files = cli::ListChartFiles(folder / "", notes);
+    const struct {
+        const char* relative;
+        const char* problem;  // empty when the file is to be read
+    } want[] = {
+        {"a/x.day", ""},
+        {"dangling.day", "dangling.day: a link that leads nowhere"},
+        {"linked/y.lc5", ""},
+        {"pipe.day", "pipe.day: not a regular file"},
+    };
+    ASSERT_EQ(files.size(), std::size(want));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(files[i].relative, want[i].relative);
+        if (*want[i].problem == '\0') {
+            EXPECT_EQ(files[i].problem, "") << files[i].relative;
+        } else {
+            EXPECT_NE(files[i].problem.find(want[i].problem), std::string::npos) << files[i].problem;
+        }
+    }
+    std::string allNotes;
+    for (const std::string& n : notes) allNotes += n + "\n";
+    EXPECT_NE(allNotes.find("dangling: a link that leads nowhere"), std::string::npos) << allNotes;
+    EXPECT_NE(allNotes.find("up: the same folder as"), std::string::npos) << allNotes;
+    EXPECT_NE(allNotes.find("b: the same folder as"), std::string::npos) << allNotes;
+}
+#endif
 
 }  // namespace
 }  // namespace swingkit::test

@@ -7,7 +7,8 @@ The table of test files is DIR/cases.tsv, one case a line:
     case, file, price scale (0: from the name), expect (ok, warning, error),
     number of warnings, expected bars (a file, or -), then the pieces of text
     the error (or, for warnings, some warning) must hold.
-An expected-bars file starts with "symbol<TAB>period<TAB>bars<TAB>has_amount",
+An expected-bars file starts with "symbol<TAB>period<TAB>bars<TAB>has_amount"
+(and, for a text export, "<TAB>code<TAB>name<TAB>adjustment"),
 then one bar a line: date, minute (-1 for daily bars), the bits of open, high,
 low and close as 32-bit floats in hex, the volume as an integer and the bits of
 the amount as a 64-bit float in hex (- when there is none).
@@ -24,8 +25,8 @@ from fractions import Fraction
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tools"))
 from make_terminal_samples import (  # noqa: E402
-    binary_bytes, daily_chart, decimal_text, f32_bits, f32_value, f64_bits, amount_f32,
-    minute_chart, write)
+    amount_f32, binary_bytes, daily_chart, decimal_text, export_rows, export_text, f32_bits,
+    f32_value, f64_bits, minute_chart, write)
 
 
 def expected_bars(chart, price_bits, amount_bits):
@@ -145,12 +146,15 @@ def write_test_files(folder):
     write_warning_cases(t, day, lc5)
     write_binary_errors(t, day, lc5, lc1, old5)
     write_csv_errors(t)
+    write_export_cases(t)
     t.finish()
 
 
-def csv_expected(symbol, period, rows, has_amount):
-    """rows: [date, minute, open, high, low, close (decimal texts), volume, amount text]."""
-    lines = [f"{symbol}\t{period}\t{len(rows)}\t{int(has_amount)}"]
+def csv_expected(symbol, period, rows, has_amount, title=None):
+    """rows: [date, minute, open, high, low, close (decimal texts), volume, amount text];
+    title: (code, name, adjustment) of a text export."""
+    head = [symbol, period, str(len(rows)), str(int(has_amount))] + list(title or [])
+    lines = ["\t".join(head)]
     for date, minute, o, h, l, c, v, a in rows:
         prices = "\t".join(f"{f32_bits(Fraction(p)):08x}" for p in (o, h, l, c))
         amount = f"{f64_bits(float(a)):016x}" if has_amount else "-"
@@ -386,17 +390,17 @@ def write_csv_errors(t):
     (t.folder / "bad/csv_folder/sh600000.csv").mkdir(parents=True)
     t.add("csv_folder", "bad/csv_folder/sh600000.csv", "error", [": is a folder, not a chart file"])
     bad("csv_header_only", [": the file holds no bars after its header"], header + "\n")
-    bad("csv_no_volume", [":1: the header has no column volume ("],
+    bad("csv_no_volume", [":1: the header has no column volume/成交量 ("],
         "date,open,high,low,close\n2024-01-02,10,11,9,10.5\n")
     # Tables that are not charts at all, such as a scan's own output.
-    not_a_chart = ":1: the header names none of the price columns open, high, low, close"
+    not_a_chart = ":1: the header names none of the price columns open/开盘, high/最高"
     bad("csv_no_header", [not_a_chart], "\n".join(good_rows) + "\n")
     bad("csv_scan_output", [not_a_chart],
         "file,symbol,period,bars,last_time,last_stroke_time,last_stroke_kind,last_stroke_price\n"
         "sh/lday/sh600000.day,sh600000,day,1200,2023-08-08,2023-07-31,top,11.53\n")
-    bad("csv_no_close", [":1: the header has no column close ("],
+    bad("csv_no_close", [":1: the header has no column close/收盘 ("],
         "date,open,high,low,volume\n2024-01-02,10,11,9,100\n")
-    bad("csv_twice", [":1: the header names the column close twice"],
+    bad("csv_twice", [":1: the header names the column close/收盘 twice"],
         "date,open,high,low,close,volume,Close\n")
     bad("csv_unnamed", [":1: column 3 of the header has no name"], "date,open,,high,low,close,volume\n")
     bad("csv_date_and_datetime", [":1: the header has a datetime column and also a date or time column"],
@@ -459,8 +463,10 @@ def write_csv_errors(t):
     # A 10 MB field is quoted by its first few characters only.
     bad("csv_huge_field", [":2: the open '" + "x" * 40 + "...' is not a number"],
         with_row(0, "2024-01-02," + "x" * 10_000_000 + ",10.50,9.50,10.20,1000"))
-    bad("csv_control_bytes", [":2: the date '2024??-01-02' is not a date"],
-        with_row(0, "2024\x01\xff-01-02,10.00,10.50,9.50,10.20,1000").encode("latin-1"))
+    bad("csv_control_bytes", [":2: the date '2024?-01-02' is not a date"],
+        with_row(0, "2024\x01-01-02,10.00,10.50,9.50,10.20,1000"))
+    bad("csv_latin1", [":3: the text is neither UTF-8 nor GBK"],
+        with_row(1, "2024-01-03,10.20,10.80,10.10,10.70,1500 \xff").encode("latin-1"))
     # Text in an encoding the reader does not take is named as such.
     text = "\n".join([header] + good_rows) + "\n"
     for case, encoding, mark in [("utf16le_bom", "utf-16-le", b"\xff\xfe"),
@@ -468,13 +474,68 @@ def write_csv_errors(t):
                                  ("utf16le", "utf-16-le", b""), ("utf16be", "utf-16-be", b""),
                                  ("utf32le_bom", "utf-32-le", b"\xff\xfe\0\0")]:
         name = "UTF-32" if "32" in encoding else "UTF-16"
-        bad(f"csv_{case}", [f": the text is {name}; CSV is read as UTF-8"],
+        bad(f"csv_{case}", [f": the text is {name}; text charts are read as UTF-8 or GBK"],
             mark + text.encode(encoding))
     bad("csv_zero_byte", [":3: a zero byte: this is not a text file"],
         with_row(1, "2024-01-03,10.20,10.80,10.10\0,10.70,1500"))
     rng = random.Random(3)
     bad("csv_binary", [": a zero byte: this is not a text file"],
         bytes(rng.randrange(256) for _ in range(4096)).replace(b",", b";"))
+
+
+def write_export_cases(t):
+    """The terminal's text exports: both layouts and encodings, read back bit
+    for bit with their title's code, name and adjustment, and their faults."""
+    d = datetime.date
+    name = "示例银行"
+    day_rows = export_rows(daily_chart("sh600000", 120, 10.0, 100, d(2023, 1, 3), seed=11))
+    lc5_rows = export_rows(minute_chart("sh600000", 2, 5, 10.0, d(2024, 1, 2), seed=12))
+    for encoding, mark, tag in [("gbk", b"", "gbk"), ("utf-8", b"\xef\xbb\xbf", "utf8")]:
+        text = export_text("sh600000", "day", day_rows, "tabs", name, extra_column=True)
+        t.add(f"export_tabs_{tag}", f"good/export_tabs_{tag}/sh600000.txt", "ok",
+              data=mark + text.encode(encoding),
+              bars=csv_expected("sh600000", "day", day_rows, True, ("600000", name, "none")))
+        text = export_text("sh600000", "5min", lc5_rows, "spaces", name)
+        t.add(f"export_spaces_{tag}", f"good/export_spaces_{tag}/sh600000.txt", "ok",
+              data=mark + text.encode(encoding),
+              bars=csv_expected("sh600000", "min", lc5_rows, True, ("600000", name, "")))
+    # The same layout as .csv, with 5-minute bars in date and time columns.
+    text = export_text("sh600000", "5min", lc5_rows, "tabs", name, adjustment="后复权")
+    t.add("export_tabs_5min_csv", "good/export_tabs_5min_csv/sh600000.csv", "ok",
+          data=text.encode("gbk"),
+          bars=csv_expected("sh600000", "5min", lc5_rows, True, ("600000", name, "backward")))
+    # Forward-adjusted history reaching 0 and below is read, with a warning.
+    rows = [list(r) for r in day_rows]
+    for k, prices in enumerate([["-0.40", "-0.30", "-0.60", "-0.50"], ["0", "0.10", "0", "0.05"]]):
+        rows[k][2:6] = prices
+    text = export_text("sh600000", "day", rows, "tabs", name, adjustment="前复权")
+    t.add("export_forward_below_zero", "warn/export_forward_below_zero/sh600000.txt", "warning",
+          [": 2 bars with a price of 0 or below (forward-adjusted), read as they are"],
+          data=text.encode("gbk"), warnings=1,
+          bars=csv_expected("sh600000", "day", rows, True, ("600000", name, "forward")))
+
+    def bad(case, parts, text, encoding="gbk"):
+        t.add(case, f"bad/{case}/sh600000.txt", "error", parts, data=text.encode(encoding))
+
+    good = export_text("sh600000", "day", day_rows[:5], "tabs", name)
+    lines = good.split("\r\n")
+    bad("export_no_close", [":2: the header has no column close/收盘 ("],
+        "\r\n".join([lines[0], lines[1].replace("收盘", "收市")] + lines[2:]))
+    bad("export_period_mismatch",
+        [":1: the title names 5分钟 bars, but the bars have no time of day"],
+        good.replace("日线", "5分钟"))
+    rows = [list(r) for r in day_rows[:5]]
+    rows[1][0] = 20230230
+    bad("export_impossible_date", [":4: the date '2023/02/30' is an impossible date"],
+        export_text("sh600000", "day", rows, "tabs", name))
+    rows = [list(r) for r in day_rows[:5]]
+    rows[2][3:5] = ["9.50", "9.75"]
+    bad("export_high_below_low", [":5: the high 9.5 is below the low 9.75"],
+        export_text("sh600000", "day", rows, "tabs", name))
+    blob = export_text("sh600000", "day", day_rows[:5], "tabs", name).encode("gbk")
+    blob = blob.replace(b"\r\n2023", b"\r\n\x81\x20" + b"2023", 1)
+    t.add("export_broken_gbk", "bad/export_broken_gbk/sh600000.txt", "error",
+          [":3: the text is neither UTF-8 nor GBK"], data=blob)
 
 
 def main():

@@ -30,6 +30,13 @@ using reader::BarTime;
 using reader::Chart;
 using reader::ReadOptions;
 
+// Options with one price scale for every file.
+ReadOptions GivenScale(int32_t scale) {
+    ReadOptions options;
+    options.priceScale = scale;
+    return options;
+}
+
 std::string FolderFromEnvironment(const char* variable) {
     const char* value = std::getenv(variable);
     return value == nullptr ? std::string() : std::string(value);
@@ -105,6 +112,7 @@ struct ExpectedBar {
 
 struct ExpectedChart {
     std::string symbol, period;
+    std::string code, name, adjustment;  // of a text export's title
     bool hasAmount = false;
     std::vector<ExpectedBar> bars;
 };
@@ -115,13 +123,18 @@ ExpectedChart LoadBars(const std::string& path) {
     std::string line;
     std::getline(in, line);
     const std::vector<std::string> head = Split(line, '\t');
-    if (head.size() != 4) {
+    if (head.size() != 4 && head.size() != 7) {
         ADD_FAILURE() << path << ": bad head line";
         return chart;
     }
     chart.symbol = head[0];
     chart.period = head[1];
     chart.hasAmount = head[3] == "1";
+    if (head.size() == 7) {
+        chart.code = head[4];
+        chart.name = head[5];
+        chart.adjustment = head[6];
+    }
     while (std::getline(in, line)) {
         const std::vector<std::string> f = Split(line, '\t');
         if (f.size() != 8) {
@@ -142,8 +155,13 @@ ExpectedChart LoadBars(const std::string& path) {
     return chart;
 }
 
-// What every chart the reader returns holds, whatever the input.
+// What every chart the reader returns holds, whatever the input; prices are
+// above 0 unless forward-adjusted.
 void ExpectSound(const Chart& chart, const std::string& what) {
+    const bool forward = chart.adjustment == reader::Adjustment::Forward;
+    const auto good = [forward](float price) {
+        return std::isfinite(price) && (forward || price > 0.0f);
+    };
     const std::size_t n = chart.time.size();
     ASSERT_GT(n, 0u) << what;
     ASSERT_EQ(chart.open.size(), n) << what;
@@ -154,9 +172,8 @@ void ExpectSound(const Chart& chart, const std::string& what) {
     ASSERT_TRUE(chart.amount.empty() || chart.amount.size() == n) << what;
     for (std::size_t i = 0; i < n; ++i) {
         ASSERT_TRUE(chart.high[i] >= chart.low[i]) << what << " bar " << i;
-        ASSERT_TRUE(chart.low[i] > 0.0f && std::isfinite(chart.high[i])) << what << " bar " << i;
-        ASSERT_TRUE(std::isfinite(chart.open[i]) && chart.open[i] > 0.0f) << what << " bar " << i;
-        ASSERT_TRUE(std::isfinite(chart.close[i]) && chart.close[i] > 0.0f) << what << " bar " << i;
+        ASSERT_TRUE(good(chart.low[i]) && good(chart.high[i])) << what << " bar " << i;
+        ASSERT_TRUE(good(chart.open[i]) && good(chart.close[i])) << what << " bar " << i;
         ASSERT_TRUE(chart.volume[i] >= 0.0 && std::floor(chart.volume[i]) == chart.volume[i])
             << what << " bar " << i;
         if (i > 0) {
@@ -210,10 +227,13 @@ TEST_F(ChartFiles, GoodFilesReadBackEveryValueTheGeneratorWrote) {
         const std::string path = Path(c);
         std::vector<std::string> warnings;
         std::string error;
-        ASSERT_TRUE(reader::ReadChartFile(path, ReadOptions{c.scale}, chart, warnings, error)) << error;
+        ASSERT_TRUE(reader::ReadChartFile(path, GivenScale(c.scale), chart, warnings, error)) << error;
         const ExpectedChart expected = LoadBars(folder_ + "/" + c.bars);
         EXPECT_EQ(chart.symbol, expected.symbol);
         EXPECT_EQ(reader::PeriodName(chart.period), expected.period);
+        EXPECT_EQ(chart.code, expected.code);
+        EXPECT_EQ(chart.name, expected.name);
+        EXPECT_EQ(reader::AdjustmentName(chart.adjustment), expected.adjustment);
         EXPECT_EQ(chart.time.size(), expected.bars.size());
         ExpectBars(chart, expected, expected.bars.size(), c.name);
         ExpectSound(chart, c.name);
@@ -241,11 +261,11 @@ TEST_F(ChartFiles, BadFilesAreRefusedNamingTheFileAndTheFault) {
         Chart chart;
         std::vector<std::string> warnings{"before"};
         std::string error;
-        ASSERT_TRUE(reader::ReadChartFile(Path(good), ReadOptions{good.scale}, chart, warnings, error));
+        ASSERT_TRUE(reader::ReadChartFile(Path(good), GivenScale(good.scale), chart, warnings, error));
         ASSERT_FALSE(chart.time.empty());
 
         const std::string path = Path(c);
-        EXPECT_FALSE(reader::ReadChartFile(path, ReadOptions{c.scale}, chart, warnings, error));
+        EXPECT_FALSE(reader::ReadChartFile(path, GivenScale(c.scale), chart, warnings, error));
         EXPECT_EQ(error.rfind(path + ":", 0), 0u) << error;
         for (const std::string& part : c.parts) {
             EXPECT_TRUE(Contains(error, part)) << error << "\nlacks: " << part;
@@ -326,7 +346,7 @@ TEST(CsvFaults, ATableThatIsNotAChartHasItsOwnKind) {
 
 bool IsText(const std::string& file) {
     const std::string ext = file.substr(file.rfind('.') + 1);
-    return ext == "csv" || ext == "tsv";
+    return ext == "csv" || ext == "tsv" || ext == "txt";
 }
 
 // A file cut anywhere, as when the terminal is still writing it: a binary
@@ -343,7 +363,7 @@ TEST_F(ChartFiles, FilesCutAtEveryByte) {
         for (std::size_t size = 0; size < bytes.size(); ++size) {
             std::vector<std::string> warnings;
             std::string error;
-            const bool ok = reader::ReadChartBytes(name, bytes.data(), size, ReadOptions{c.scale},
+            const bool ok = reader::ReadChartBytes(name, bytes.data(), size, GivenScale(c.scale),
                                                    chart, warnings, error);
             const std::string what = "cut at " + std::to_string(size);
             if (IsText(c.file)) {
@@ -397,6 +417,9 @@ TEST(CsvTimes, SpellingsOfDatesAndTimes) {
         {"datetime", "2024-01-02T09:35", {20240102, 575}, nullptr},
         {"datetime", "2024/01/02  9:35:00", {20240102, 575}, nullptr},
         {"datetime", "20240102 0000", {20240102, 0}, nullptr},
+        {"日期", "2024/01/02-09:35", {20240102, 575}, nullptr},
+        {"日期", "20240102-0935", {20240102, 575}, nullptr},
+        {"日期,时间", "2024/01/02,0935", {20240102, 575}, nullptr},
         {"DateTime", "2024-12-31 23:59", {20241231, 1439}, nullptr},
         {"date,time", "2024-01-02,09:35", {20240102, 575}, nullptr},
         {"date,time", "2024-01-02,1500", {20240102, 900}, nullptr},
@@ -410,6 +433,7 @@ TEST(CsvTimes, SpellingsOfDatesAndTimes) {
         {"date", "24-01-02", {}, "is not a date"},
         {"date", "2024-01-02x", {}, "is not a date"},
         {"datetime", "2024-01-02T", {}, "is not a date"},
+        {"datetime", "2024-01-02-", {}, "is not a date"},
         {"datetime", "2024-01-02 24:00", {}, "is an impossible time of day"},
         {"datetime", "2024-01-02 09:60", {}, "is an impossible time of day"},
         {"datetime", "2024-01-02 09:35:60", {}, "is an impossible time of day"},
@@ -437,6 +461,61 @@ TEST(CsvTimes, SpellingsOfDatesAndTimes) {
     }
 }
 
+// The title lines of a text export name its code, name, period and
+// adjustment, in either layout; the fields after them may be separated in
+// any of the ways exports are.
+TEST(TextExports, TitleLinesAndSeparators) {
+    using A = reader::Adjustment;
+    using P = reader::Period;
+    const struct {
+        const char* title;  // lines before the header
+        bool minutes;       // bars with a time column
+        const char* code;
+        const char* name;
+        P period;
+        A adjustment;
+    } cases[] = {
+        {"600000 浦发银行 日线 前复权\n", false, "600000", "浦发银行", P::Day, A::Forward},
+        {"浦发银行 (600000)\n", false, "600000", "浦发银行", P::Day, A::Unstated},
+        {"浦发银行(600000)\n", false, "600000", "浦发银行", P::Day, A::Unstated},
+        {"浦发银行（600000）\n", false, "600000", "浦发银行", P::Day, A::Unstated},
+        {"ST 某某 (600000)\n周线 不复权\n", false, "600000", "ST 某某", P::Week, A::None},
+        {"600000 浦发银行 月 后复权\n", false, "600000", "浦发银行", P::Month, A::Backward},
+        {"600000\u3000浦发银行\u3000季线\n", false, "600000", "浦发银行", P::Quarter,
+         A::Unstated},
+        {"\n600000 浦发银行 年线\n\n", false, "600000", "浦发银行", P::Year, A::Unstated},
+        {"600000 浦发银行 1分钟\n", true, "600000", "浦发银行", P::Minute1, A::Unstated},
+        {"600000 浦发银行 5分钟线\n", true, "600000", "浦发银行", P::Minute5, A::Unstated},
+        {"600000 浦发银行 15分钟\n", true, "600000", "浦发银行", P::Minute15, A::Unstated},
+        {"600000 浦发银行 30分钟\n", true, "600000", "浦发银行", P::Minute30, A::Unstated},
+        {"600000 浦发银行 60分钟\n", true, "600000", "浦发银行", P::Minute60, A::Unstated},
+        {"", false, "", "", P::Day, A::Unstated},
+        {"", true, "", "", P::Minute, A::Unstated},
+    };
+    const char* const separators[] = {"\t", ",", ";", "   "};
+    Chart chart;  // one chart for all: nothing may stay from the read before
+    for (const auto& c : cases) {
+        for (const char* sep : separators) {
+            const std::string s = sep;
+            std::string text = c.title;
+            text += "  日期" + s + (c.minutes ? "时间" + s : "") + "开盘" + s + "最高" + s +
+                    "最低" + s + "收盘" + s + "成交量\n";
+            text += "2024/01/02" + s + (c.minutes ? "0935" + s : "") + "10" + s + "11" + s +
+                    "9" + s + "10.5" + s + "100\n数据来源:x\n";
+            std::vector<std::string> warnings;
+            std::string error;
+            ASSERT_TRUE(ReadText("t.txt", text, chart, warnings, error)) << text << error;
+            EXPECT_EQ(chart.code, c.code) << text;
+            EXPECT_EQ(chart.name, c.name) << text;
+            EXPECT_EQ(chart.period, c.period) << text;
+            EXPECT_EQ(chart.adjustment, c.adjustment) << text;
+            ASSERT_EQ(chart.Bars(), 1u) << text;
+            EXPECT_EQ(chart.time[0].minute, c.minutes ? 575 : -1) << text;
+            EXPECT_EQ(chart.close[0], 10.5f) << text;
+        }
+    }
+}
+
 TEST(BarTimes, TextOfATime) {
     EXPECT_EQ(reader::FormatTime({20240102, -1}), "2024-01-02");
     EXPECT_EQ(reader::FormatTime({20240102, 0}), "2024-01-02 00:00");
@@ -446,10 +525,10 @@ TEST(BarTimes, TextOfATime) {
 
 TEST(ChartFileNames, FormatComesFromTheExtension) {
     for (const char* name : {"vipdoc/sh/lday/sh600000.day", "SH600000.DAY", "x.lc1", "x.lc5", "x.1",
-                             "x.5", "C:\\data\\x.csv", "x.Tsv"}) {
+                             "x.5", "C:\\data\\x.csv", "x.Tsv", "x.txt", "X.TXT"}) {
         EXPECT_TRUE(reader::IsChartFileName(name)) << name;
     }
-    for (const char* name : {"x.txt", "x", ".day", "x.day.bak", "x.day/readme", "x.lc2", "x.15"}) {
+    for (const char* name : {"x.text", "x", ".day", "x.day.bak", "x.day/readme", "x.lc2", "x.15"}) {
         EXPECT_FALSE(reader::IsChartFileName(name)) << name;
     }
 }
@@ -499,13 +578,49 @@ TEST(PriceScale, ByMarketAndCode) {
             EXPECT_TRUE(Contains(error, std::string("'") + c.symbol + "'") &&
                         Contains(error, "--price-scale"))
                 << error;
-            ASSERT_TRUE(reader::ReadChartBytes(name, record.data(), record.size(), ReadOptions{1000},
+            ASSERT_TRUE(reader::ReadChartBytes(name, record.data(), record.size(), GivenScale(1000),
                                                chart, warnings, error))
                 << error;
             EXPECT_EQ(chart.close[0], 12.345f) << c.symbol;
         } else {
             ASSERT_TRUE(ok) << error;
             EXPECT_EQ(chart.close[0], c.scale == 100 ? 123.45f : 12.345f) << c.symbol;
+        }
+    }
+}
+
+// A scale for codes the table does not know leaves the table's codes alone; a
+// symbol's own scale comes before the table; without either an unknown code is
+// refused as having no price scale, a fault of its own kind.
+TEST(PriceScale, GivenScalesBesideTheTable) {
+    ReadOptions unknown1000, unknown100, sh600000At1000, sh204001At100;
+    unknown1000.unknownCodeScale = 1000;
+    unknown100.unknownCodeScale = 100;
+    sh600000At1000.symbolScales = {{"sh600000", 1000}};
+    sh204001At100.symbolScales = {{"sh204001", 100}};
+    const struct {
+        const char* symbol;
+        ReadOptions options;
+        float close;  // 0: refused for want of a scale
+    } cases[] = {
+        {"sh600000", unknown1000, 123.45f},    {"sh204001", unknown1000, 12.345f},
+        {"47#IFL8", unknown100, 123.45f},      {"sh204001", ReadOptions{}, 0.0f},
+        {"sh600000", sh600000At1000, 12.345f}, {"SH204001", sh204001At100, 123.45f},
+        {"sh204001", sh600000At1000, 0.0f},    {"sh600000", GivenScale(1000), 12.345f},
+    };
+    const std::vector<unsigned char> record = DayRecord(12345);
+    for (const auto& c : cases) {
+        Chart chart;
+        std::vector<std::string> warnings;
+        reader::ReadError error;
+        const bool ok = reader::ReadChartBytes(std::string("ds/lday/") + c.symbol + ".day", record.data(),
+                                               record.size(), c.options, chart, warnings, error);
+        if (c.close == 0.0f) {
+            EXPECT_FALSE(ok) << c.symbol;
+            EXPECT_EQ(error.fault, reader::ReadFault::NoPriceScale) << error.message;
+        } else {
+            ASSERT_TRUE(ok) << error.message;
+            EXPECT_EQ(chart.close[0], c.close) << c.symbol;
         }
     }
 }

@@ -28,8 +28,10 @@ class PeFile:
         directories = optional + (96 if magic == 0x10B else 112)
         self.resource_rva, self.resource_size = struct.unpack_from("<II", data, directories + 2 * 8)
         self.sections = []
+        self.section_names = []
         table = optional + optional_size
         for k in range(sections):
+            self.section_names.append(data[table + 40 * k : table + 40 * k + 8].rstrip(b"\0"))
             virtual_size, rva, raw_size, raw = struct.unpack_from("<IIII", data, table + 40 * k + 8)
             self.sections.append((rva, max(virtual_size, raw_size), raw))
 

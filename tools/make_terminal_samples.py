@@ -228,6 +228,61 @@ def csv_bytes(chart, with_amount=True):
     return ("\n".join(lines) + "\n").encode()
 
 
+# The terminal's text exports. The names are invented, like the prices.
+SAMPLE_NAMES = {"sh600000": "示例银行", "sz000001": "样本科技"}
+PERIOD_WORDS = {"day": "日线", "1min": "1分钟", "5min": "5分钟"}
+CLOSING_LINE = "数据来源:swingkit"
+
+
+def export_rows(chart):
+    """A chart's rows as the export's texts: date, minute, prices, volume, amount."""
+    scale = chart["scale"]
+    return [[date, minute, *[decimal_text(p, scale) for p in (o, h, l, c)], str(v),
+             f"{a.numerator / a.denominator:.2f}"]
+            for date, minute, o, h, l, c, v, a in chart["rows"]]
+
+
+def export_text(symbol, period, rows, layout, name, adjustment="不复权", extra_column=False):
+    """The text of an export. Layout "tabs": a title of code, name, period and
+    adjustment, a header padded with spaces, tab-separated fields, dates as
+    YYYY/MM/DD and minute bars' times in a column of their own as HHMM.
+    Layout "spaces": a title "name (code)", fields between runs of spaces,
+    dates as YYYY-MM-DD and minute bars' times joined as YYYY/MM/DD-HH:MM.
+    Both end with a closing line; `extra_column` adds an indicator column."""
+    code = symbol[2:]
+    minute_bars = rows[0][1] >= 0
+    names = ["日期"] + (["时间"] if minute_bars and layout == "tabs" else [])
+    names += ["开盘", "最高", "最低", "收盘", "成交量", "成交额"]
+    names += ["MA5"] if extra_column else []
+    if layout == "tabs":
+        lines = [f"{code} {name} {PERIOD_WORDS[period]} {adjustment}",
+                 "\t".join(f"{n:>8}" for n in names)]
+    else:
+        lines = [f"{name} ({code})", "  ".join(f"{n:>10}" for n in names)]
+    for date, minute, o, h, l, c, v, a in rows:
+        y, m, d = date // 10000, date // 100 % 100, date % 100
+        fields = []
+        if layout == "tabs":
+            fields.append(f"{y:04d}/{m:02d}/{d:02d}")
+            if minute >= 0:
+                fields.append(f"{minute // 60:02d}{minute % 60:02d}")
+        elif minute >= 0:
+            fields.append(f"{y:04d}/{m:02d}/{d:02d}-{minute // 60:02d}:{minute % 60:02d}")
+        else:
+            fields.append(f"{y:04d}-{m:02d}-{d:02d}")
+        fields += [o, h, l, c, v, a] + (["0.00"] if extra_column else [])
+        lines.append(("\t" if layout == "tabs" else "   ").join(fields))
+    lines.append(CLOSING_LINE)
+    return "\r\n".join(lines) + "\r\n"
+
+
+def chinese_csv_text(rows):
+    """A CSV with Chinese column names, compact dates, no amount."""
+    lines = ["日期,开盘,最高,最低,收盘,成交量"]
+    lines += [",".join([str(date), o, h, l, c, v]) for date, _, o, h, l, c, v, _ in rows]
+    return "\n".join(lines) + "\n"
+
+
 def write(path, data):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_bytes(data)
@@ -255,6 +310,16 @@ def sample_charts():
     lc1 = minute_chart("sz000001", 3, 1, 12.0, d(2024, 3, 4))
     out.append(("vipdoc/sz/minline/sz000001.lc1", binary_bytes(lc1, "lc")))
     out.append(("csv/sh600000.csv", csv_bytes(day_charts[0][1])))
+    # Text exports in both layouts and both encodings, and a CSV with Chinese
+    # column names.
+    day_rows = export_rows(day_charts[0][1])
+    lc5_rows = export_rows(lc5)
+    for encoding, folder, mark in [("gbk", "gbk", b""), ("utf-8", "utf8", b"\xef\xbb\xbf")]:
+        text = export_text("sh600000", "day", day_rows, "tabs", SAMPLE_NAMES["sh600000"])
+        out.append((f"export/{folder}/sh600000.txt", mark + text.encode(encoding)))
+        text = export_text("sh600000", "5min", lc5_rows, "spaces", SAMPLE_NAMES["sh600000"])
+        out.append((f"export/{folder}/sh600000_5min.txt", mark + text.encode(encoding)))
+    out.append(("csv/sh600000_zh.csv", chinese_csv_text(day_rows).encode()))
     return out
 
 

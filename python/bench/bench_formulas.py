@@ -12,6 +12,8 @@
    same calls of the native module, which ctypes makes with the GIL released:
    nearly the ceiling that the machine allows. Goal: 8 threads on 8 cores at
    least 5x faster.
+3. lines(chart) against vertices(chart) on a DataFrame of --bars bars.
+   Goal: lines at most 2x vertices.
 
 Each figure is the best of --rounds rounds, the rounds of all measures
 interleaved, since these machines are noisy.
@@ -27,6 +29,7 @@ import time
 from pathlib import Path
 
 import numpy as np
+import pandas as pd
 
 import swingkit
 
@@ -165,6 +168,19 @@ def threaded(native, bars, threads, rounds):
           f" {cpp:9.2f}x   {'met' if python >= 5 else 'NOT met'}")
 
 
+def chart_calls(bars, rounds):
+    high, low, close = make_chart(bars, 2)
+    chart = pd.DataFrame({"high": high, "low": low, "close": close},
+                         index=pd.date_range("1990-01-01", periods=bars, name="time"))
+    repeats = max(1, 200_000 // bars)
+    times = best({"vertices": python_loop(swingkit.vertices, (chart,), repeats),
+                  "lines": python_loop(swingkit.lines, (chart,), repeats)}, rounds)
+    ratio = times["lines"] / times["vertices"]
+    print(f"\n== lines(chart) against vertices(chart) at {bars} bars, best of {rounds} rounds")
+    print(f"vertices {times['vertices'] * 1e6:9.1f} us   lines {times['lines'] * 1e6:9.1f} us"
+          f"   lines/vertices {ratio:.2f} (goal at most 2): {'met' if ratio <= 2 else 'NOT met'}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--bars", type=int, default=10_000)
@@ -183,6 +199,7 @@ def main():
           f"   Python: goal at least 5x")
     for bars in (args.bars, args.bars * 10):
         threaded(native, bars, args.threads, args.rounds)
+    chart_calls(args.bars, args.rounds)
 
 
 if __name__ == "__main__":

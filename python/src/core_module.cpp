@@ -188,11 +188,25 @@ py::array_t<T> ArrayOf(const std::vector<T>& values) {
     return array;
 }
 
-// Reads a chart file with the reader of the command-line tool: a dict of
-// the symbol, the period, the warnings and the columns (dates as YYYYMMDD,
-// minutes since midnight or -1, prices, volume, amount when the file has
-// it), or the reader's message as ChartFileError.
-py::dict ReadChart(const std::string& path, int32_t priceScale, py::handle errorType) {
+// Text that holds a file name, decoded as Python decodes file names (UTF-8
+// with surrogate escapes on Linux), so that a name that is not valid UTF-8
+// reads back to the same bytes with os.fsencode.
+py::str FileNameText(const std::string& text) {
+    PyObject* decoded =
+        PyUnicode_DecodeFSDefaultAndSize(text.data(), static_cast<Py_ssize_t>(text.size()));
+    if (decoded == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::str>(decoded);
+}
+
+// Reads a chart file with the reader of the command-line tool. `path` holds
+// the file name's bytes (os.fsencode). Returns a dict of the reader's error
+// message, None when the file was read, and then the symbol, the period, the
+// warnings and the columns (dates as YYYYMMDD, minutes since midnight or -1,
+// prices, volume, amount when the file has it).
+py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale) {
+    const std::string path = pathBytes;
     swingkit::reader::Chart chart;
     std::vector<std::string> warnings;
     std::string error;
@@ -203,10 +217,12 @@ py::dict ReadChart(const std::string& path, int32_t priceScale, py::handle error
         options.priceScale = priceScale;
         read = swingkit::reader::ReadChartFile(path, options, chart, warnings, error);
     }
+    py::dict result;
     if (!read) {
-        PyErr_SetString(errorType.ptr(), error.c_str());
-        throw py::error_already_set();
+        result["error"] = FileNameText(error);
+        return result;
     }
+    result["error"] = py::none();
     std::vector<int32_t> dates, minutes;
     dates.reserve(chart.time.size());
     minutes.reserve(chart.time.size());
@@ -214,12 +230,11 @@ py::dict ReadChart(const std::string& path, int32_t priceScale, py::handle error
         dates.push_back(t.date);
         minutes.push_back(t.minute);
     }
-    py::dict result;
-    result["symbol"] = chart.symbol;
+    result["symbol"] = FileNameText(chart.symbol);
     result["period"] = swingkit::reader::PeriodName(chart.period);
     py::list warningList;
     for (const std::string& w : warnings) {
-        warningList.append(w);
+        warningList.append(FileNameText(w));
     }
     result["warnings"] = warningList;
     result["date"] = ArrayOf(dates);
@@ -253,6 +268,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("vertices"), "Formula 3.");
     m.def("vertices", &Vertices, series("high"), series("low"), series("close"),
           "((bars, tops, prices) of the stroke vertices, the same of the segment vertices).");
-    m.def("read_chart", &ReadChart, py::arg("path"), py::arg("price_scale"), py::arg("error_type"),
-          "The columns of a chart file as a dict, or error_type raised with the reader's message.");
+    m.def("read_chart", &ReadChart, py::arg("path"), py::arg("price_scale"),
+          "The columns of a chart file as a dict, or the reader's message as its error.");
+    m.attr("MAX_PRICE_SCALE") = swingkit::reader::kMaxPriceScale;
 }

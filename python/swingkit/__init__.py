@@ -9,6 +9,8 @@ The functions run the C++ formulas of the terminal's module on numpy arrays:
     segment_line(vertices)              formula 3, the segment line
     vertices(chart)                     the stroke and segment vertices of a
                                         DataFrame, one row per vertex
+    lines(chart)                        the lines and vertices of a DataFrame
+                                        on its index, NaN where there is none
     read_chart(path)                    a chart file of the terminal (.day,
                                         .lc1, .lc5, .1, .5) or a CSV as a
                                         DataFrame indexed by time
@@ -19,6 +21,18 @@ as the terminal's series are; a contiguous float32 array is used as it is,
 without a copy. NaN and infinities are allowed, as in the terminal. In a
 vertex series 0 means no vertex at that bar and a value above 0 is the price
 of the vertex there (0, -0, negative values and NaN are no vertices).
+A formula given a pandas Series returns a Series on the same index; the
+Series it is given must share one index (they are never aligned), and
+arrays or lists among them are taken in bar order.
+
+vertices(chart) and lines(chart) check the chart first: its index must be in
+time order, oldest first, and no bar's high may be below its low (ValueError);
+bars whose high or low is NaN are taken, with a ChartWarning that counts them.
+
+Prices are float32, the terminal's bits; pandas shows them through float64
+(41.029999 for 41.03). pd.set_option("display.float_format", "{:.2f}".format)
+shows them rounded, and series.astype(str) gives the shortest decimal that
+reads back to the same float32, as the command-line tool prints.
 
 The formulas release the GIL while they run, so threads that call them at
 once run on as many cores; a call keeps no state.
@@ -32,6 +46,10 @@ Example:
     [9.5, 0.0, 0.0, 13.0, 0.0, 0.0, 0.0, 8.0, 0.0, 0.0]
 """
 
+import os
+import sys
+import warnings
+
 import numpy as np
 
 from . import _core
@@ -41,9 +59,11 @@ __all__ = [
     "vertex_line",
     "segment_line",
     "vertices",
+    "lines",
     "read_chart",
     "ChartFileError",
     "ChartFileWarning",
+    "ChartWarning",
 ]
 __version__ = _core.__version__
 
@@ -92,15 +112,43 @@ def _same_length(arrays):
             )
 
 
-def _bars(high, low, close, names=("high", "low", "close")):
+def _bars(high, low, close):
     """The three series of formula 1, checked and converted to float32; of
     `close` only the first value is converted, as the formula reads no other.
     The extension calls this unless all three are contiguous 1-D float32
     arrays of equal length."""
+    names = ("high", "low", "close")
     arrays = [_as_array(value, name) for value, name in zip((high, low, close), names)]
     _same_length(list(zip(names, arrays)))
     high, low, close = arrays
     return _float32(high), _float32(low), _float32(close[:1])
+
+
+def _index_of(values, names):
+    """The index shared by the pandas Series among `values` (None when there is
+    none), or ValueError naming two that differ. pandas is looked up only if
+    it is loaded: without it no value can be a Series."""
+    pd = sys.modules.get("pandas")
+    if pd is None:
+        return None
+    index, first = None, None
+    for value, name in zip(values, names):
+        if isinstance(value, pd.Series):
+            if index is None:
+                index, first = value.index, name
+            elif not value.index.equals(index):
+                raise ValueError(
+                    f"{name} and {first} have different indexes; the formulas take the bars in "
+                    f"order and align nothing: reindex one to the other first"
+                )
+    return index
+
+
+def _on_index(result, index):
+    """`result` as a Series on `index`, or as it is when `index` is None."""
+    if index is None:
+        return result
+    return sys.modules["pandas"].Series(result, index=index, copy=False)
 
 
 def stroke_vertices(high, low, close):
@@ -115,11 +163,17 @@ def stroke_vertices(high, low, close):
     to float32 by rounding to nearest. Every bar of the result is written, so
     it equals the terminal's output whatever the terminal's output series held.
 
-    Raises ValueError for input that is not 1-D, of unequal lengths or not
-    numeric, and MemoryError when the result cannot be allocated; the formula
-    itself needs no working memory. An empty input gives an empty result.
+    Returns a Series on the index of the Series among the inputs, if any.
+
+    Raises ValueError for input that is not 1-D, of unequal lengths, not
+    numeric or Series on different indexes, and MemoryError when the result
+    cannot be allocated; the formula itself needs no working memory. An empty
+    input gives an empty result.
     """
-    return _core.stroke_vertices(high, low, close)
+    if type(high) is np.ndarray and type(low) is np.ndarray and type(close) is np.ndarray:
+        return _core.stroke_vertices(high, low, close)  # the common case, at the least cost
+    index = _index_of((high, low, close), ("high", "low", "close"))
+    return _on_index(_core.stroke_vertices(high, low, close), index)
 
 
 def vertex_line(vertices):
@@ -133,10 +187,14 @@ def vertex_line(vertices):
     vertices as they were).
 
     `vertices` is a 1-D array-like, converted to float32 by rounding to
-    nearest; usually the result of stroke_vertices. Raises ValueError for
-    input that is not 1-D or not numeric. An empty input gives an empty result.
+    nearest; usually the result of stroke_vertices. A Series gives a Series on
+    its index. Raises ValueError for input that is not 1-D or not numeric. An
+    empty input gives an empty result.
     """
-    return _core.vertex_line(vertices)
+    if type(vertices) is np.ndarray:
+        return _core.vertex_line(vertices)
+    index = _index_of((vertices,), ("vertices",))
+    return _on_index(_core.vertex_line(vertices), index)
 
 
 def segment_line(vertices):
@@ -148,12 +206,15 @@ def segment_line(vertices):
     the terminal's output whatever the terminal's output series held.
 
     `vertices` is a 1-D array-like, converted to float32 by rounding to
-    nearest; it is meant to be the result of stroke_vertices. Raises
-    ValueError for input that is not 1-D or not numeric, and MemoryError when
-    the result cannot be allocated; the formula itself needs no working
-    memory. An empty input gives an empty result.
+    nearest; it is meant to be the result of stroke_vertices. A Series gives
+    a Series on its index. Raises ValueError for input that is not 1-D or not
+    numeric, and MemoryError when the result cannot be allocated; the formula
+    itself needs no working memory. An empty input gives an empty result.
     """
-    return _core.segment_line(vertices)
+    if type(vertices) is np.ndarray:
+        return _core.segment_line(vertices)
+    index = _index_of((vertices,), ("vertices",))
+    return _on_index(_core.segment_line(vertices), index)
 
 
 def _chart_column(chart, name):
@@ -166,45 +227,138 @@ def _chart_column(chart, name):
     return chart[labels[0]], f"chart[{labels[0]!r}]"
 
 
-def vertices(chart):
-    """The stroke vertices and segment vertices of a chart, one row per vertex.
+class ChartWarning(UserWarning):
+    """Something in a chart given to vertices or lines that the formulas take
+    as it is: bars whose high or low is NaN."""
 
-    `chart` is a pandas DataFrame with high, low and close columns (names in
-    any case), one row per bar in bar order; the column values are converted
-    to float32 as in stroke_vertices.
 
-    Returns a DataFrame with the columns
-        level  "stroke" or "segment"
-        bar    the bar's position in the chart, from 0
-        time   the chart's index value at that bar
-        kind   "top" or "bottom"
-        price  the vertex price (float32), as formula 1 writes it
-    First every stroke vertex (formula 1) in bar order, then every segment
-    vertex (found by formula 3 among those strokes) in bar order. Bar 0,
-    which holds the first close in formula 1's output, is not a vertex.
+def _check_time_order(index):
+    """ValueError unless `index` increases from bar to bar, naming the first
+    bar that does not come after the one before it where that can be told."""
+    if index.is_monotonic_increasing and index.is_unique:
+        return
+    where = ""
+    try:
+        values = index.to_numpy()
+        later = values[1:] > values[:-1]
+        if not later.all():
+            bar = int(np.argmin(later)) + 1
+            where = f": bar {bar} ({index[bar]}) does not come after bar {bar - 1} ({index[bar - 1]})"
+    except TypeError:  # values that do not compare
+        pass
+    raise ValueError("the chart must be in time order, oldest first" + where)
 
-    Raises TypeError when `chart` is not a DataFrame, ValueError when a column
-    is missing, appears twice or is not numeric, and MemoryError when the
-    table cannot be allocated.
-    """
+
+def _chart_bars(chart):
+    """High, low and close of a chart as contiguous float32 arrays of equal
+    length, after the checks of a chart: a DataFrame in time order whose highs
+    are not below their lows. Warns with ChartWarning when bars have a NaN
+    high or low."""
     import pandas as pd
 
     if not isinstance(chart, pd.DataFrame):
         raise TypeError(f"chart must be a pandas DataFrame, not {type(chart).__name__}")
     columns = [_chart_column(chart, name) for name in ("high", "low", "close")]
-    high, low, close = _bars(*(column for column, _ in columns), names=[n for _, n in columns])
+    names = [name for _, name in columns]
+    high, low, close = (_series(column, name) for column, name in columns)
+    _check_time_order(chart.index)
+    below = high < low
+    if below.any():
+        bar = int(np.argmax(below))
+        raise ValueError(
+            f"{names[0]} is below {names[1]} at bar {bar} ({chart.index[bar]}): {high[bar]!s} < "
+            f"{low[bar]!s}; are the two columns swapped?"
+        )
+    missing = int(np.count_nonzero(np.isnan(high) | np.isnan(low)))
+    if missing:
+        warnings.warn(
+            f"{missing} of {len(high)} bars have a NaN high or low; the formulas take each as a "
+            f"merged bar of its own, which can change the strokes (chart.dropna() leaves them out)",
+            ChartWarning,
+            stacklevel=3,
+        )
+    return high, low, close
+
+
+# The categories of vertices(chart)'s level and kind columns.
+_LEVELS = ["stroke", "segment"]
+_KINDS = ["top", "bottom"]
+
+
+def vertices(chart):
+    """The stroke vertices and segment vertices of a chart, one row per vertex.
+
+    `chart` is a pandas DataFrame with high, low and close columns (names in
+    any case), one row per bar in time order, oldest first; the column values
+    are converted to float32 as in stroke_vertices.
+
+    Returns a DataFrame with the columns
+        level  "stroke" or "segment" (categorical)
+        bar    the bar's position in the chart, from 0
+        time   the chart's index value at that bar
+        kind   "top" or "bottom" (categorical)
+        price  the vertex price (float32), as formula 1 writes it
+    First every stroke vertex (formula 1) in bar order, then every segment
+    vertex (found by formula 3 among those strokes) in bar order. Bar 0,
+    which holds the first close in formula 1's output, is not a vertex.
+
+    Raises TypeError when `chart` is not a DataFrame; ValueError when a column
+    is missing, appears twice or is not numeric, when the index is not in
+    time order and when a bar's high is below its low; MemoryError when the
+    table cannot be allocated. Warns with ChartWarning when bars have a NaN
+    high or low.
+    """
+    import pandas as pd
+
+    high, low, close = _chart_bars(chart)
     strokes, segments = _core.vertices(high, low, close)
     bars = np.concatenate([strokes[0], segments[0]])
     tops = np.concatenate([strokes[1], segments[1]])
-    level = np.array(["stroke"] * len(strokes[0]) + ["segment"] * len(segments[0]), dtype=object)
+    level = np.repeat(np.int8([0, 1]), [len(strokes[0]), len(segments[0])])
     return pd.DataFrame(
         {
-            "level": level,
+            "level": pd.Categorical.from_codes(level, categories=_LEVELS),
             "bar": bars,
             "time": chart.index.take(bars),
-            "kind": np.where(tops, "top", "bottom").astype(object),
+            "kind": pd.Categorical.from_codes(np.where(tops, 0, 1).astype(np.int8), categories=_KINDS),
             "price": np.concatenate([strokes[2], segments[2]]),
         }
+    )
+
+
+def lines(chart):
+    """The lines and vertices of a chart as the terminal draws them, on its index.
+
+    `chart` is a DataFrame as vertices(chart) takes it, checked the same way.
+    Returns a DataFrame on `chart.index` with float32 columns
+        stroke          the stroke line (formula 2 over formula 1)
+        segment         the segment line (formula 3 over formula 1)
+        stroke_vertex   the price of each stroke vertex at its bar
+        segment_vertex  the price of each segment vertex at its bar
+    and NaN wherever there is no line or vertex: a line only where the
+    formula's output is above 0, as the terminal draws it (the stroke line
+    starts at bar 0, from the first close that formula 1 puts there), a vertex
+    only at the bars that vertices(chart) lists (bar 0 is none).
+    So chart.join(lines(chart)).plot() draws the close with both lines.
+
+    Raises and warns as vertices(chart) does.
+    """
+    import pandas as pd
+
+    high, low, close = _chart_bars(chart)
+    count = len(high)
+    strokes = _core.stroke_vertices(high, low, close)
+    stroke, segment = _core.vertex_line(strokes), _core.segment_line(strokes)
+    for line in (stroke, segment):
+        line[~(line > 0)] = np.nan
+    marks = []
+    for bars, _, prices in _core.vertices(high, low, close):
+        mark = np.full(count, np.nan, dtype=np.float32)
+        mark[bars] = prices
+        marks.append(mark)
+    return pd.DataFrame(
+        {"stroke": stroke, "segment": segment, "stroke_vertex": marks[0], "segment_vertex": marks[1]},
+        index=chart.index,
     )
 
 
@@ -219,8 +373,17 @@ class ChartFileWarning(UserWarning):
     writes its files while it downloads)."""
 
 
+def _in_python_words(message):
+    """A message of the command-line tool's reader, with its option named as
+    read_chart's argument."""
+    return message.replace("--price-scale", "price_scale=")
+
+
 def read_chart(path, price_scale=None):
     """Reads a chart file into a DataFrame indexed by time.
+
+    `path` is a str, bytes or os.PathLike file name; any name that os.listdir
+    gives works, also one that is not valid UTF-8.
 
     The format comes from the file's extension, in any case: the terminal's
     daily files (.day), its minute files (.lc1, .lc5, and the older .1, .5),
@@ -236,30 +399,35 @@ def read_chart(path, price_scale=None):
 
     `price_scale` divides the integer prices of .day files instead of the
     scale of the market and code in the file name (hundredths for shares,
-    thousandths for funds and bonds); give it for a code the table does not
-    know.
+    thousandths for funds and bonds); give it, a whole number from 1 to
+    1000000, for a code the table does not know.
 
     Raises ChartFileError (a ValueError) with the reader's message for a file
-    that cannot be read; issues a ChartFileWarning for each warning of the
-    reader.
+    that cannot be read, ValueError for a bad price_scale or a name holding
+    a NUL character, TypeError for a path that is not a file name; issues a
+    ChartFileWarning for each warning of the reader.
     """
-    import os
-    import warnings
-
     import pandas as pd
 
+    file_name = os.fsencode(path)
+    if b"\0" in file_name:
+        raise ValueError(f"the file name {os.fsdecode(file_name)!r} holds a NUL character")
     if price_scale is None:
         scale = 0  # the reader takes it from the file name
     elif isinstance(price_scale, bool) or not isinstance(price_scale, (int, np.integer)):
         raise ValueError(f"price_scale must be a whole number, not {price_scale!r}")
-    elif price_scale == 0:
-        raise ValueError("price_scale must be 1 or more; None takes the scale from the file name")
+    elif not 1 <= price_scale <= _core.MAX_PRICE_SCALE:
+        raise ValueError(
+            f"price_scale must be 1 to {_core.MAX_PRICE_SCALE}, not {price_scale}; None takes the "
+            f"scale from the file name"
+        )
     else:
-        # The reader names the file when the scale is out of its range.
-        scale = int(np.clip(price_scale, -(2**31), 2**31 - 1))
-    columns = _core.read_chart(os.fsdecode(path), scale, ChartFileError)
+        scale = int(price_scale)
+    columns = _core.read_chart(file_name, scale)
+    if columns["error"] is not None:
+        raise ChartFileError(_in_python_words(columns["error"]))
     for message in columns["warnings"]:
-        warnings.warn(message, ChartFileWarning, stacklevel=2)
+        warnings.warn(_in_python_words(message), ChartFileWarning, stacklevel=2)
     dates = columns["date"].astype(np.int64)
     days = pd.to_datetime(
         pd.DataFrame({"year": dates // 10000, "month": dates // 100 % 100, "day": dates % 100})

@@ -1,5 +1,6 @@
-"""What the functions accept, what they refuse, and what they raise when the
-formulas' working memory cannot be allocated."""
+"""What the functions accept, what they refuse, what they give back for
+arrays and for pandas Series, and MemoryError where a result cannot be
+allocated."""
 
 import doctest
 import subprocess
@@ -16,6 +17,7 @@ from random_series import bits
 
 F32 = np.arange(1, 4, dtype=np.float32)
 TOO_LONG = np.broadcast_to(np.float32(1), (2**31,))  # no memory behind it
+DAILY = pd.Series(F32, index=pd.date_range("2024-01-01", periods=3, name="time"))
 
 ERRORS = [
     # (call, exception, message)
@@ -38,6 +40,12 @@ ERRORS = [
      "chart has more than one high column: ['High', 'high']"),
     (lambda: swingkit.vertices(pd.DataFrame({"high": [1], "LOW": ["x"], "close": [1]})), ValueError,
      "chart['LOW'] must hold numbers, not object"),
+    # Series are never aligned: their indexes must be the same.
+    (lambda: swingkit.stroke_vertices(DAILY, DAILY.sort_index(ascending=False), DAILY), ValueError,
+     "low and high have different indexes"),
+    (lambda: swingkit.stroke_vertices(DAILY, F32, DAILY.reset_index(drop=True)), ValueError,
+     "close and high have different indexes"),
+    (lambda: swingkit.stroke_vertices(F32, DAILY, DAILY[:2]), ValueError, "close and low have different indexes"),
     # Contiguous float32 arrays of unequal lengths, which the extension takes at once.
     (lambda: swingkit.stroke_vertices(F32, F32[:2], F32), ValueError, "low has 2 values but high has 3"),
     (lambda: swingkit.stroke_vertices(F32, F32, F32[:0]), ValueError, "close has 0 values but high has 3"),
@@ -78,6 +86,36 @@ def test_accepted_inputs_give_the_float32_result(name, given):
     np.testing.assert_array_equal(bits(strokes), bits(swingkit.stroke_vertices(as_f32(high), as_f32(low), as_f32(high))))
     for formula in (swingkit.vertex_line, swingkit.segment_line):
         np.testing.assert_array_equal(bits(formula(given(high))), bits(formula(as_f32(high))))
+
+
+HIGH = np.array([10, 11, 12, 13, 12, 11, 10, 9, 10, 11], dtype=np.float32)
+ON_DAYS = pd.date_range("2024-01-01", periods=10, name="time")
+RETURNED = [
+    # (case, the three series of formula 1, the index of the results or None for arrays)
+    ("arrays", (HIGH, HIGH - 1, HIGH - 0.5), None),
+    ("lists", (HIGH.tolist(), (HIGH - 1).tolist(), (HIGH - 0.5).tolist()), None),
+    ("Series on one index", tuple(pd.Series(s, index=ON_DAYS) for s in (HIGH, HIGH - 1, HIGH - 0.5)),
+     ON_DAYS),
+    ("a Series among arrays", (HIGH, HIGH - 1, pd.Series(HIGH - 0.5, index=ON_DAYS)), ON_DAYS),
+    ("Series of float64 on equal indexes", tuple(pd.Series(s.astype(np.float64), index=ON_DAYS.copy())
+                                                 for s in (HIGH, HIGH - 1, HIGH - 0.5)), ON_DAYS),
+    ("a Series on a RangeIndex", (pd.Series(HIGH), HIGH - 1, HIGH - 0.5), pd.RangeIndex(10)),
+]
+
+
+@pytest.mark.parametrize("case, given, index", RETURNED, ids=[c[0] for c in RETURNED])
+def test_arrays_give_arrays_and_series_give_series_on_their_index(case, given, index):
+    expected = [9.5, 0, 0, 13, 0, 0, 0, 8, 0, 0]
+    strokes = swingkit.stroke_vertices(*given)
+    results = [strokes, swingkit.vertex_line(strokes), swingkit.segment_line(strokes)]
+    for result in results:
+        if index is None:
+            assert type(result) is np.ndarray and result.dtype == np.float32
+        else:
+            assert isinstance(result, pd.Series) and result.dtype == np.float32
+            assert result.index.equals(index)
+    assert np.asarray(strokes).tolist() == expected
+    assert np.asarray(results[1])[3:8].tolist() == [13, 11.75, 10.5, 9.25, 8]
 
 
 def test_contiguous_float32_is_not_copied():

@@ -2,6 +2,7 @@
 samples and on the reader's table of good and bad files (written by the
 table's writer, tests/reader_cases.py), with the same messages and the same bits."""
 
+import os
 import subprocess
 import warnings
 from pathlib import Path
@@ -43,7 +44,7 @@ def read_quietly(path, scale):
 def expected_bars(path):
     """The generator's expected bars: attributes, then one row per bar."""
     lines = path.read_text().splitlines()
-    symbol, period, count, has_amount = lines[0].split("\t")
+    symbol, period, count, has_amount, *_ = lines[0].split("\t")  # then a text export's title
     rows = [line.split("\t") for line in lines[1:]]
     assert len(rows) == int(count)
     return symbol, period, has_amount == "1", rows
@@ -55,6 +56,11 @@ def bits32(values):
 
 def test_every_case_of_the_readers_table(table):
     for name, path, scale, expect, count, bars, parts in table:
+        if expect == "error" and not 0 <= scale <= 1_000_000:
+            # read_chart refuses such a scale as its argument, before reading.
+            with pytest.raises(ValueError, match=f"^price_scale must be 1 to 1000000, not {scale};"):
+                read_quietly(path, scale)
+            continue
         if expect == "error":
             with pytest.raises(swingkit.ChartFileError) as raised:
                 read_quietly(path, scale)
@@ -62,6 +68,8 @@ def test_every_case_of_the_readers_table(table):
             assert isinstance(raised.value, ValueError)
             assert message.startswith(str(path)), (name, message)
             for part in parts:
+                # Python names the tool's option as read_chart's argument.
+                part = part.replace("--price-scale", "price_scale=")
                 assert part in message, (name, part, message)
             continue
         chart, caught = read_quietly(path, scale)
@@ -88,7 +96,7 @@ def test_every_case_of_the_readers_table(table):
 
 def sample_files():
     return sorted(p for p in (REPO / "data").rglob("*") if p.is_file() and p.suffix.lower() in
-                  (".day", ".lc1", ".lc5", ".csv"))
+                  (".day", ".lc1", ".lc5", ".csv", ".txt"))
 
 
 @pytest.mark.parametrize("path", sample_files(), ids=lambda p: str(p.relative_to(REPO / "data")))
@@ -125,11 +133,71 @@ def test_vertices_of_a_read_chart_are_the_command_line_tools(name, file):
     assert [t.strftime(fmt) for t in table["time"]] == list(printed["time"])
 
 
-@pytest.mark.parametrize("scale,fault", [(0, "1 or more"), (1.5, "whole number"), (True, "whole number"),
-                                         ("100", "whole number")])
+@pytest.mark.parametrize("scale,fault", [
+    (0, "price_scale must be 1 to 1000000, not 0; None takes the scale from the file name"),
+    (-5, "price_scale must be 1 to 1000000, not -5;"),
+    (1_000_001, "price_scale must be 1 to 1000000, not 1000001;"),
+    (2**40, f"price_scale must be 1 to 1000000, not {2**40};"),
+    (np.int64(-2**63), f"not {-2**63};"),
+    (1.5, "price_scale must be a whole number, not 1.5"),
+    (True, "whole number"),
+    ("100", "whole number"),
+])
 def test_bad_price_scales(scale, fault):
-    with pytest.raises(ValueError, match=fault):
+    with pytest.raises(ValueError) as raised:
         swingkit.read_chart(REPO / "data/vipdoc/sh/lday/sh600000.day", price_scale=scale)
+    assert fault in str(raised.value)
+
+
+def test_a_message_of_the_reader_names_the_python_argument(tmp_path):
+    unknown = tmp_path / "sh990000.day"
+    unknown.write_bytes((REPO / "data/vipdoc/sh/lday/sh600000.day").read_bytes())
+    with pytest.raises(swingkit.ChartFileError) as raised:
+        swingkit.read_chart(unknown)
+    assert str(raised.value).endswith("; give one with price_scale=")
+    assert len(swingkit.read_chart(unknown, price_scale=100)) > 100
+
+
+SAMPLE = REPO / "data/csv/sh600000.csv"
+NAMES = [
+    # (case, the file's name as bytes, how read_chart is given it)
+    ("str", b"sh600000.csv", os.fsdecode),
+    ("pathlib.Path", b"sh600000.csv", lambda name: Path(os.fsdecode(name))),
+    ("bytes", b"sh600000.csv", bytes),
+    ("bytes, not UTF-8 (GBK)", b"\xc6\xd6\xb7\xa2.csv", bytes),
+    ("str with surrogate escapes from os.listdir", b"\xff\xfe.csv", os.fsdecode),
+    ("Path with surrogate escapes", b"\xed\xa0\x80.csv", lambda name: Path(os.fsdecode(name))),
+]
+
+
+@pytest.mark.parametrize("case, name, given", NAMES, ids=[c[0] for c in NAMES])
+def test_any_file_name_is_read(case, name, given, tmp_path):
+    folder = os.fsencode(tmp_path)
+    with open(os.path.join(folder, name), "wb") as file:
+        file.write(SAMPLE.read_bytes())
+    listed = [entry for entry in os.listdir(folder) if entry == name]
+    assert listed, "the name is the one the folder lists"
+    chart = swingkit.read_chart(given(os.path.join(folder, name)))
+    expected = swingkit.read_chart(SAMPLE)
+    assert chart.attrs["symbol"] == os.fsdecode(name[:-4])
+    assert np.array_equal(bits32(chart["close"]), bits32(expected["close"]))
+    # A bad file of such a name: the message names the file as Python does.
+    with open(os.path.join(folder, b"bad" + name), "wb") as file:
+        file.write(b"no,header\n")
+    with pytest.raises(swingkit.ChartFileError) as raised:
+        swingkit.read_chart(given(os.path.join(folder, b"bad" + name)))
+    assert str(raised.value).startswith(os.fsdecode(os.path.join(folder, b"bad" + name)) + ":")
+
+
+@pytest.mark.parametrize("path, error, message", [
+    ("data/csv/sh600000.csv\0.day", ValueError, "holds a NUL character"),
+    (b"x.day\0.csv", ValueError, "the file name 'x.day\\x00.csv' holds a NUL character"),
+    (600000, TypeError, "expected str, bytes or os.PathLike object, not int"),
+])
+def test_names_that_are_no_file_names(path, error, message):
+    with pytest.raises(error) as raised:
+        swingkit.read_chart(path)
+    assert message in str(raised.value)
 
 
 def test_a_given_price_scale_divides_the_prices():
@@ -147,3 +215,22 @@ def test_the_readme_example_prints_what_the_readme_says(capsys, monkeypatch):
     monkeypatch.chdir(REPO)
     exec(compile(code, "README.md", "exec"), {})
     assert capsys.readouterr().out.strip("\n") == printed
+
+
+def test_the_readme_plot_draws_the_lines_and_vertices(monkeypatch):
+    try:
+        import matplotlib
+    except ImportError:
+        pytest.fail("matplotlib is not installed (Debian's python3-matplotlib; tools/install-deps.sh installs it)")
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    text = (REPO / "README.md").read_text()
+    blocks = text[text.index("## Python"):].split("```")
+    code = next(b for b in blocks if b.startswith("python\n") and "swingkit.lines" in b)
+    monkeypatch.chdir(REPO)
+    plt.close("all")
+    exec(compile(code[len("python\n"):], "README.md", "exec"), {})
+    labels = [line.get_label() for line in plt.gca().get_lines()]
+    plt.close("all")
+    assert labels == ["close", "stroke", "segment", "stroke_vertex", "segment_vertex"]

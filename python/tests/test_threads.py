@@ -16,9 +16,13 @@ THREADS = 8
 def all_formulas(chart):
     high, low, close = chart
     strokes = swingkit.stroke_vertices(high, low, close)
-    table = swingkit.vertices(pd.DataFrame({"high": high, "low": low, "close": close}))
-    return [bits(strokes), bits(swingkit.vertex_line(strokes)), bits(swingkit.segment_line(strokes)),
-            table.bar.to_numpy(), bits(table.price)]
+    outputs = [bits(strokes), bits(swingkit.vertex_line(strokes)), bits(swingkit.segment_line(strokes))]
+    if not (np.isnan(high) | np.isnan(low) | (high < low)).any():
+        # vertices() and lines() refuse a high below its low and warn of NaN.
+        frame = pd.DataFrame({"high": high, "low": low, "close": close})
+        table, drawn = swingkit.vertices(frame), swingkit.lines(frame)
+        outputs += [table.bar.to_numpy(), bits(table.price)] + [bits(drawn[c]) for c in drawn.columns]
+    return outputs
 
 
 def test_threads_get_the_single_threaded_bits():

@@ -1,0 +1,505 @@
+#include "cli/files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace swingkit::cli {
+namespace fs = std::filesystem;
+namespace {
+
+#if defined(_WIN32)
+using PathChar = wchar_t;
+using NativePath = std::wstring;
+
+// Paths reach the tool in the ANSI code page, as the C library's fopen takes them.
+std::wstring Widen(const std::string& text) {
+    if (text.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+std::string SystemMessage(DWORD code) {
+    char* text = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = n > 0 && text != nullptr ? std::string(text, n) : "error " + std::to_string(code);
+    if (text != nullptr) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
+        message.pop_back();
+    }
+    return message;
+}
+
+std::string LastError() { return SystemMessage(GetLastError()); }
+
+NativePath Native(const std::string& path) { return Widen(OpenablePath(path)); }
+#else
+using PathChar = char;
+using NativePath = std::string;
+
+std::string LastError() { return std::strerror(errno); }
+#endif
+
+// The temporary files of writes in progress, for the signal handler. A slot
+// is free (0), being filled or emptied (1), holds a live path (2) or was
+// taken by the handler (3); a slot's path is freed only by the thread that
+// moved it from 2 to 1, so the handler never reads a path being freed.
+constexpr std::size_t kTemporarySlots = 1024;
+std::atomic<int> slotState[kTemporarySlots];
+std::atomic<PathChar*> slotPath[kTemporarySlots];
+
+// Returns the slot, or kTemporarySlots when all are taken (the file is then
+// written without the handler knowing it).
+std::size_t RegisterTemporary(const NativePath& path) {
+    for (std::size_t i = 0; i < kTemporarySlots; ++i) {
+        int expected = 0;
+        if (slotState[i].compare_exchange_strong(expected, 1)) {
+            auto* copy = new PathChar[path.size() + 1];
+            std::memcpy(copy, path.c_str(), (path.size() + 1) * sizeof(PathChar));
+            slotPath[i].store(copy);
+            slotState[i].store(2);
+            return i;
+        }
+    }
+    return kTemporarySlots;
+}
+
+void UnregisterTemporary(std::size_t slot) {
+    if (slot >= kTemporarySlots) return;
+    int expected = 2;
+    if (!slotState[slot].compare_exchange_strong(expected, 1)) return;  // the handler has it
+    delete[] slotPath[slot].exchange(nullptr);
+    slotState[slot].store(0);
+}
+
+extern "C" void RemoveTemporariesAndRaise(int signal) {
+    for (std::size_t i = 0; i < kTemporarySlots; ++i) {
+        if (slotState[i].exchange(3) == 2) {
+#if defined(_WIN32)
+            DeleteFileW(slotPath[i].load());
+#else
+            unlink(slotPath[i].load());
+#endif
+        }
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// The tests stop a write here, with its temporary file complete, to
+// interrupt it: SWINGKIT_TEST_HOLD_OUTPUT=1 holds it, =named also writes
+// through a named temporary file where an unnamed one would do.
+const char* TestHold() { return std::getenv("SWINGKIT_TEST_HOLD_OUTPUT"); }
+
+void HoldForTest(const std::string& path) {
+    if (TestHold() == nullptr) return;
+    std::fprintf(stderr, "swingkit: holding the output for %s\n", path.c_str());
+    std::fflush(stderr);
+    for (int i = 0; i < 600; ++i) {
+#if defined(_WIN32)
+        Sleep(100);
+#else
+        usleep(100000);
+#endif
+    }
+}
+
+#if defined(_WIN32)
+constexpr const char* kSeparators = "/\\";
+#else
+constexpr const char* kSeparators = "/";
+#endif
+
+// The folder part of `path`, its last separator included; empty for a bare name.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of(kSeparators);
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A temporary file's name beside `target`: hidden, unique to this process
+// and write, and never a chart file's name.
+std::string TemporaryName(const std::string& target, unsigned attempt) {
+    static std::atomic<unsigned> counter{0};
+#if defined(_WIN32)
+    const unsigned long pid = static_cast<unsigned long>(_getpid());
+#else
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+#endif
+    const std::string folder = FolderOf(target);
+    return folder + "." + target.substr(folder.size()) + "." + std::to_string(pid) + "-" +
+           std::to_string(counter++) + "-" + std::to_string(attempt) + ".tmp";
+}
+
+std::string Describe(const std::string& path, const char* what, const std::string& reason) {
+    return path + ": cannot " + what + ": " + reason;
+}
+
+#if defined(_WIN32)
+
+bool WriteAll(HANDLE file, std::string_view text) {
+    while (!text.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, text.data(), chunk, &written, nullptr)) return false;
+        text.remove_prefix(written);
+    }
+    return true;
+}
+
+bool WriteDirectly(const std::string& path, std::string_view text, std::string& error) {
+    const HANDLE file = CreateFileW(Native(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = Describe(path, "open it for writing", LastError());
+        return false;
+    }
+    const bool written = WriteAll(file, text);
+    if (!written) error = Describe(path, "write it", LastError());
+    CloseHandle(file);
+    return written;
+}
+
+bool IsOtherThanFile(const std::string& path) {
+    const HANDLE file = CreateFileW(Native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = GetFileType(file);
+    CloseHandle(file);
+    return type != FILE_TYPE_DISK;
+}
+
+bool WriteReplacing(const std::string& target, std::string_view text, std::string& error) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    std::string temporary;
+    NativePath nativeTemporary;
+    for (unsigned attempt = 0; file == INVALID_HANDLE_VALUE; ++attempt) {
+        temporary = TemporaryName(target, attempt);
+        nativeTemporary = Native(temporary);
+        file = CreateFileW(nativeTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt >= 100)) {
+            error = Describe(target, "open it for writing", LastError());
+            return false;
+        }
+    }
+    const std::size_t slot = RegisterTemporary(nativeTemporary);
+    bool ok = WriteAll(file, text);
+    if (!ok) error = Describe(target, "write it", LastError());
+    if (!CloseHandle(file) && ok) {
+        error = Describe(target, "write it", LastError());
+        ok = false;
+    }
+    if (ok) HoldForTest(target);
+    if (ok && !MoveFileExW(nativeTemporary.c_str(), Native(target).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = Describe(target, "replace it", LastError());
+        ok = false;
+    }
+    if (!ok) DeleteFileW(nativeTemporary.c_str());
+    UnregisterTemporary(slot);
+    return ok;
+}
+
+bool WriteStdout(std::string_view text, std::string& error) {
+    std::fflush(stdout);
+    _setmode(_fileno(stdout), _O_BINARY);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        error = Describe("stdout", "write", std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+#else
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(fd, text.data(), std::min<std::size_t>(text.size(), 1u << 30));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool WriteDirectly(const std::string& path, std::string_view text, std::string& error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = Describe(path, "open it for writing", LastError());
+        return false;
+    }
+    bool ok = WriteAll(fd, text);
+    if (!ok) error = Describe(path, "write it", LastError());
+    if (close(fd) != 0 && ok) {
+        error = Describe(path, "write it", LastError());
+        ok = false;
+    }
+    return ok;
+}
+
+bool IsOtherThanFile(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+// A file that replaces another keeps its permissions (a private table stays private).
+void KeepMode(int fd, const std::string& target) {
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
+}
+
+// Gives the complete temporary file its name and renames it over the
+// target. `fd` is an unnamed file (O_TMPFILE) linked in here, or -1 when
+// `temporary` already names it.
+bool LinkAndRename(int fd, const std::string& target, std::string& error) {
+    std::string temporary;
+    std::size_t slot = kTemporarySlots;
+    for (unsigned attempt = 0;; ++attempt) {
+        temporary = TemporaryName(target, attempt);
+        slot = RegisterTemporary(temporary);
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+        const int code = errno;
+        UnregisterTemporary(slot);
+        if (code != EEXIST || attempt >= 100) {
+            error = Describe(target, "write it", std::strerror(code));
+            return false;
+        }
+    }
+    const bool renamed = rename(temporary.c_str(), target.c_str()) == 0;
+    if (!renamed) {
+        error = Describe(target, "replace it", LastError());
+        unlink(temporary.c_str());
+    }
+    UnregisterTemporary(slot);
+    return renamed;
+}
+
+// Through an unnamed temporary file, which nothing can leave behind, not
+// even SIGKILL. Returns false with `tried` unset when the file system has no
+// unnamed files (or no /proc to name one by).
+bool WriteThroughUnnamed(const std::string& target, std::string_view text, bool& tried, std::string& error) {
+    tried = false;
+#if defined(O_TMPFILE)
+    if (access("/proc/self/fd", X_OK) != 0) return false;
+    std::string folder = FolderOf(target);
+    if (folder.empty()) folder = ".";
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EISDIR || errno == EOPNOTSUPP || errno == EINVAL) return false;
+        tried = true;
+        error = Describe(target, "open it for writing", LastError());
+        return false;
+    }
+    tried = true;
+    KeepMode(fd, target);
+    bool ok = WriteAll(fd, text);
+    if (!ok) error = Describe(target, "write it", LastError());
+    if (ok) HoldForTest(target);
+    if (ok) ok = LinkAndRename(fd, target, error);
+    close(fd);
+    return ok;
+#else
+    (void)target, (void)text, (void)error;
+    return false;
+#endif
+}
+
+bool WriteThroughNamed(const std::string& target, std::string_view text, std::string& error) {
+    std::string temporary;
+    std::size_t slot = kTemporarySlots;
+    int fd = -1;
+    for (unsigned attempt = 0; fd < 0; ++attempt) {
+        temporary = TemporaryName(target, attempt);
+        slot = RegisterTemporary(temporary);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            const int code = errno;
+            UnregisterTemporary(slot);
+            if (code != EEXIST || attempt >= 100) {
+                error = Describe(target, "open it for writing", std::strerror(code));
+                return false;
+            }
+        }
+    }
+    KeepMode(fd, target);
+    bool ok = WriteAll(fd, text);
+    if (!ok) error = Describe(target, "write it", LastError());
+    if (close(fd) != 0 && ok) {
+        error = Describe(target, "write it", LastError());
+        ok = false;
+    }
+    if (ok) HoldForTest(target);
+    if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+        error = Describe(target, "replace it", LastError());
+        ok = false;
+    }
+    if (!ok) unlink(temporary.c_str());
+    UnregisterTemporary(slot);
+    return ok;
+}
+
+bool WriteReplacing(const std::string& target, std::string_view text, std::string& error) {
+    const char* hold = TestHold();
+    if (hold == nullptr || std::strcmp(hold, "named") != 0) {
+        bool tried = false;
+        const bool written = WriteThroughUnnamed(target, text, tried, error);
+        if (tried) return written;
+    }
+    return WriteThroughNamed(target, text, error);
+}
+
+bool WriteStdout(std::string_view text, std::string& error) {
+    std::fflush(stdout);
+    if (!WriteAll(STDOUT_FILENO, text)) {
+        error = Describe("stdout", "write", LastError());
+        return false;
+    }
+    return true;
+}
+
+#endif
+
+}  // namespace
+
+bool WriteOutput(const std::string& path, std::string_view text, std::string& error) {
+    if (path.empty() || path == "-") return WriteStdout(text, error);
+    // A symlink stays and its file is replaced.
+    std::error_code ec;
+    std::string target = path;
+    if (fs::is_symlink(fs::path(path), ec)) {
+        const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
+        if (!ec) target = resolved.string();
+    }
+    if (IsOtherThanFile(target)) return WriteDirectly(target, text, error);
+    if (!WriteReplacing(target, text, error)) {
+        if (target != path) error = path + " (" + error + ")";
+        return false;
+    }
+    return true;
+}
+
+void RemoveTemporaryFilesOnSignal() {
+    for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, RemoveTemporariesAndRaise);
+#if !defined(_WIN32)
+    std::signal(SIGHUP, RemoveTemporariesAndRaise);
+#endif
+}
+
+bool IdOf(const std::string& path, FileId& id) {
+#if defined(_WIN32)
+    const HANDLE file = CreateFileW(Native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    if (!known) return false;
+    id.device = info.dwVolumeSerialNumber;
+    id.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    return true;
+#else
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return false;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.index = static_cast<std::uint64_t>(st.st_ino);
+    return true;
+#endif
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    FileId first, second;
+    return IdOf(a, first) && IdOf(b, second) && first == second;
+}
+
+bool ListFolder(const std::string& path, std::vector<std::string>& names, std::string& reason) {
+    names.clear();
+#if defined(_WIN32)
+    // The C library's folder listing stops at MAX_PATH, whatever the prefix.
+    std::wstring pattern = Native(path);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                         nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) {
+        reason = LastError();
+        return false;
+    }
+    bool complete = true;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const int n = WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0,
+                                          nullptr, nullptr);
+        std::string narrow(static_cast<std::size_t>(n), '\0');
+        WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), narrow.data(), n, nullptr,
+                            nullptr);
+        names.push_back(std::move(narrow));
+    } while (FindNextFileW(find, &found));
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        reason = LastError();
+        complete = false;
+    }
+    FindClose(find);
+    return complete;
+#else
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(path), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    if (ec) reason = ec.message();
+    return !ec;
+#endif
+}
+
+std::string OpenablePath(const std::string& path) {
+#if defined(_WIN32)
+    // Folders stop at 248 characters without the prefix, files at 260.
+    if (path.size() < 240 || path.rfind("\\\\?\\", 0) == 0) return path;
+    // The prefix turns off the system's own clean-up of the path: ".", ".."
+    // and relative paths are resolved first.
+    // (GetFullPathNameA stops at MAX_PATH itself.)
+    std::wstring wide(32768, L'\0');
+    const DWORD n = GetFullPathNameW(Widen(path).c_str(), static_cast<DWORD>(wide.size()), wide.data(), nullptr);
+    if (n == 0 || n >= wide.size()) return path;
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+    std::string full(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), full.data(), bytes, nullptr, nullptr);
+    std::replace(full.begin(), full.end(), '/', '\\');
+    if (full.rfind("\\\\", 0) == 0) return "\\\\?\\UNC\\" + full.substr(2);
+    return "\\\\?\\" + full;
+#else
+    return path;
+#endif
+}
+
+}  // namespace swingkit::cli
