@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the module for Linux and for
+# The main job: installs what is missing, builds the modules for Linux and for
 # 32-bit and 64-bit Windows and the command-line tool for Linux and 64-bit
 # Windows into dist/, runs the stand-in host on the sample chart, and ends
 # with the tool on the samples the project ships, drawing the sample chart
@@ -19,6 +19,7 @@ done
 echo
 echo "== artifacts"
 ls -l dist/linux/libswingkit.so dist/x86/swingkit.dll dist/x64/swingkit.dll \
+      dist/linux/libswingkit-plus.so dist/x86/swingkit-plus.dll dist/x64/swingkit-plus.dll \
       dist/linux/swingkit dist/x64/swingkit.exe
 echo
 echo "== stand-in host on data/sample_chart.csv"

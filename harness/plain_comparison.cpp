@@ -27,6 +27,11 @@ void SWINGKIT_CDECL PlainSegmentLine(int32_t count, float* out, const float* inA
     if (count > 0) (void)reference::SegmentLine(count, out, inA);
 }
 
+void SWINGKIT_CDECL PlainSegmentVertices(int32_t count, float* out, const float* inA, const float*,
+                                         const float*) {
+    if (count > 0) (void)reference::SegmentVertices(count, out, inA);
+}
+
 struct PlainRow {
     int number;
     FormulaFunc func;
@@ -37,6 +42,7 @@ constexpr PlainRow kPlainFormulas[] = {
     {1, &PlainStrokeVertices},
     {2, &PlainVertexLine},
     {3, &PlainSegmentLine},
+    {4, &PlainSegmentVertices},
 };
 
 constexpr bool CoversTheList() {
@@ -105,6 +111,7 @@ std::vector<std::string> CompareWithPlain(const FormulaFunc funcs[], const std::
                                           const std::vector<NamedSeries>& series, std::size_t limit) {
     std::vector<std::string> problems;
     for (std::size_t f = 0; kFormulaList[f].number != 0 && problems.size() < limit; ++f) {
+        if (funcs[f] == nullptr) continue;
         const FormulaInfo& info = kFormulaList[f];
         const FormulaFunc plain = PlainFormula(info.number);
         const std::string name = std::string(info.name) + " on ";

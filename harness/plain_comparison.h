@@ -41,10 +41,11 @@ std::vector<NamedSeries> ComparisonSeries(const std::vector<NamedChart>& charts,
 std::string FirstDifference(const std::string& what, const std::vector<float>& actual,
                             const std::vector<float>& plain);
 
-// Runs every formula of the list (`funcs[k]` is the function of row k) and
-// its plain reference on `charts` (formulas on bars) and `series` (vertex
-// formulas), `out` filled with garbage before each call, and returns one
-// message per series whose outputs differ, at most `limit` of them.
+// Runs every formula of the list (`funcs[k]` is the function of row k, null
+// for a formula the module lacks, which is left out) and its plain reference
+// on `charts` (formulas on bars) and `series` (vertex formulas), `out` filled
+// with garbage before each call, and returns one message per series whose
+// outputs differ, at most `limit` of them.
 std::vector<std::string> CompareWithPlain(const FormulaFunc funcs[], const std::vector<NamedChart>& charts,
                                           const std::vector<NamedSeries>& series, std::size_t limit = 20);
 

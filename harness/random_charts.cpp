@@ -122,18 +122,18 @@ std::vector<RandomOutput> RunRandomInputs(const FormulaFunc funcs[], const Rando
     // series that the vertex formulas then read.
     std::vector<float> strokes;
     for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {
-        if (kFormulaList[f].input != FormulaInput::Bars) continue;
+        if (funcs[f] == nullptr || kFormulaList[f].input != FormulaInput::Bars) continue;
         std::vector<float> series(chart.high.size(), 0.0f);
         funcs[f](count, series.data(), chart.high.data(), chart.low.data(), chart.close.data());
         if (kFormulaList[f].number == kStrokeVerticesFormula) strokes = series;
         outputs.push_back({"chart", f, std::move(series)});
     }
     for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {
-        if (kFormulaList[f].input != FormulaInput::VertexSeries) continue;
+        if (funcs[f] == nullptr || kFormulaList[f].input != FormulaInput::VertexSeries) continue;
         outputs.push_back({"strokes", f, RunOnVertices(funcs[f], strokes, 0.0f)});
     }
     for (std::size_t f = 0; kFormulaList[f].number != 0; ++f) {
-        if (kFormulaList[f].input != FormulaInput::VertexSeries) continue;
+        if (funcs[f] == nullptr || kFormulaList[f].input != FormulaInput::VertexSeries) continue;
         outputs.push_back({"vertices", f, RunOnVertices(funcs[f], inputs.vertices, -1.0f)});
     }
     return outputs;

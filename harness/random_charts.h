@@ -49,10 +49,11 @@ struct RandomOutput {
     std::vector<float> series;
 };
 
-// Every formula of the list (`funcs[k]` is the function of row k) on
-// `inputs`, always in the same order: the bar formulas on the chart, the
-// vertex formulas on formula 1's output and on the vertex series (with -1 in
-// `out` beforehand, to show which bars a formula leaves alone).
+// Every formula of the list (`funcs[k]` is the function of row k, null for a
+// formula the module lacks, which is left out) on `inputs`, always in the
+// same order: the bar formulas on the chart, the vertex formulas on formula
+// 1's output and on the vertex series (with -1 in `out` beforehand, to show
+// which bars a formula leaves alone).
 std::vector<RandomOutput> RunRandomInputs(const FormulaFunc funcs[], const RandomInputs& inputs);
 
 // Runs RunRandomInputs over `charts` seeds from `seed` on and writes every

@@ -17,11 +17,12 @@ struct ThreadCheckCounts {
     uint64_t seed = 1;
 };
 
-// Runs every formula of the list (`funcs[k]` is the function of row k) over
-// seeded random inputs, first on the calling thread, then on `threads`
-// threads started together, each taking the charts in its own order so that
-// at any moment the threads work on different charts, and compares every
-// output of every round bit for bit with the single-threaded one. Returns a
+// Runs every formula of the list (`funcs[k]` is the function of row k, null
+// for a formula the module lacks, which is left out) over seeded random
+// inputs, first on the calling thread, then on `threads` threads started
+// together, each taking the charts in its own order so that at any moment the
+// threads work on different charts, and compares every output of every round
+// bit for bit with the single-threaded one. Returns a
 // line for each thread whose outputs differed (nothing when all agree).
 std::vector<std::string> CheckConcurrentCalls(const FormulaFunc funcs[], const ThreadCheckCounts& counts);
 

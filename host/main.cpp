@@ -36,7 +36,8 @@ constexpr std::size_t kRows = std::size(kFormulaList);
 
 struct Session {
     Module module;
-    FormulaFunc formulas[kRows] = {};  // by row of the formula list
+    const ModuleInfo* info = nullptr;
+    FormulaFunc formulas[kRows] = {};  // by row of the formula list; null where the module lacks it
     int failures = 0;
 };
 
@@ -60,8 +61,15 @@ int RowOf(int number) {
 
 // Registers as the terminal does and reads the table as bytes: the number at
 // offset 0, the function address at offset 2, rows of 2 + pointer size bytes,
-// in the order of the formula list and ended by a row of zeros.
+// the formulas of the list that the module (named by its file) holds, in the
+// list's order, and a row of zeros.
 bool LoadTable(Session& s, const std::string& path) {
+    s.info = host::ModuleOfFile(path);
+    if (s.info == nullptr) {
+        std::fprintf(stderr, "swingkit_host: %s is named after no module of the formula list\n",
+                     path.c_str());
+        return false;
+    }
     std::string error;
     if (!s.module.Open(path, error)) {
         std::fprintf(stderr, "swingkit_host: %s\n", error.c_str());
@@ -97,22 +105,25 @@ bool LoadTable(Session& s, const std::string& path) {
     const unsigned char* bytes = static_cast<const unsigned char*>(table);
     bool layoutOk = true;
     std::string rows;
+    std::size_t t = 0;  // row of the table
     for (std::size_t k = 0; k < kRows; ++k) {
-        const unsigned char* row = bytes + k * kRowBytes;
+        const bool endRow = kFormulaList[k].number == 0;
+        if (!endRow && (kFormulaList[k].modules & s.info->bit) == 0) continue;
+        const unsigned char* row = bytes + t++ * kRowBytes;
         const int number = static_cast<int16_t>(row[0] | (row[1] << 8));
         void* func = nullptr;
         std::memcpy(&func, row + 2, sizeof func);
-        const bool endRow = kFormulaList[k].number == 0;
         layoutOk = layoutOk && number == kFormulaList[k].number && (endRow == (func == nullptr));
         if (!endRow && func != nullptr) {
             std::memcpy(&s.formulas[k], &func, sizeof func);
         }
         char text[64];
-        std::snprintf(text, sizeof text, "%s%d -> %s", k ? ", " : "", number,
+        std::snprintf(text, sizeof text, "%s%d -> %s", rows.empty() ? "" : ", ", number,
                       func ? "function" : "null");
         rows += text;
     }
-    Report(s, layoutOk, "table rows of " + std::to_string(kRowBytes) + " bytes: " + rows);
+    Report(s, layoutOk,
+           std::string(s.info->name) + ": table rows of " + std::to_string(kRowBytes) + " bytes: " + rows);
     return layoutOk;
 }
 
@@ -125,6 +136,7 @@ int RunCheck(const std::string& modulePath, const std::string& casesPath) {
         return 1;
     }
     for (std::size_t k = 0; kFormulaList[k].number != 0; ++k) {
+        if (s.formulas[k] == nullptr) continue;
         const int number = kFormulaList[k].number;
         const std::vector<std::string> problems = CheckEmptyCounts(number, s.formulas[k]);
         Report(s, problems.empty(),
@@ -137,13 +149,19 @@ int RunCheck(const std::string& modulePath, const std::string& casesPath) {
         std::fprintf(stderr, "swingkit_host: %s\n", error.c_str());
         return 1;
     }
+    int skipped = 0;
     for (const FormulaCase& c : cases) {
         const int row = RowOf(c.formula);
+        if (s.formulas[row] == nullptr) {
+            ++skipped;
+            continue;
+        }
         const std::vector<std::string> problems =
             CheckCase(c, kFormulaList[row], s.formulas[row]);
         Report(s, problems.empty(), "formula " + std::to_string(c.formula) + " case " + c.name);
         for (const std::string& p : problems) std::printf("       %s (%s)\n", p.c_str(), c.where.c_str());
     }
+    if (skipped > 0) std::printf("     %d case(s) of formulas that %s does not hold\n", skipped, s.info->name);
     std::printf("%s: %d check(s) failed\n", s.failures == 0 ? "passed" : "FAILED", s.failures);
     return s.failures == 0 ? 0 : 1;
 }

@@ -92,12 +92,33 @@ bool ReadFormulaFuncs(const Module& module, FormulaFuncs& table, std::string& er
         error = "RegisterTdxFunc is missing or gave no table";
         return false;
     }
-    // Rows of 2 + pointer size bytes: the number, then the function address.
+    // Rows of 2 + pointer size bytes: the number, then the function address,
+    // ended by a row numbered 0; at most one row per formula of the list.
+    for (FormulaFunc& f : table) f = nullptr;
     for (std::size_t k = 0; k < std::size(table); ++k) {
-        std::memcpy(&table[k], static_cast<const unsigned char*>(rows) + k * (2 + sizeof(void*)) + 2,
-                    sizeof(FormulaFunc));
+        const unsigned char* row = static_cast<const unsigned char*>(rows) + k * (2 + sizeof(void*));
+        int16_t number = 0;
+        std::memcpy(&number, row, sizeof number);
+        if (number == 0) return true;
+        const FormulaInfo* info = FindFormula(number);
+        if (info == nullptr) {
+            error = "the table holds formula " + std::to_string(number) + ", which the list lacks";
+            return false;
+        }
+        std::memcpy(&table[info - kFormulaList], row + 2, sizeof(FormulaFunc));
     }
-    return true;
+    error = "the table has no end row";
+    return false;
+}
+
+const ModuleInfo* ModuleOfFile(const std::string& path) {
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    name = name.substr(0, name.find('.'));
+    if (name.rfind("lib", 0) == 0) name = name.substr(3);
+    for (const ModuleInfo& m : kModules) {
+        if (name == m.name) return &m;
+    }
+    return nullptr;
 }
 
 }  // namespace swingkit::host

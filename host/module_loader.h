@@ -36,11 +36,19 @@ private:
 // True where exports also have ordinals (Windows).
 bool HasOrdinals();
 
-// The function of each row of the formula list, as the module's table gives it.
+// The module of kModules that the file at `path` holds, by its name:
+// "libswingkit-plus.so" and "swingkit-plus.dll" hold swingkit-plus. Null for
+// any other name.
+const ModuleInfo* ModuleOfFile(const std::string& path);
+
+// The function of each row of the formula list, as the module's table gives
+// it; null for the formulas the module does not hold.
 using FormulaFuncs = FormulaFunc[std::size(kFormulaList)];
 
 // Registers with `module` as the terminal does and copies the function of
-// every row of its table into `table`; on failure returns false and says why.
+// each row of its table to the entry of `table` for the formula of that
+// number; on failure (no table, a number the list lacks) returns false and
+// says why.
 bool ReadFormulaFuncs(const Module& module, FormulaFuncs& table, std::string& error);
 
 }  // namespace swingkit::host

@@ -21,4 +21,9 @@ void SWINGKIT_CDECL SegmentLine(int32_t count, float* out, const float* inA, con
     swingkit::SegmentLine(count, out, inA);
 }
 
+void SWINGKIT_CDECL SegmentVertices(int32_t count, float* out, const float* inA, const float*,
+                                    const float*) {
+    swingkit::SegmentVertices(count, out, inA);
+}
+
 }  // namespace swingkit::abi

@@ -5,6 +5,7 @@
 // here, plus its hand-worked cases and, in the harness, its plain reference.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "plugin/formula_abi.h"
@@ -25,6 +26,9 @@ void SWINGKIT_CDECL VertexLine(int32_t count, float* out, const float* inA, cons
 // Formula 3: the segment line of the stroke-vertex series `inA`.
 void SWINGKIT_CDECL SegmentLine(int32_t count, float* out, const float* inA, const float* inB,
                                 const float* inC);
+// Formula 4: the segment vertices of the stroke-vertex series `inA`.
+void SWINGKIT_CDECL SegmentVertices(int32_t count, float* out, const float* inA, const float* inB,
+                                    const float* inC);
 
 // The entry point the terminal calls for the adapter `Adapter`: it returns at
 // once for a count of 0 or less, and runs the adapter in the default
@@ -48,10 +52,30 @@ enum class FormulaInput : int32_t {
     VertexSeries,  // `inA` only; `inB` and `inC` are never read
 };
 
-// The modules a formula is built into, as bits.
-enum FormulaModules : uint8_t {
-    kInSwingkit = 1,  // swingkit.dll, libswingkit.so
+// The modules a formula is built into, as bits of FormulaInfo::modules.
+inline constexpr uint8_t kInSwingkit = 1;      // swingkit.dll, libswingkit.so
+inline constexpr uint8_t kInSwingkitPlus = 2;  // swingkit-plus.dll, libswingkit-plus.so
+inline constexpr uint8_t kInBoth = kInSwingkit | kInSwingkitPlus;
+
+struct ModuleInfo {
+    const char* name;  // of its file, without "lib" and the extension
+    uint8_t bit;
 };
+
+inline constexpr ModuleInfo kModules[] = {
+    {"swingkit", kInSwingkit},
+    {"swingkit-plus", kInSwingkitPlus},
+};
+
+// The bit of the module named `name`, or 0.
+constexpr uint8_t ModuleBit(const char* name) {
+    for (const ModuleInfo& m : kModules) {
+        std::size_t k = 0;
+        while (m.name[k] != '\0' && m.name[k] == name[k]) ++k;
+        if (m.name[k] == name[k]) return m.bit;
+    }
+    return 0;
+}
 
 // The adapter of a row, as its constructor takes it.
 template <FormulaFunc Adapter>
@@ -66,7 +90,7 @@ struct FormulaInfo {
     // True when every bar of `out` is written, so that the result does not
     // depend on what `out` held; false when bars outside the vertices keep it.
     bool writesEveryBar = false;
-    uint8_t modules = 0;  // FormulaModules bits
+    uint8_t modules = 0;  // the kIn... bits of the modules that take it
 
     constexpr FormulaInfo() = default;
     template <FormulaFunc Adapter>
@@ -78,12 +102,11 @@ struct FormulaInfo {
 
 // Ended by a row of zeros, like the table built from it.
 inline constexpr FormulaInfo kFormulaList[] = {
-    {1, "StrokeVertices", AdapterOf<&abi::StrokeVertices>{}, FormulaInput::Bars, true,
-     kInSwingkit},
-    {2, "VertexLine", AdapterOf<&abi::VertexLine>{}, FormulaInput::VertexSeries, false,
-     kInSwingkit},
-    {3, "SegmentLine", AdapterOf<&abi::SegmentLine>{}, FormulaInput::VertexSeries, true,
-     kInSwingkit},
+    {1, "StrokeVertices", AdapterOf<&abi::StrokeVertices>{}, FormulaInput::Bars, true, kInBoth},
+    {2, "VertexLine", AdapterOf<&abi::VertexLine>{}, FormulaInput::VertexSeries, false, kInBoth},
+    {3, "SegmentLine", AdapterOf<&abi::SegmentLine>{}, FormulaInput::VertexSeries, true, kInBoth},
+    {4, "SegmentVertices", AdapterOf<&abi::SegmentVertices>{}, FormulaInput::VertexSeries, true,
+     kInSwingkitPlus},
     {},
 };
 

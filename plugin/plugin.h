@@ -8,7 +8,7 @@
 #include "plugin/formula_abi.h"
 
 #if defined(_WIN32)
-#define SWINGKIT_EXPORT  // exported through swingkit.def, by name and ordinal 1
+#define SWINGKIT_EXPORT  // exported through the module's .def file, by name and ordinal 1
 #else
 #define SWINGKIT_EXPORT __attribute__((visibility("default")))
 #endif

@@ -104,9 +104,10 @@ int main(int argc, char** argv) {
         const harness::Chart chart = harness::MakeRandomChart(seed);
         const int32_t count = static_cast<int32_t>(chart.high.size());
         std::vector<float> strokes(chart.high.size()), line(chart.high.size()), again(chart.high.size());
-        h.funcs[FindFormula(kStrokeVerticesFormula) - kFormulaList](count, strokes.data(), chart.high.data(),
-                                               chart.low.data(), chart.close.data());
+        h.funcs[FindFormula(kStrokeVerticesFormula) - kFormulaList](
+            count, strokes.data(), chart.high.data(), chart.low.data(), chart.close.data());
         for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
+            if (h.funcs[f - kFormulaList] == nullptr) continue;
             const float* inA = f->input == FormulaInput::Bars ? chart.high.data() : strokes.data();
             std::fill(line.begin(), line.end(), 0.0f);
             std::fill(again.begin(), again.end(), 0.0f);

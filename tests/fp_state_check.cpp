@@ -151,6 +151,9 @@ public:
         return false;
     }
 
+    // Whether the module holds formula `number`.
+    bool Holds(int number) const { return funcs_[FindFormula(number) - kFormulaList] != nullptr; }
+
     void Run(const Case& c, std::vector<float>& out) const {
         out.assign(c.inA.size(), 0.0f);
         const float* inB = c.inB.empty() ? nullptr : c.inB.data();
@@ -164,17 +167,28 @@ private:
     host::FormulaFuncs funcs_ = {};
 };
 
-void AddSeriesCases(std::vector<Case>& cases, const std::string& name, const std::vector<float>& s) {
-    cases.push_back({name + " (formula 2)", 2, s, {}, {}});
-    cases.push_back({name + " (formula 3)", 3, s, {}, {}});
+// The cases of every formula of the module that reads `input`.
+void AddCases(std::vector<Case>& cases, const std::string& name, FormulaInput input, const Case& c,
+              const Formulas& formulas) {
+    for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
+        if (f->input != input || !formulas.Holds(f->number)) continue;
+        const std::string title = name + " (formula " + std::to_string(f->number) + ")";
+        cases.push_back({title, f->number, c.inA, c.inB, c.inC});
+    }
+}
+
+void AddSeriesCases(std::vector<Case>& cases, const std::string& name, const std::vector<float>& s,
+                    const Formulas& formulas) {
+    AddCases(cases, name, FormulaInput::VertexSeries, {"", 0, s, {}, {}}, formulas);
 }
 
 void AddChartCases(std::vector<Case>& cases, const std::string& name, const Chart& chart,
                    const Formulas& formulas) {
-    cases.push_back({name + " (formula 1)", 1, chart.high, chart.low, chart.close});
+    const Case bars{"", kStrokeVerticesFormula, chart.high, chart.low, chart.close};
+    AddCases(cases, name, FormulaInput::Bars, bars, formulas);
     std::vector<float> strokes;
-    formulas.Run(cases.back(), strokes);
-    AddSeriesCases(cases, name + " strokes", strokes);
+    formulas.Run(bars, strokes);
+    AddSeriesCases(cases, name + " strokes", strokes, formulas);
 }
 
 std::vector<Case> MakeCases(const Formulas& formulas) {
@@ -197,19 +211,20 @@ std::vector<Case> MakeCases(const Formulas& formulas) {
     for (std::size_t i = 0; i < infVertices.size(); i += 3) {
         infVertices[i] = (i % 2) ? kInf : 5.0f + static_cast<float>(i);
     }
-    AddSeriesCases(cases, "+inf vertices", infVertices);
+    AddSeriesCases(cases, "+inf vertices", infVertices, formulas);
     // Denormal vertices: the joins' values are denormal too (FTZ flushes
     // them), and DAZ would make the vertices vanish.
     std::vector<float> denormalVertices(40, 0.0f);
     for (uint32_t i = 1; i < 40; i += 4) denormalVertices[i] = FloatOf(37 * i * i + 11);
-    AddSeriesCases(cases, "denormal vertices", denormalVertices);
+    AddSeriesCases(cases, "denormal vertices", denormalVertices, formulas);
     AddSeriesCases(cases, "NaN, -0 and huge vertices",
-                   {1.0f, kNaN, -0.0f, 3.0e38f, -kInf, 2.0f, kNaN, 3.4028235e38f, 0.5f});
+                   {1.0f, kNaN, -0.0f, 3.0e38f, -kInf, 2.0f, kNaN, 3.4028235e38f, 0.5f}, formulas);
 
     // Seeded charts and vertex series: every rounding of the joins.
     for (uint64_t seed = 1; seed <= 40; ++seed) {
         AddChartCases(cases, "random chart " + std::to_string(seed), MakeRandomChart(seed), formulas);
-        AddSeriesCases(cases, "random vertex series " + std::to_string(seed), MakeRandomVertexSeries(seed));
+        AddSeriesCases(cases, "random vertex series " + std::to_string(seed), MakeRandomVertexSeries(seed),
+                       formulas);
     }
     return cases;
 }

@@ -77,6 +77,7 @@ bool Cycle(const char* path, const harness::Chart& chart, std::vector<std::vecto
     outputs.assign(std::size(funcs) - 1, std::vector<float>(chart.high.size(), 0.0f));
     const std::vector<float>& strokes = outputs[static_cast<std::size_t>(FindFormula(kStrokeVerticesFormula) - kFormulaList)];
     for (std::size_t k = 0; kFormulaList[k].number != 0; ++k) {
+        if (funcs[k] == nullptr) continue;
         const bool onBars = kFormulaList[k].input == FormulaInput::Bars;
         funcs[k](count, outputs[k].data(), onBars ? chart.high.data() : strokes.data(),
                  chart.low.data(), chart.close.data());

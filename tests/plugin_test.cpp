@@ -15,8 +15,9 @@ TEST(FormulaTable, RegisterFillsANullVariableWithTheListedFormulas) {
     const FormulaEntry* table = nullptr;
     ASSERT_EQ(RegisterTdxFunc(&table), 1);
     ASSERT_NE(table, nullptr);
-    // The table has the list's rows in its order, each number once, and the
-    // end row, number 0, last.
+    // The library the tests link has every row of the list, in its order,
+    // each number once, and the end row, number 0, last; each module's table
+    // is checked by the stand-in host.
     const std::size_t rows = std::size(kFormulaList);
     for (std::size_t k = 0; k < rows; ++k) {
         // Copies: a reference to a packed field would be misaligned.

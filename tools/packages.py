@@ -1,11 +1,13 @@
 """The release packages, from the linux, x86 and x64 builds under build/:
 
-  dist/swingkit-VERSION-windows.zip       both bitnesses' DLLs in dll-32bit/ and
+  dist/swingkit-VERSION-windows.zip       both bitnesses' DLLs (swingkit.dll and
+                                          swingkit-plus.dll) in dll-32bit/ and
                                           dll-64bit/, swingkit.exe, the guides,
                                           the formulas to paste, the licence,
                                           the changelog and SHA256SUMS.txt
   dist/swingkit-VERSION-linux-x86_64.tar.gz
-                                          bin/swingkit, lib/libswingkit.so, the
+                                          bin/swingkit, lib/libswingkit.so,
+                                          lib/libswingkit-plus.so, the
                                           public header and the same texts
 
 Each build's files are what `cmake --install --strip` puts into a fresh
@@ -241,7 +243,8 @@ def check_zip(path, version):
             if not info.filename.isascii() or not info.filename.startswith(top):
                 fail(f"{path}: entry {info.filename!r} is not an ASCII name under {top}")
             contents[info.filename[len(top):]] = archive.read(info)
-    for required in ("dll-32bit/swingkit.dll", "dll-64bit/swingkit.dll", "swingkit.exe",
+    for required in ("dll-32bit/swingkit.dll", "dll-64bit/swingkit.dll", "dll-32bit/swingkit-plus.dll",
+                     "dll-64bit/swingkit-plus.dll", "swingkit.exe",
                      "README-zh.txt", "README-en.txt", "LICENSE.txt", "CHANGELOG.md",
                      "SHA256SUMS.txt", "formulas/indicator.txt"):
         if required not in contents:
@@ -286,7 +289,8 @@ def check_tarball(path, version, work):
             archive.extractall(work, filter="data")
         else:
             archive.extractall(work)
-    for required in ("bin/swingkit", "lib/libswingkit.so", "include/swingkit/swingkit.h",
+    for required in ("bin/swingkit", "lib/libswingkit.so", "lib/libswingkit-plus.so",
+                     "include/swingkit/swingkit.h",
                      "README-zh.txt", "README-en.txt", "LICENSE", "CHANGELOG.md", "SHA256SUMS.txt"):
         if required not in contents:
             fail(f"{path}: no {required}")
