@@ -1,6 +1,7 @@
 // swingkit: strokes and segments of the terminal's chart files, computed by
 // the same formula code as the plug-in module.
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -16,6 +17,7 @@
 #include "chart/theme.h"
 
 #include "cli/charts.h"
+#include "cli/events.h"
 #include "cli/files.h"
 #include "cli/names.h"
 #include "cli/progress.h"
@@ -55,14 +57,45 @@ bool OutputIsInput(const std::string& output, const std::string& input) {
     return true;
 }
 
-// --price-scale, the same for every command.
-void AddPriceScaleOption(CLI::App& command, int& scale) {
-    command.add_option("--price-scale", scale,
-                       "Divide .day prices by this (100 or 1000) instead of the market's scale")
+// --price-scale and --price-scale-for, the same for every command: the
+// scales of the reader's options.
+void AddPriceScaleOptions(CLI::App& command, reader::ReadOptions& options) {
+    command.add_option("--price-scale", options.unknownCodeScale,
+                       "Divide .day prices by this (100 or 1000) where the market table does not know the code")
         ->check(CLI::Range(1, static_cast<int>(reader::kMaxPriceScale)));
+    command
+        .add_option_function<std::vector<std::string>>(
+            "--price-scale-for",
+            [&options](const std::vector<std::string>& given) {
+                for (const std::string& g : given) {
+                    const std::size_t equals = g.find('=');
+                    std::string symbol = g.substr(0, equals);
+                    for (char& c : symbol) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    options.symbolScales.emplace_back(symbol, std::stoi(g.substr(equals + 1)));
+                }
+            },
+            "Divide the integer prices of the files of symbol CODE (sh204001) by N, whatever the table says; "
+            "repeatable")
+        ->type_name("CODE=N")
+        ->check(CLI::Validator(
+            [](std::string& value) -> std::string {
+                const std::size_t equals = value.find('=');
+                const std::string scale = equals == std::string::npos ? "" : value.substr(equals + 1);
+                if (equals == 0 || scale.empty() || scale.size() > 7 ||
+                    scale.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(scale) < 1 || std::stoi(scale) > reader::kMaxPriceScale) {
+                    return "must be CODE=N with N from 1 to " + std::to_string(reader::kMaxPriceScale) +
+                           " (got '" + value + "')";
+                }
+                return "";
+            },
+            "CODE=N"));
 }
 
 constexpr unsigned kMaxJobs = 512;
+
+// The exit status for arguments the commands do not take (README: exit statuses).
+constexpr int kBadArguments = 2;
 
 // An option's words bound to an enum: the word given becomes its value, and
 // any other word gets an error that lists the words.
@@ -85,20 +118,19 @@ CLI::Validator Words(const std::vector<std::pair<std::string, Enum>>& words) {
 
 enum class VertexFormat { Csv, Json };
 
+// The arguments of `vertices` and `events`.
 struct VerticesArgs {
     std::string file;
     LevelFilter level = LevelFilter::All;
     VertexFormat format = VertexFormat::Csv;
     std::string output;
-    int priceScale = 0;
+    reader::ReadOptions read;
 };
 
 // Reads a chart file for a command; false after naming the fault on stderr.
-bool ReadChart(const std::string& file, int priceScale, reader::Chart& chart) {
+bool ReadChart(const std::string& file, const reader::ReadOptions& options, reader::Chart& chart) {
     std::vector<std::string> warnings;
     std::string error;
-    reader::ReadOptions options;
-    options.priceScale = priceScale;
     try {
         const bool read = reader::ReadChartFile(file, options, chart, warnings, error);
         for (const std::string& w : warnings) Warn(w);
@@ -114,7 +146,7 @@ bool ReadChart(const std::string& file, int priceScale, reader::Chart& chart) {
 int RunVertices(const VerticesArgs& args) {
     if (OutputIsInput(args.output, args.file)) return 1;
     reader::Chart chart;
-    if (!ReadChart(args.file, args.priceScale, chart)) return 1;
+    if (!ReadChart(args.file, args.read, chart)) return 1;
     std::vector<VertexRow> rows;
     FindVertices(chart, rows);
     std::ostringstream text;
@@ -126,6 +158,34 @@ int RunVertices(const VerticesArgs& args) {
     return Write(args.output, text.str()) ? 0 : 1;
 }
 
+int RunEvents(const VerticesArgs& args) {
+    if (OutputIsInput(args.output, args.file)) return 1;
+    reader::Chart chart;
+    if (!ReadChart(args.file, args.read, chart)) return 1;
+    const std::vector<VertexEvent> events = FindEvents(chart, args.level);
+    std::ostringstream text;
+    if (args.format == VertexFormat::Json) {
+        WriteEventsJson(text, ValidUtf8(args.file), chart, events);
+    } else {
+        WriteEventsCsv(text, chart, events);
+    }
+    return Write(args.output, text.str()) ? 0 : 1;
+}
+
+// The options of `vertices` and `events`.
+void AddListingOptions(CLI::App& command, VerticesArgs& args, const char* levels) {
+    command.add_option("FILE", args.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")->required();
+    command.add_option("--level", args.level, levels)
+        ->transform(Words<LevelFilter>(
+            {{"strokes", LevelFilter::Strokes}, {"segments", LevelFilter::Segments}, {"all", LevelFilter::All}}))
+        ->default_str("all");
+    command.add_option("--format", args.format, "Output format")
+        ->transform(Words<VertexFormat>({{"csv", VertexFormat::Csv}, {"json", VertexFormat::Json}}))
+        ->default_str("csv");
+    command.add_option("-o,--output", args.output, "Output file; - or none for stdout");
+    AddPriceScaleOptions(command, args.read);
+}
+
 struct ChartArgs {
     std::string file;
     std::string output;
@@ -134,7 +194,7 @@ struct ChartArgs {
     int width = 1200;
     int height = 700;
     std::string theme = "dark";
-    int priceScale = 0;
+    reader::ReadOptions read;
 };
 
 int RunChart(const ChartArgs& args) {
@@ -146,7 +206,7 @@ int RunChart(const ChartArgs& args) {
     }
     if (OutputIsInput(args.output, args.file)) return 1;
     reader::Chart chart;
-    if (!ReadChart(args.file, args.priceScale, chart)) return 1;
+    if (!ReadChart(args.file, args.read, chart)) return 1;
     chart::PictureOptions options;
     options.width = args.width;
     options.height = args.height;
@@ -165,8 +225,9 @@ struct ScanArgs {
     std::string folder;
     std::string output;
     unsigned jobs = 0;
-    int priceScale = 0;
+    reader::ReadOptions read;
     std::string charts;
+    bool strict = false;
 };
 
 int RunScan(const ScanArgs& args) {
@@ -191,7 +252,7 @@ int RunScan(const ScanArgs& args) {
     }
     ScanOptions options;
     options.jobs = args.jobs > 0 ? args.jobs : std::max(1u, std::thread::hardware_concurrency());
-    options.read.priceScale = args.priceScale;
+    options.read = args.read;
     options.chartsFolder = args.charts;
     std::vector<ScanRow> rows;
     {
@@ -202,10 +263,10 @@ int RunScan(const ScanArgs& args) {
     std::size_t skipped = 0, failed = 0;
     for (const ScanRow& r : rows) {
         for (const std::string& w : r.warnings) Warn(w);
-        if (r.outcome == Outcome::Skipped) {
+        if (r.outcome == Outcome::Skipped && !args.strict) {
             Note(r.message + "; skipped");
             ++skipped;
-        } else if (r.outcome == Outcome::Failed) {
+        } else if (r.outcome != Outcome::Read) {
             Error(r.message);
             ++failed;
         }
@@ -257,17 +318,14 @@ int Run(int argc, char** argv) {
     VerticesArgs vertices;
     CLI::App* verticesCommand =
         app.add_subcommand("vertices", "Print the stroke and segment vertices of one chart file.");
-    verticesCommand->add_option("FILE", vertices.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")
-        ->required();
-    verticesCommand->add_option("--level", vertices.level, "Which vertices to print")
-        ->transform(Words<LevelFilter>(
-            {{"strokes", LevelFilter::Strokes}, {"segments", LevelFilter::Segments}, {"all", LevelFilter::All}}))
-        ->default_str("all");
-    verticesCommand->add_option("--format", vertices.format, "Output format")
-        ->transform(Words<VertexFormat>({{"csv", VertexFormat::Csv}, {"json", VertexFormat::Json}}))
-        ->default_str("csv");
-    verticesCommand->add_option("-o,--output", vertices.output, "Output file; - or none for stdout");
-    AddPriceScaleOption(*verticesCommand, vertices.priceScale);
+    AddListingOptions(*verticesCommand, vertices, "Which vertices to print");
+
+    VerticesArgs events;
+    CLI::App* eventsCommand = app.add_subcommand(
+        "events",
+        "Print how the stroke and segment vertices of one chart file changed from bar to bar: "
+        "for each bar, the vertices removed and added as the chart cut after it shows them.");
+    AddListingOptions(*eventsCommand, events, "Which vertices' changes to print");
 
     ScanArgs scan;
     CLI::App* scanCommand = app.add_subcommand(
@@ -278,8 +336,10 @@ int Run(int argc, char** argv) {
     scanCommand->add_option("-o,--output", scan.output, "Output CSV file; - or none for stdout");
     scanCommand->add_option("--jobs", scan.jobs, "Files read at once (default: all cores)")
         ->check(CLI::Range(1u, kMaxJobs));
-    AddPriceScaleOption(*scanCommand, scan.priceScale);
+    AddPriceScaleOptions(*scanCommand, scan.read);
 
+    scanCommand->add_flag("--strict", scan.strict,
+                          "Fail the files that are skipped otherwise (tables, codes without a known price scale)");
     scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
         ->check(!CLI::ExistingFile);
 
@@ -307,19 +367,22 @@ int Run(int argc, char** argv) {
     chartCommand->add_option("--theme", chartArgs.theme, "Colours")
         ->check(CLI::IsMember({"dark", "light"}))
         ->capture_default_str();
-    AddPriceScaleOption(*chartCommand, chartArgs.priceScale);
+    AddPriceScaleOptions(*chartCommand, chartArgs.read);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() != 0 && ExplainDashedName(app, argc, argv)) return e.get_exit_code();
-        return app.exit(e);
+        // --help and --version end here too, with status 0; bad arguments with 2.
+        if (e.get_exit_code() != 0 && ExplainDashedName(app, argc, argv)) return kBadArguments;
+        return app.exit(e) == 0 ? 0 : kBadArguments;
     }
     if (*verticesCommand) return RunVertices(vertices);
+    if (*eventsCommand) return RunEvents(events);
     if (*scanCommand) return RunScan(scan);
     if (*chartCommand) return RunChart(chartArgs);
-    return 2;
+    return kBadArguments;
 }
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -110,6 +110,27 @@ std::vector<ChartFile> ListChartFiles(const std::string& folder, std::vector<std
     return files;
 }
 
+namespace {
+
+// The last bar whose known kind differs from the bar before's (0 before bar 0).
+std::optional<Turn> LastTurn(const reader::Chart& chart, const std::vector<float>& kinds) {
+    for (std::size_t t = kinds.size(); t-- > 0;) {
+        if (kinds[t] != (t > 0 ? kinds[t - 1] : 0.0f)) return Turn{static_cast<int32_t>(t), chart.time[t]};
+    }
+    return std::nullopt;
+}
+
+// The turn's time and bars before the last bar, or two empty fields.
+void WriteTurn(std::ostream& out, const std::optional<Turn>& turn, int32_t bars) {
+    if (turn) {
+        out << ',' << reader::FormatTime(turn->time) << ',' << (bars - 1 - turn->bar);
+    } else {
+        out << ",,";
+    }
+}
+
+}  // namespace
+
 bool IsTableNotChart(const std::string& path) {
     reader::Chart chart;
     std::vector<std::string> warnings;
@@ -134,6 +155,12 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
         const LastVertex last{v.bar, chart.time[static_cast<std::size_t>(v.bar)], v.kind, v.price};
         (v.level == Level::Stroke ? row.lastStroke : row.lastSegment) = last;
     }
+    std::vector<float> kinds(chart.high.size());
+    const auto count = static_cast<int32_t>(chart.high.size());
+    KnownStrokeKinds(count, kinds.data(), chart.high.data(), chart.low.data());
+    row.strokeTurn = LastTurn(chart, kinds);
+    KnownSegmentKinds(count, kinds.data(), chart.high.data(), chart.low.data(), chart.close[0]);
+    row.segmentTurn = LastTurn(chart, kinds);
     row.outcome = Outcome::Read;
     return row;
 }
@@ -173,7 +200,11 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
                 WritePicture(file, chart, options, row);
             }
         } else {
-            row.outcome = error.fault == reader::ReadFault::NotAChart ? Outcome::Skipped : Outcome::Failed;
+            // What the tool cannot interpret because of what it is, rather
+            // than a damaged or unreadable chart.
+            const bool notOurs = error.fault == reader::ReadFault::NotAChart ||
+                                 error.fault == reader::ReadFault::NoPriceScale;
+            row.outcome = notOurs ? Outcome::Skipped : Outcome::Failed;
             row.message = error.message;
         }
         row.warnings = std::move(warnings);
@@ -237,7 +268,8 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
 
 void WriteScanCsv(std::ostream& out, const std::vector<ScanRow>& rows) {
     out << "file,symbol,period,bars,last_time,last_stroke_time,last_stroke_kind,last_stroke_price,"
-           "stroke_bars_since,last_segment_time,last_segment_kind,last_segment_price\n";
+           "stroke_bars_since,last_segment_time,last_segment_kind,last_segment_price,"
+           "stroke_turn_time,stroke_turn_bars_ago,segment_turn_time,segment_turn_bars_ago\n";
     for (const ScanRow& r : rows) {
         if (r.outcome != Outcome::Read) continue;
         out << CsvName(r.file) << ',' << CsvName(r.symbol) << ',' << reader::PeriodName(r.period) << ','
@@ -254,6 +286,8 @@ void WriteScanCsv(std::ostream& out, const std::vector<ScanRow>& rows) {
         } else {
             out << ",,,";
         }
+        WriteTurn(out, r.strokeTurn, r.bars);
+        WriteTurn(out, r.segmentTurn, r.bars);
         out << '\n';
     }
 }

@@ -24,6 +24,12 @@ struct LastVertex {
     float price;
 };
 
+// A bar at which the kind of the last known vertex changed.
+struct Turn {
+    int32_t bar;
+    reader::BarTime time;
+};
+
 // A chart file found under the scanned folder, or a file or folder under it
 // that could not be listed or reached.
 struct ChartFile {
@@ -35,7 +41,8 @@ struct ChartFile {
 // What became of one file of a scan.
 enum class Outcome {
     Read,
-    Skipped,  // not a chart: named with the reason, neither read nor failed
+    Skipped,  // not a chart the tool can interpret (a table without prices, a
+              // daily file without a known price scale): named with the reason
     Failed,
 };
 
@@ -49,6 +56,9 @@ struct ScanRow {
     int32_t bars = 0;
     reader::BarTime lastTime{0, -1};
     std::optional<LastVertex> lastStroke, lastSegment;
+    // The last bar at which the kind of the last vertex known (KnownStrokeKinds,
+    // KnownSegmentKinds) changed; none while no vertex is known.
+    std::optional<Turn> strokeTurn, segmentTurn;
 };
 
 struct ScanOptions {

@@ -13,10 +13,10 @@ bool Wanted(Level level, LevelFilter filter) {
 }
 
 void AppendRows(Level level, const std::vector<float>& prices, const std::vector<VertexKind>& kinds,
-                std::vector<VertexRow>& rows) {
+                const std::vector<int32_t>& priceBars, std::vector<VertexRow>& rows) {
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         if (kinds[i] != VertexKind::None) {
-            rows.push_back(VertexRow{level, static_cast<int32_t>(i), kinds[i], prices[i]});
+            rows.push_back(VertexRow{level, static_cast<int32_t>(i), kinds[i], prices[i], priceBars[i]});
         }
     }
 }
@@ -32,11 +32,13 @@ void FindVertices(const reader::Chart& chart, std::vector<VertexRow>& rows) {
     const auto count = static_cast<int32_t>(size);
     std::vector<float> strokes(size), segments(size);
     std::vector<VertexKind> strokeKinds(size), segmentKinds(size);
+    std::vector<int32_t> priceBars(size);
     StrokeVertices(count, strokes.data(), chart.high.data(), chart.low.data(), chart.close[0],
                    strokeKinds.data());
     SegmentVertices(count, segments.data(), strokes.data(), segmentKinds.data());
-    AppendRows(Level::Stroke, strokes, strokeKinds, rows);
-    AppendRows(Level::Segment, segments, segmentKinds, rows);
+    StrokePriceBars(count, priceBars.data(), chart.high.data(), chart.low.data());
+    AppendRows(Level::Stroke, strokes, strokeKinds, priceBars, rows);
+    AppendRows(Level::Segment, segments, segmentKinds, priceBars, rows);
 }
 
 std::string FormatPrice(float price) {
@@ -47,6 +49,10 @@ std::string FormatPrice(float price) {
     char text[128];
     const auto result = std::to_chars(text, text + sizeof text, price, std::chars_format::fixed);
     return std::string(text, result.ptr);
+}
+
+std::string BarTimeText(const reader::Chart& chart, int32_t bar) {
+    return reader::FormatTime(chart.time[static_cast<std::size_t>(bar)]);
 }
 
 const char* LevelName(Level level) { return level == Level::Stroke ? "stroke" : "segment"; }
@@ -62,12 +68,12 @@ const char* KindWord(VertexKind kind) {
 
 void WriteVerticesCsv(std::ostream& out, const reader::Chart& chart,
                       const std::vector<VertexRow>& rows, LevelFilter filter) {
-    out << "level,bar,time,kind,price\n";
+    out << "level,bar,time,kind,price,price_bar,price_time\n";
     for (const VertexRow& r : rows) {
         if (!Wanted(r.level, filter)) continue;
-        out << LevelName(r.level) << ',' << r.bar << ','
-            << reader::FormatTime(chart.time[static_cast<std::size_t>(r.bar)]) << ','
-            << KindWord(r.kind) << ',' << FormatPrice(r.price) << '\n';
+        out << LevelName(r.level) << ',' << r.bar << ',' << BarTimeText(chart, r.bar) << ','
+            << KindWord(r.kind) << ',' << FormatPrice(r.price) << ',' << r.priceBar << ','
+            << BarTimeText(chart, r.priceBar) << '\n';
     }
 }
 
@@ -88,9 +94,10 @@ void WriteVerticesJson(std::ostream& out, const std::string& file, const reader:
         // JSON has no infinities or NaN: such a price is written as null.
         const std::string price = std::isfinite(r.price) ? FormatPrice(r.price) : "null";
         out << (first ? "\n  " : ",\n  ") << "{\"level\": \"" << LevelName(r.level)
-            << "\", \"bar\": " << r.bar << ", \"time\": \""
-            << reader::FormatTime(chart.time[static_cast<std::size_t>(r.bar)]) << "\", \"kind\": \""
-            << KindWord(r.kind) << "\", \"price\": " << price << "}";
+            << "\", \"bar\": " << r.bar << ", \"time\": \"" << BarTimeText(chart, r.bar)
+            << "\", \"kind\": \"" << KindWord(r.kind) << "\", \"price\": " << price
+            << ", \"price_bar\": " << r.priceBar << ", \"price_time\": \""
+            << BarTimeText(chart, r.priceBar) << "\"}";
         first = false;
     }
     out << (first ? "]}\n" : "\n]}\n");

@@ -19,16 +19,21 @@ struct VertexRow {
     Level level;
     int32_t bar;
     VertexKind kind;
-    float price;  // bit for bit the formula's output at `bar`
+    float price;       // bit for bit the formula's output at `bar`
+    int32_t priceBar;  // the bar the price came from (StrokePriceBars)
 };
 
 // The stroke vertices (formula 1), then the segment vertices (formula 3 on
-// formula 1's output), each in bar order.
+// formula 1's output), each in bar order; a segment vertex's price bar is
+// that of the stroke vertex it stands on.
 void FindVertices(const reader::Chart& chart, std::vector<VertexRow>& rows);
 
 // The shortest decimal that reads back as the same float ("3.08", never
 // "3.0799999"), in plain notation; "inf", "-inf" or "nan" otherwise.
 std::string FormatPrice(float price);
+
+// The time of bar `bar` of `chart`, as the outputs write it.
+std::string BarTimeText(const reader::Chart& chart, int32_t bar);
 
 const char* LevelName(Level level);
 const char* KindWord(VertexKind kind);
@@ -36,7 +41,7 @@ const char* KindWord(VertexKind kind);
 // Which levels to write.
 enum class LevelFilter { Strokes, Segments, All };
 
-// CSV with the columns level,bar,time,kind,price.
+// CSV with the columns level,bar,time,kind,price,price_bar,price_time.
 void WriteVerticesCsv(std::ostream& out, const reader::Chart& chart,
                       const std::vector<VertexRow>& rows, LevelFilter filter);
 

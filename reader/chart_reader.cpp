@@ -79,8 +79,11 @@ struct Plan {
     std::string_view symbol;
 };
 
-bool PlanRead(const std::string& name, const ReadOptions& options, Plan& plan, std::string& error) {
+bool InRange(int32_t scale) { return scale >= 0 && scale <= kMaxPriceScale; }
+
+bool PlanRead(const std::string& name, const ReadOptions& options, Plan& plan, ReadError& readError) {
     using detail::Quote;
+    std::string& error = readError.message;
     plan.format = FormatOf(name);
     if (plan.format == Format::Unknown) {
         const std::string_view ext = Extension(BaseName(name));
@@ -89,19 +92,26 @@ bool PlanRead(const std::string& name, const ReadOptions& options, Plan& plan, s
                 "; chart files end in .day, .lc1, .lc5, .1, .5, .csv, .tsv or .txt";
         return false;
     }
-    if (options.priceScale < 0 || options.priceScale > kMaxPriceScale) {
-        error = name + ": the price scale " + std::to_string(options.priceScale) +
-                " is out of range (1 to " + std::to_string(kMaxPriceScale) + ")";
-        return false;
-    }
     const std::string_view base = BaseName(name);
     plan.symbol = base.substr(0, base.size() - Extension(base).size() - 1);
     plan.scale = options.priceScale;
+    for (const auto& given : options.symbolScales) {
+        if (plan.scale == 0 && EqualsIgnoringCase(plan.symbol, given.first)) plan.scale = given.second;
+    }
+    if (!InRange(plan.scale) || !InRange(options.unknownCodeScale)) {
+        const int32_t bad = InRange(plan.scale) ? options.unknownCodeScale : plan.scale;
+        error = name + ": the price scale " + std::to_string(bad) + " is out of range (1 to " +
+                std::to_string(kMaxPriceScale) + ")";
+        return false;
+    }
     if (plan.format == Format::Day && plan.scale == 0) {
         plan.scale = PriceScaleOf(plan.symbol);
+        if (plan.scale == 0) plan.scale = options.unknownCodeScale;
         if (plan.scale == 0) {
+            readError.fault = ReadFault::NoPriceScale;
             error = name + ": no price scale is known for the symbol " + Quote(plan.symbol) +
-                    " (a market sh, sz or bj and a six-digit code); give one with --price-scale";
+                    " (a market sh, sz or bj and a six-digit code); give one with --price-scale or "
+                    "--price-scale-for";
             return false;
         }
     } else if ((plan.format == Format::Old1 || plan.format == Format::Old5) && plan.scale == 0) {
@@ -186,7 +196,7 @@ bool ReadChartBytes(const std::string& name, const unsigned char* data, std::siz
                     ReadError& error) {
     error.fault = ReadFault::Invalid;
     Plan plan;
-    if (!PlanRead(name, options, plan, error.message) ||
+    if (!PlanRead(name, options, plan, error) ||
         !CheckSize(name, plan.format, size, error.message)) {
         return Fail(chart);
     }
@@ -202,7 +212,7 @@ bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& c
     error.fault = ReadFault::Invalid;
     Plan plan;
     detail::InputFile file;
-    if (!file.Open(path, error.message) || !PlanRead(path, options, plan, error.message) ||
+    if (!file.Open(path, error.message) || !PlanRead(path, options, plan, error) ||
         !CheckSize(path, plan.format, file.Size(), error.message)) {
         return Fail(chart);
     }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "reader/chart.h"
@@ -21,9 +22,16 @@ namespace swingkit::reader {
 
 struct ReadOptions {
     // The number integer prices are divided by (.day, .1, .5 files), 1 to
-    // kMaxPriceScale; 0 takes it from the market and code in the file name
-    // (.day) or hundredths (.1, .5). Files with float or decimal prices ignore it.
+    // kMaxPriceScale; 0 takes it from `symbolScales`, then from the market and
+    // code in the file name (.day) or hundredths (.1, .5). Files with float or
+    // decimal prices ignore every scale.
     int32_t priceScale = 0;
+    // The scale of the files of one symbol, given in lower case ("sh204001")
+    // and matched in any case, as priceScale for those files alone.
+    std::vector<std::pair<std::string, int32_t>> symbolScales;
+    // The scale of a .day file whose market and code the table does not know;
+    // 0 refuses such a file as ReadFault::NoPriceScale.
+    int32_t unknownCodeScale = 0;
 };
 
 inline constexpr int32_t kMaxPriceScale = 1000000;
@@ -45,6 +53,7 @@ inline constexpr std::uint64_t kMaxTextFileBytes = std::uint64_t{1} << 30;
 enum class ReadFault : int32_t {
     Invalid,    // unreadable, or not a valid file of its format
     NotAChart,  // a text table whose header names none of the price columns
+    NoPriceScale,  // a .day file of a market or code without a known price scale
 };
 
 struct ReadError {

@@ -69,12 +69,22 @@ struct LastTurningPoint {
     VertexKind kind;  // None until the first one is recorded
 };
 
+// The candidate test of one stroke position, whose candidate stroke starts
+// at price v[0]; reads v[-2] .. v[3]. A falling or flat candidate is a top
+// when its high (its start price) is at least the highs of the strokes two
+// before and two after it; a rising one a bottom when its low (its start
+// price) is at most their lows.
+inline bool IsCandidate(const float* v) {
+    const bool rising = v[1] > v[0];
+    const bool top = !rising && v[0] >= StrokeHigh(v[-2], v[-1]) && v[0] >= StrokeHigh(v[2], v[3]);
+    const bool bottom = rising && StrokeLow(v[-2], v[-1]) >= v[0] && StrokeLow(v[2], v[3]) >= v[0];
+    return top || bottom;
+}
+
 // The candidate test at stroke positions pos (pos >= 5, strokes pos - 5 ..
 // pos complete): the candidate is stroke s = pos - 2, whose start vertex is
-// the turning point. A falling or flat candidate is a top when its high (its
-// start price) is at least the highs of strokes s - 2 and s + 2; a rising one
-// a bottom when its low (its start price) is at most their lows. Writes the
-// list entries of the candidate strokes s whose entries lie in first .. end - 1
+// the turning point (IsCandidate; with SSE2, four positions at a time without
+// a branch). Writes the list entries of the candidate strokes s whose entries lie in first .. end - 1
 // to `candidates` (room for end - first + 3) and returns how many. Needs
 // entries first - 2 .. end + 2 of the list.
 inline int32_t FindCandidates(VertexList& list, int32_t first, int32_t end, int32_t* candidates) {
@@ -104,11 +114,8 @@ inline int32_t FindCandidates(VertexList& list, int32_t first, int32_t end, int3
     }
 #else
     for (; e < end; ++e) {
-        const bool rising = v[e + 1] > v[e];
-        const bool top = !rising && v[e] >= StrokeHigh(v[e - 2], v[e - 1]) && v[e] >= StrokeHigh(v[e + 2], v[e + 3]);
-        const bool bottom = rising && StrokeLow(v[e - 2], v[e - 1]) >= v[e] && StrokeLow(v[e + 2], v[e + 3]) >= v[e];
         candidates[found] = e;
-        found += top || bottom ? 1 : 0;
+        found += IsCandidate(v + e) ? 1 : 0;
     }
 #endif
     return found;
@@ -121,13 +128,13 @@ inline int32_t FindCandidates(VertexList& list, int32_t first, int32_t end, int3
 // recorded one if that is still pending. A recorded turning point is written
 // at once when the price ranges of stroke pos - 5 = s - 3 and the candidate
 // overlap, and held pending while there is a gap between them.
-inline void RecordTurningPoint(const VertexList& list, int32_t e, LastTurningPoint& lastfx,
+//
+// `v` points at the candidate's start price, the turning point's, at bar b
+// and stroke position p; v[-3] .. v[1] are read.
+inline void RecordTurningPoint(const float* v, int32_t b, int32_t p, LastTurningPoint& lastfx,
                                WrittenVertices& written) {
-    const float* v = list.price;
-    const int32_t p = list.firstPos + e - 1;
-    const int32_t b = list.bar[e];
-    const float price = v[e];
-    const bool top = !(v[e + 1] > v[e]);
+    const float price = v[0];
+    const bool top = !(v[1] > v[0]);
     const VertexKind kind = top ? VertexKind::Top : VertexKind::Bottom;
 
     if (lastfx.kind == kind) {
@@ -150,13 +157,18 @@ inline void RecordTurningPoint(const VertexList& list, int32_t e, LastTurningPoi
         }
     }
 
-    // The candidate's other price is its end price v[e + 1].
-    const bool atOnce = top ? StrokeHigh(v[e - 3], v[e - 2]) >= v[e + 1]
-                            : v[e + 1] >= StrokeLow(v[e - 3], v[e - 2]);
+    // The candidate's other price is its end price v[1].
+    const bool atOnce = top ? StrokeHigh(v[-3], v[-2]) >= v[1] : v[1] >= StrokeLow(v[-3], v[-2]);
     lastfx = LastTurningPoint{b, p, price, !atOnce, kind};
     if (atOnce) {
         WriteVertex(written, SegmentVertex{b, p, price, kind});
     }
+}
+
+// The same for the candidate stroke at entry e of `list`.
+inline void RecordTurningPoint(const VertexList& list, int32_t e, LastTurningPoint& lastfx,
+                               WrittenVertices& written) {
+    RecordTurningPoint(list.price + e, list.bar[e], list.firstPos + e - 1, lastfx, written);
 }
 
 }  // namespace swingkit

@@ -3,20 +3,9 @@
 #include "strokes/select_stroke_vertices.h"
 
 namespace swingkit {
-namespace {
 
-// Tops and bottoms among the merged bars of one block, as list entries. A
-// turning point is a top exactly when its high lies above the next one's.
-struct TurningPoints {
-    int32_t entry[kListSize + 4];  // the test writes three lanes past the count
-    int32_t size;
-};
-
-// Turning-point test: every entry with both neighbours in the list (entries
-// 1 .. size - 2) is a top if its high and low both lie strictly above those
-// of both neighbours, a bottom if strictly below. The comparisons are made
-// in the form of the rules, so NaN prices make neither. With SSE2, four
-// merged bars at a time.
+// With SSE2, four merged bars at a time. The comparisons are made in the
+// form of the rules, so NaN prices make neither a top nor a bottom.
 void FindTurningPoints(MergedList& list, TurningPoints& points) {
     int32_t size = 0;
     const int32_t last = list.size - 2;  // the last entry with two neighbours
@@ -54,47 +43,31 @@ void FindTurningPoints(MergedList& list, TurningPoints& points) {
     points.size = size;
 }
 
-// Choice of vertices over the turning points in order. The first one is
-// accepted; one of the last vertex's kind replaces it when it goes at least
-// as far (the old bar back to 0 first); one of the other kind is accepted
-// four merged bars on, or three when they span at least four bars. (The same
-// choice made with bit masks instead of branches measured about 10% slower
+namespace {
+
+// The choice of vertices over the turning points in order, writing `out`
+// (and `kinds`): a replaced vertex's bar back to 0 first. (The same choice
+// made with bit masks instead of branches measured about 10% slower
 // overall: only some merged bars are turning points, and the masks cost
 // every one of them.)
 template <bool kWithKinds>
 void ChooseVertices(const MergedList& list, const TurningPoints& points, LastVertex& last,
                     float* out, VertexKind* kinds) {
     for (int32_t t = 0; t < points.size; ++t) {
-        const int32_t j = points.entry[t];
-        const VertexKind kind = list.high[j] > list.high[j + 1] ? VertexKind::Top : VertexKind::Bottom;
-        const int32_t p = list.firstPos + j;
-        const int32_t e = list.startBar[j + 1] - 1;  // the last bar of its run
-        const float v = kind == VertexKind::Top ? list.high[j] : list.low[j];
-        bool accept;
-        if (last.kind == VertexKind::None) {
-            accept = true;
-        } else if (kind == last.kind) {
-            const bool further = kind == VertexKind::Top ? v >= last.price : last.price >= v;
-            if (further) {
-                out[last.bar] = 0.0f;
-                out[e] = v;
-                if (kWithKinds) {
-                    kinds[last.bar] = VertexKind::None;
-                    kinds[e] = kind;
-                }
-                last = LastVertex{kind, p, list.startBar[j], e, v};
-            }
+        const int32_t oldBar = last.bar;
+        const StrokeChoice choice = ChooseVertex(list, points.entry[t], last);
+        if (choice == StrokeChoice::Ignored) {
             continue;
-        } else {
-            const int32_t d = p - last.pos;
-            accept = d >= 4 || (d == 3 && e - last.startBar >= 4);
         }
-        if (accept) {
-            out[e] = v;
+        if (choice == StrokeChoice::Replaced) {
+            out[oldBar] = 0.0f;
             if (kWithKinds) {
-                kinds[e] = kind;
+                kinds[oldBar] = VertexKind::None;
             }
-            last = LastVertex{kind, p, list.startBar[j], e, v};
+        }
+        out[last.bar] = last.price;
+        if (kWithKinds) {
+            kinds[last.bar] = last.kind;
         }
     }
 }

@@ -20,6 +20,49 @@ struct LastVertex {
     float price;
 };
 
+// Tops and bottoms among the merged bars of one block, as list entries. A
+// turning point is a top exactly when its high lies above the next one's.
+struct TurningPoints {
+    int32_t entry[kListSize + 4];  // the test writes three lanes past the count
+    int32_t size;
+};
+
+// Turning-point test: every entry with both neighbours in the list (entries
+// 1 .. size - 2) is a top if its high and low both lie strictly above those
+// of both neighbours, a bottom if strictly below. The list's padding lanes
+// are overwritten.
+void FindTurningPoints(MergedList& list, TurningPoints& points);
+
+// What the choice of vertices does with one turning point.
+enum class StrokeChoice : int32_t { Ignored, Accepted, Replaced };
+
+// The choice of vertices for the turning point at list entry j. The first
+// one is accepted; one of the last vertex's kind replaces it when it goes at
+// least as far; one of the other kind is accepted four merged bars on, or
+// three when they span at least four bars. `last` becomes the new last
+// vertex when the turning point is accepted or replaces it.
+inline StrokeChoice ChooseVertex(const MergedList& list, int32_t j, LastVertex& last) {
+    const VertexKind kind = list.high[j] > list.high[j + 1] ? VertexKind::Top : VertexKind::Bottom;
+    const int32_t p = list.firstPos + j;
+    const int32_t e = list.startBar[j + 1] - 1;  // the last bar of its run
+    const float v = kind == VertexKind::Top ? list.high[j] : list.low[j];
+    StrokeChoice choice;
+    if (last.kind == VertexKind::None) {
+        choice = StrokeChoice::Accepted;
+    } else if (kind == last.kind) {
+        const bool further = kind == VertexKind::Top ? v >= last.price : last.price >= v;
+        choice = further ? StrokeChoice::Replaced : StrokeChoice::Ignored;
+    } else {
+        const int32_t d = p - last.pos;
+        const bool accept = d >= 4 || (d == 3 && e - last.startBar >= 4);
+        choice = accept ? StrokeChoice::Accepted : StrokeChoice::Ignored;
+    }
+    if (choice != StrokeChoice::Ignored) {
+        last = LastVertex{kind, p, list.startBar[j], e, v};
+    }
+    return choice;
+}
+
 // SelectStrokeVertices for the entries of `list` that have both neighbours
 // in it: the turning-point test, then the choice of vertices, which writes
 // `out` (and `kinds` when not null) in the order of the plain selection. The

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include "cli/events.h"
 #include "cli/files.h"
 #include "cli/names.h"
 #include "cli/scan.h"
@@ -66,6 +68,8 @@ struct PrintedRow {
     std::string level, time, kind;
     int32_t bar;
     float price;
+    int32_t priceBar;
+    std::string priceTime;
 };
 
 std::vector<PrintedRow> PrintAndParse(const reader::Chart& chart) {
@@ -76,15 +80,15 @@ std::vector<PrintedRow> PrintAndParse(const reader::Chart& chart) {
     std::istringstream in(text.str());
     std::string line;
     std::getline(in, line);
-    EXPECT_EQ(line, "level,bar,time,kind,price");
+    EXPECT_EQ(line, "level,bar,time,kind,price,price_bar,price_time");
     std::vector<PrintedRow> printed;
     while (std::getline(in, line)) {
         std::vector<std::string> f;
         std::istringstream fields(line);
         for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
-        EXPECT_EQ(f.size(), 5u) << line;
-        if (f.size() != 5) continue;
-        printed.push_back({f[0], f[2], f[3], std::stoi(f[1]), ParseFloat(f[4])});
+        EXPECT_EQ(f.size(), 7u) << line;
+        if (f.size() != 7) continue;
+        printed.push_back({f[0], f[2], f[3], std::stoi(f[1]), ParseFloat(f[4]), std::stoi(f[5]), f[6]});
     }
     return printed;
 }
@@ -112,6 +116,14 @@ void ExpectSameAsEntryPoints(const reader::Chart& chart, const std::string& what
         const std::size_t b = static_cast<std::size_t>(r.bar);
         EXPECT_EQ(r.time, reader::FormatTime(chart.time[b])) << what << ", bar " << r.bar;
         EXPECT_TRUE(r.kind == "top" || r.kind == "bottom") << what << ": " << r.kind;
+        // The price is the high (a top) or low (a bottom) of its price bar,
+        // at or before the vertex's bar.
+        ASSERT_GE(r.priceBar, 1) << what << ", bar " << r.bar;
+        ASSERT_LE(r.priceBar, r.bar) << what;
+        const std::size_t p = static_cast<std::size_t>(r.priceBar);
+        EXPECT_EQ(BitsOf(r.price), BitsOf(r.kind == "top" ? chart.high[p] : chart.low[p]))
+            << what << ", price bar " << r.priceBar << " of bar " << r.bar;
+        EXPECT_EQ(r.priceTime, reader::FormatTime(chart.time[p])) << what << ", bar " << r.bar;
         if (r.level == "stroke") {
             EXPECT_EQ(BitsOf(r.price), BitsOf(strokes[b])) << what << ", stroke at bar " << r.bar;
             strokeBars.push_back(r.bar);
@@ -166,6 +178,65 @@ TEST(Vertices, PrintTheEntryPointsBitsOnRandomCharts) {
             chart.time.push_back({20200101 + static_cast<int32_t>(i % 28), -1});
         }
         ExpectSameAsEntryPoints(chart, "seed " + std::to_string(seed));
+    }
+}
+
+// The printed events, applied in order, leave exactly the printed vertices of
+// the whole chart: the same levels, bars, times, kinds and prices, as text.
+TEST(Events, AppliedInOrderGiveThePrintedVerticesOfEverySampleFile) {
+    std::vector<std::string> notes;
+    for (const cli::ChartFile& file : cli::ListChartFiles(SWINGKIT_DATA_DIR, notes)) {
+        reader::Chart chart;
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(reader::ReadChartFile(file.path, {}, chart, warnings, error)) << error;
+        std::ostringstream eventsText, verticesText;
+        cli::WriteEventsCsv(eventsText, chart, cli::FindEvents(chart, cli::LevelFilter::All));
+        std::vector<cli::VertexRow> rows;
+        cli::FindVertices(chart, rows);
+        cli::WriteVerticesCsv(verticesText, chart, rows, cli::LevelFilter::All);
+
+        // level,bar,time,kind,price of each vertex left, in the vertices' order.
+        std::map<std::pair<std::string, int32_t>, std::string> known;
+        std::istringstream events(eventsText.str());
+        std::string line;
+        std::getline(events, line);
+        ASSERT_EQ(line, "known_bar,known_time,level,change,bar,time,kind,price") << file.relative;
+        int32_t lastKnown = 0;
+        while (std::getline(events, line)) {
+            std::vector<std::string> f;
+            std::istringstream fields(line);
+            for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+            ASSERT_EQ(f.size(), 8u) << file.relative << ": " << line;
+            const int32_t knownBar = std::stoi(f[0]);
+            ASSERT_GE(knownBar, lastKnown) << file.relative << ": " << line;
+            ASSERT_LT(std::stoi(f[4]), knownBar + 1) << file.relative << ": " << line;
+            EXPECT_EQ(f[1], reader::FormatTime(chart.time[static_cast<std::size_t>(knownBar)]));
+            lastKnown = knownBar;
+            const auto key = std::make_pair(f[2], std::stoi(f[4]));
+            const std::string vertex = f[2] + "," + f[4] + "," + f[5] + "," + f[6] + "," + f[7];
+            if (f[3] == "added") {
+                EXPECT_TRUE(known.emplace(key, vertex).second) << file.relative << ": " << line;
+            } else {
+                ASSERT_EQ(f[3], "removed") << file.relative;
+                EXPECT_EQ(known[key], vertex) << file.relative << ": " << line;
+                known.erase(key);
+            }
+        }
+        std::string left;
+        for (const std::string level : {"stroke", "segment"}) {
+            for (const auto& [key, vertex] : known) {
+                if (key.first == level) left += vertex + "\n";
+            }
+        }
+        std::string printed;
+        std::istringstream vertices(verticesText.str());
+        std::getline(vertices, line);
+        while (std::getline(vertices, line)) {
+            // Without the price bar and its time.
+            printed += line.substr(0, line.rfind(',', line.rfind(',') - 1)) + "\n";
+        }
+        EXPECT_EQ(left, printed) << file.relative;
     }
 }
 
@@ -259,7 +330,7 @@ TEST(ScanCsv, NeutralisesNamesOnly) {
     std::ostringstream out;
     cli::WriteScanCsv(out, {row, skipped});
     const std::string text = out.str();
-    EXPECT_EQ(text.substr(text.find('\n') + 1), "\"'-1.csv\",\"'-1\",day,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,\n");
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "\"'-1.csv\",\"'-1\",day,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,\n");
 }
 
 TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
@@ -365,7 +436,7 @@ TEST(ScanFolder, FollowsLinksAndNamesWhatItCannotReach) {
     ScratchFolder outside("walk-outside");
     fs::create_directories(folder / "a/sub");
     Put(folder / "a/x.day", "");
-    Put(folder / "a/notes.md", "");
+    Put(folder / "a/notes.md", "");  // not a chart file name
     Put(outside / "y.lc5", "");
     fs::create_directory_symlink(outside / "", folder / "linked");
     fs::create_directory_symlink("..", folder / "a/sub/up");       // a loop

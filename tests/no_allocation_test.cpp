@@ -71,6 +71,37 @@ TEST(NoAllocation, NoFormulaAllocates) {
         t.call(chart, vertices, out.data(), kinds.data());
         EXPECT_EQ(harness::AllocationCalls() - before, 0u) << t.name;
     }
+
+    // What the lines knew at each bar.
+    std::vector<int32_t> priceBars(chart.high.size());
+    const struct {
+        const char* name;
+        void (*call)(const harness::Chart&, float*, int32_t*);
+    } known[] = {
+        {"VertexEvents",
+         [](const harness::Chart& c, float*, int32_t*) {
+             VertexEvents(static_cast<int32_t>(c.high.size()), c.high.data(), c.low.data(),
+                          c.close[0], VertexLevels::All, [](void*, const VertexEvent&) {}, nullptr);
+         }},
+        {"KnownStrokeKinds",
+         [](const harness::Chart& c, float* o, int32_t*) {
+             KnownStrokeKinds(static_cast<int32_t>(c.high.size()), o, c.high.data(), c.low.data());
+         }},
+        {"KnownSegmentKinds",
+         [](const harness::Chart& c, float* o, int32_t*) {
+             KnownSegmentKinds(static_cast<int32_t>(c.high.size()), o, c.high.data(), c.low.data(),
+                               c.close[0]);
+         }},
+        {"StrokePriceBars",
+         [](const harness::Chart& c, float*, int32_t* p) {
+             StrokePriceBars(static_cast<int32_t>(c.high.size()), p, c.high.data(), c.low.data());
+         }},
+    };
+    for (const auto& t : known) {
+        const std::size_t before = harness::AllocationCalls();
+        t.call(chart, out.data(), priceBars.data());
+        EXPECT_EQ(harness::AllocationCalls() - before, 0u) << t.name;
+    }
 }
 
 TEST(ArrayBytes, ClampsProductsThatDoNotFit) {

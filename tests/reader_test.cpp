@@ -30,6 +30,13 @@ using reader::BarTime;
 using reader::Chart;
 using reader::ReadOptions;
 
+// Options with one price scale for every file.
+ReadOptions GivenScale(int32_t scale) {
+    ReadOptions options;
+    options.priceScale = scale;
+    return options;
+}
+
 std::string FolderFromEnvironment(const char* variable) {
     const char* value = std::getenv(variable);
     return value == nullptr ? std::string() : std::string(value);
@@ -220,7 +227,7 @@ TEST_F(ChartFiles, GoodFilesReadBackEveryValueTheGeneratorWrote) {
         const std::string path = Path(c);
         std::vector<std::string> warnings;
         std::string error;
-        ASSERT_TRUE(reader::ReadChartFile(path, ReadOptions{c.scale}, chart, warnings, error)) << error;
+        ASSERT_TRUE(reader::ReadChartFile(path, GivenScale(c.scale), chart, warnings, error)) << error;
         const ExpectedChart expected = LoadBars(folder_ + "/" + c.bars);
         EXPECT_EQ(chart.symbol, expected.symbol);
         EXPECT_EQ(reader::PeriodName(chart.period), expected.period);
@@ -254,11 +261,11 @@ TEST_F(ChartFiles, BadFilesAreRefusedNamingTheFileAndTheFault) {
         Chart chart;
         std::vector<std::string> warnings{"before"};
         std::string error;
-        ASSERT_TRUE(reader::ReadChartFile(Path(good), ReadOptions{good.scale}, chart, warnings, error));
+        ASSERT_TRUE(reader::ReadChartFile(Path(good), GivenScale(good.scale), chart, warnings, error));
         ASSERT_FALSE(chart.time.empty());
 
         const std::string path = Path(c);
-        EXPECT_FALSE(reader::ReadChartFile(path, ReadOptions{c.scale}, chart, warnings, error));
+        EXPECT_FALSE(reader::ReadChartFile(path, GivenScale(c.scale), chart, warnings, error));
         EXPECT_EQ(error.rfind(path + ":", 0), 0u) << error;
         for (const std::string& part : c.parts) {
             EXPECT_TRUE(Contains(error, part)) << error << "\nlacks: " << part;
@@ -356,7 +363,7 @@ TEST_F(ChartFiles, FilesCutAtEveryByte) {
         for (std::size_t size = 0; size < bytes.size(); ++size) {
             std::vector<std::string> warnings;
             std::string error;
-            const bool ok = reader::ReadChartBytes(name, bytes.data(), size, ReadOptions{c.scale},
+            const bool ok = reader::ReadChartBytes(name, bytes.data(), size, GivenScale(c.scale),
                                                    chart, warnings, error);
             const std::string what = "cut at " + std::to_string(size);
             if (IsText(c.file)) {
@@ -571,13 +578,49 @@ TEST(PriceScale, ByMarketAndCode) {
             EXPECT_TRUE(Contains(error, std::string("'") + c.symbol + "'") &&
                         Contains(error, "--price-scale"))
                 << error;
-            ASSERT_TRUE(reader::ReadChartBytes(name, record.data(), record.size(), ReadOptions{1000},
+            ASSERT_TRUE(reader::ReadChartBytes(name, record.data(), record.size(), GivenScale(1000),
                                                chart, warnings, error))
                 << error;
             EXPECT_EQ(chart.close[0], 12.345f) << c.symbol;
         } else {
             ASSERT_TRUE(ok) << error;
             EXPECT_EQ(chart.close[0], c.scale == 100 ? 123.45f : 12.345f) << c.symbol;
+        }
+    }
+}
+
+// A scale for codes the table does not know leaves the table's codes alone; a
+// symbol's own scale comes before the table; without either an unknown code is
+// refused as having no price scale, a fault of its own kind.
+TEST(PriceScale, GivenScalesBesideTheTable) {
+    ReadOptions unknown1000, unknown100, sh600000At1000, sh204001At100;
+    unknown1000.unknownCodeScale = 1000;
+    unknown100.unknownCodeScale = 100;
+    sh600000At1000.symbolScales = {{"sh600000", 1000}};
+    sh204001At100.symbolScales = {{"sh204001", 100}};
+    const struct {
+        const char* symbol;
+        ReadOptions options;
+        float close;  // 0: refused for want of a scale
+    } cases[] = {
+        {"sh600000", unknown1000, 123.45f},    {"sh204001", unknown1000, 12.345f},
+        {"47#IFL8", unknown100, 123.45f},      {"sh204001", ReadOptions{}, 0.0f},
+        {"sh600000", sh600000At1000, 12.345f}, {"SH204001", sh204001At100, 123.45f},
+        {"sh204001", sh600000At1000, 0.0f},    {"sh600000", GivenScale(1000), 12.345f},
+    };
+    const std::vector<unsigned char> record = DayRecord(12345);
+    for (const auto& c : cases) {
+        Chart chart;
+        std::vector<std::string> warnings;
+        reader::ReadError error;
+        const bool ok = reader::ReadChartBytes(std::string("ds/lday/") + c.symbol + ".day", record.data(),
+                                               record.size(), c.options, chart, warnings, error);
+        if (c.close == 0.0f) {
+            EXPECT_FALSE(ok) << c.symbol;
+            EXPECT_EQ(error.fault, reader::ReadFault::NoPriceScale) << error.message;
+        } else {
+            ASSERT_TRUE(ok) << error.message;
+            EXPECT_EQ(chart.close[0], c.close) << c.symbol;
         }
     }
 }

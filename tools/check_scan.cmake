@@ -10,6 +10,9 @@
 #    temporary file; a scan's own earlier table inside the folder is skipped
 #    with a note, not failed; an output onto one of the charts is refused and
 #    the chart stays as it was;
+#  - daily files without a known price scale are skipped, or failed with
+#    --strict; --price-scale and --price-scale-for give the scales of unknown
+#    codes and leave the known ones alone; bad arguments exit with 2;
 #  - a chart file whose path is longer than Windows' MAX_PATH is scanned.
 # Usage: cmake -DSWINGKIT=<exe> [-DEMULATOR=<word|...>] -DFOLDER=<dir> -DEXPECTED=<csv>
 #              -DWORK=<scratch dir> -P check_scan.cmake
@@ -112,8 +115,46 @@ if(differ)
     message(FATAL_ERROR "a refused scan changed its chart ${chart}")
 endif()
 
+# Daily files without a known price scale (another market's folder, a code
+# the table lacks) are skipped, not failed; --strict fails them; the scale
+# given for unknown codes leaves the known ones alone; a code's own scale
+# reads it.
+file(COPY "${FOLDER}/" DESTINATION "${WORK}/markets")
+get_filename_component(market_folder "${WORK}/markets/${chart}" DIRECTORY)
+file(MAKE_DIRECTORY "${WORK}/markets/ds/lday")
+file(COPY_FILE "${FOLDER}/${chart}" "${WORK}/markets/ds/lday/47#IFL8.day")
+file(COPY_FILE "${FOLDER}/${chart}" "${market_folder}/sh204001.day")
+foreach(options_status IN ITEMS ":0:2 skipped, 0 failed" "--strict:1:0 skipped, 2 failed"
+                                "--price-scale-for|SH204001=1000:0:1 skipped, 0 failed"
+                                "--price-scale|1000:0:0 skipped, 0 failed")
+    string(REPLACE ":" ";" options_status "${options_status}")
+    list(GET options_status 0 options)
+    list(GET options_status 1 status)
+    list(GET options_status 2 counted)
+    string(REPLACE "|" ";" options "${options}")
+    run_scan("${WORK}/markets" "${WORK}/markets.csv" 4 ${options})
+    if(NOT scan_rc EQUAL status OR NOT scan_err MATCHES "${counted}\n$")
+        message(FATAL_ERROR "scan ${options} of unknown codes: status ${scan_rc}, want ${status} and ${counted}:\n${scan_err}")
+    endif()
+endforeach()
+file(STRINGS "${WORK}/markets.csv" rows)
+list(FILTER rows EXCLUDE REGEX "sh204001|47#IFL8")
+list(JOIN rows "\n" rows)
+if(NOT "${rows}\n" STREQUAL expected)
+    message(FATAL_ERROR "with scales given for unknown codes the known ones differ:\n${rows}")
+endif()
+run_scan("${WORK}/markets" "${WORK}/markets.csv" 4)
+if(NOT scan_err MATCHES "47#IFL8\\.day: no price scale is known for the symbol '47#IFL8'[^\n]*; skipped")
+    message(FATAL_ERROR "the file of an unknown market was not named with its reason:\n${scan_err}")
+endif()
+# Arguments the scan does not take: exit status 2.
+execute_process(COMMAND ${emulator} "${SWINGKIT}" scan "${FOLDER}" --jobs 0 RESULT_VARIABLE rc ERROR_QUIET)
+if(NOT rc EQUAL 2)
+    message(FATAL_ERROR "scan --jobs 0 ended with status ${rc}, not 2")
+endif()
+
 # No temporary file is left anywhere.
-file(GLOB_RECURSE left LIST_DIRECTORIES false "${WORK}/.*" "${WORK}/*/.*")
+file(GLOB_RECURSE left LIST_DIRECTORIES false "${WORK}/*.tmp")
 if(left)
     message(FATAL_ERROR "temporary files were left behind: ${left}")
 endif()

@@ -2,8 +2,8 @@
 # Fuzzing beyond the short runs of ./test.sh, with the fuzz preset's build
 # (clang 14, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer).
 #
-#   tools/fuzz.sh TARGET SECONDS [JOBS]   fuzz TARGET (formulas, chart_reader) for
-#                                         SECONDS, in JOBS processes (default 1)
+#   tools/fuzz.sh TARGET SECONDS [JOBS]   fuzz TARGET (formulas, chart_reader,
+#                                         known_vertices) for SECONDS, in JOBS processes
 #   tools/fuzz.sh merge TARGET            add to fuzz/corpus/TARGET the found
 #                                         inputs that reach code the corpus and
 #                                         the seeds do not
@@ -23,11 +23,12 @@ root=$(pwd)
 build=${root}/build/fuzz/fuzz
 cases=${root}/tests/cases/formula_cases.txt
 
-# Writes both targets' seeds and names the folder of the given target's.
+# Writes both kinds of seeds and names the folder of the given target's
+# (the known-vertices target takes the formula target's).
 seeds_of() {
     "${build}/swingkit_fuzz_seeds" "${cases}" "${build}/seeds/formulas" "${build}/seeds/chart_reader" \
         "${root}/data" >/dev/null
-    echo "${build}/seeds/$1"
+    if [ "$1" = known_vertices ]; then echo "${build}/seeds/formulas"; else echo "${build}/seeds/$1"; fi
 }
 
 build_fuzz() {

@@ -21,4 +21,16 @@ bool SegmentVertices(int32_t count, float* out, const float* strokeVertices,
                      VertexKind* kinds = nullptr) noexcept;
 bool SegmentLine(int32_t count, float* out, const float* strokeVertices) noexcept;
 
+// What the lines knew at each bar, by recomputing formulas 1 and 3 on every
+// prefix of the chart (bars 0 to t for each t) and comparing each result
+// with the one before.
+bool VertexEvents(int32_t count, const float* high, const float* low, float firstClose,
+                  VertexLevels levels, VertexEventSink sink, void* context) noexcept;
+bool KnownStrokeKinds(int32_t count, float* out, const float* high, const float* low) noexcept;
+bool KnownSegmentKinds(int32_t count, float* out, const float* high, const float* low,
+                       float firstClose) noexcept;
+// From the merge's record of where each merged bar's prices were copied from.
+bool StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
+                     const float* low) noexcept;
+
 }  // namespace swingkit::reference

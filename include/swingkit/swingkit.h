@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace swingkit {
 
@@ -54,5 +55,97 @@ void SegmentVertices(int32_t count, float* out, const float* strokeVertices,
 // Every bar of `out` is written; bars before the first and after the last
 // segment vertex hold 0.
 void SegmentLine(int32_t count, float* out, const float* strokeVertices) noexcept;
+
+// ---- What the lines knew at each bar ----------------------------------------
+//
+// The lines "known at bar t" are those of the chart cut after bar t (bars 0
+// to t only), bit for bit: what a consumer saw on the evening of bar t.
+//
+// Strokes. A turning point at a merged bar is decided as soon as the next
+// merged bar opens, merged bars before the last never change, and only the
+// last accepted vertex can be replaced. So the stroke vertices known at t
+// are those known at t - 1, or those with one vertex added, or those with
+// the last vertex replaced by one of its kind that goes at least as far
+// (the vertex moves). A stroke vertex becomes known at the bar after its
+// own, the bar that opens the next merged bar; every vertex but the last is
+// final.
+//
+// Segments. The segment vertices known at t are those of formula 3 over the
+// stroke-vertex series known at t (bar 0 holding the first close), so they
+// change only at a bar where the stroke vertices change. Formula 3 decides
+// a segment turning point at stroke vertex s from vertices s - 3 to s + 3,
+// so only the decision three vertices before the last stroke vertex reads
+// a vertex that can still move. What can change is the tail: the segment
+// vertex that the filter holds as its reference (a later one may remove
+// it), the written turning points that a later one of their kind can still
+// clear, the turning point held pending until one of the other kind
+// confirms it, and the vertices that the last stroke vertex decides. Every
+// segment vertex before the reference was followed, three or more strokes
+// on, by one of the other kind among final strokes and never changes again.
+// A segment vertex can be withdrawn (removed with nothing added), and one
+// can appear before an earlier-added one (a pending turning point that a
+// later one confirms).
+
+// A change of the known vertices of one level at one bar.
+enum class VertexLevel : int32_t { Stroke = 1, Segment = 2 };
+enum class VertexChange : int32_t { Removed = 0, Added = 1 };
+
+struct VertexEvent {
+    int32_t knownBar;  // the last bar of the chart as it was when the change was seen
+    VertexLevel level;
+    VertexChange change;
+    int32_t bar;       // the bar the vertex stands at
+    VertexKind kind;   // Top or Bottom
+    float price;       // its price, bit for bit that of the formula's output
+};
+
+// Which levels VertexEvents lists.
+enum class VertexLevels : int32_t { Strokes = 1, Segments = 2, All = 3 };
+
+// Receives each event; must not throw.
+using VertexEventSink = void (*)(void* context, const VertexEvent& event);
+
+// Every change of the stroke vertices (formula 1) and of the segment
+// vertices (formula 3 over formula 1's output, bar 0 holding `firstClose`)
+// from one bar to the next, for the levels asked: for each bar t at which
+// the vertices known at t differ from those known at t - 1 (none before bar
+// 0), the vertices removed and those added. A vertex that moves is a removal
+// and an addition of the same kind at the same t. Events come in order of
+// knownBar; within one bar strokes before segments, and within a level the
+// removals, then the additions, each in bar order. Applying the events up to
+// t to an empty list gives the vertices known at t. One pass over the bars;
+// the segments are followed with a few records of state, nothing allocated.
+void VertexEvents(int32_t count, const float* high, const float* low, float firstClose,
+                  VertexLevels levels, VertexEventSink sink, void* context) noexcept;
+
+// VertexEvents with any callable taking (const VertexEvent&) that does not throw.
+template <typename Receive>
+void VertexEvents(int32_t count, const float* high, const float* low, float firstClose,
+                  VertexLevels levels, Receive&& receive) noexcept {
+    using Callable = typename std::remove_reference<Receive>::type;
+    VertexEvents(
+        count, high, low, firstClose, levels,
+        [](void* context, const VertexEvent& event) { (*static_cast<Callable*>(context))(event); },
+        const_cast<void*>(static_cast<const void*>(&receive)));
+}
+
+// The kind of the last stroke vertex known at each bar (formula 5): `out`[t]
+// is 1 (top), 2 (bottom) or 0 (none known yet) for the chart cut after bar
+// t, so it depends on bars 0 to t only and changes where a new top or bottom
+// becomes known. Every bar of `out` is written; `out` may be `high` or `low`
+// itself.
+void KnownStrokeKinds(int32_t count, float* out, const float* high, const float* low) noexcept;
+
+// The same for the last segment vertex (formula 6), of formula 3 over the
+// stroke vertices known at each bar, bar 0 holding `firstClose`.
+void KnownSegmentKinds(int32_t count, float* out, const float* high, const float* low,
+                       float firstClose) noexcept;
+
+// For each stroke vertex (formula 1), the bar its price came from: the bar
+// of its merged run whose high (a top) or low (a bottom) the run copied,
+// where the vertex stands at the run's last bar. `priceBars` gets it at each
+// stroke vertex's bar and -1 at every other bar.
+void StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
+                     const float* low) noexcept;
 
 }  // namespace swingkit
