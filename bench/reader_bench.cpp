@@ -5,6 +5,10 @@
 //
 // The folder is $SWINGKIT_BENCH_FOLDER, written for instance by
 //   bench/make_bench_folder.py DIR --files 2000 --bars 4000
+//
+// BuildPeriods: weekly bars from the daily sample and 60-minute bars from the
+// 5-minute sample, each against reading the same file from memory in the same
+// run; the ratio is build time over read time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "reader/chart_reader.h"
+#include "reader/periods.h"
 
 namespace {
 
@@ -103,6 +108,67 @@ void ReadFolder(benchmark::State& state) {
 }
 
 BENCHMARK(ReadFolder)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+std::vector<unsigned char> FileBytes(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    unsigned char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+void BuildPeriods(benchmark::State& state) {
+    using swingkit::reader::Period;
+    struct Case {
+        const char* file;
+        Period period;
+        const char* counter;
+        std::vector<unsigned char> bytes;
+        double readSeconds = 0, buildSeconds = 0;
+    };
+    Case cases[] = {
+        {"/vipdoc/sh/lday/sh600000.day", Period::Week, "week_over_read", {}},
+        {"/vipdoc/sh/fzline/sh600000.lc5", Period::Minute60, "min60_over_read", {}},
+    };
+    for (Case& c : cases) c.bytes = FileBytes(std::string(SWINGKIT_DATA_DIR) + c.file);
+    using Clock = std::chrono::steady_clock;
+    swingkit::reader::Chart chart, built;
+    std::vector<std::string> warnings;
+    std::string error;
+    constexpr int kRounds = 200;  // a sample is small: many rounds a pass
+    for (auto _ : state) {
+        for (Case& c : cases) {
+            const auto t0 = Clock::now();
+            for (int k = 0; k < kRounds; ++k) {
+                warnings.clear();
+                if (!swingkit::reader::ReadChartBytes(c.file, c.bytes.data(), c.bytes.size(), {},
+                                                      chart, warnings, error)) {
+                    state.SkipWithError(error.c_str());
+                    return;
+                }
+            }
+            const auto t1 = Clock::now();
+            for (int k = 0; k < kRounds; ++k) {
+                if (!swingkit::reader::BuildPeriod(chart, c.period, built, error)) {
+                    state.SkipWithError(error.c_str());
+                    return;
+                }
+                benchmark::DoNotOptimize(built.close.data());
+            }
+            const auto t2 = Clock::now();
+            c.readSeconds += std::chrono::duration<double>(t1 - t0).count();
+            c.buildSeconds += std::chrono::duration<double>(t2 - t1).count();
+        }
+    }
+    for (const Case& c : cases) state.counters[c.counter] = c.buildSeconds / c.readSeconds;
+}
+
+BENCHMARK(BuildPeriods)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 #include "chart/frame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+
+#include "chart/text.h"
 
 namespace swingkit::chart {
 
@@ -42,17 +45,49 @@ double Frame::VolumeY(double v) const {
     return volume.Bottom() - v / volumeMax * volume.height;
 }
 
+double LegendWidth(const Theme& theme) {
+    double width = 0;
+    for (const char* word : kLegendWords) {
+        width += TextWidth(word, theme.fontSize, theme.charWidth) + kLegendSwatch + 6 + kLegendGap;
+    }
+    return width - kLegendGap;
+}
+
+namespace {
+
+// The room right of the panes: the theme's, or enough for the widest price
+// label (a tick lies within 1% of the chart's prices, a flat window's range)
+// and volume label the chart can have.
+double RightMargin(const reader::Chart& chart, const Theme& theme, int decimals) {
+    float largest = 0;
+    bool negative = false;
+    for (std::size_t i = 0; i < chart.high.size(); ++i) {
+        largest = std::max({largest, std::fabs(chart.high[i]), std::fabs(chart.low[i])});
+        negative = negative || chart.low[i] < 0;
+    }
+    double volume = 0;
+    for (const double v : chart.volume) volume = std::max(volume, v);
+    std::size_t characters = VolumeDigits(std::floor(static_cast<double>(largest) * 1.01) + 1).size() +
+                             (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0) + (negative ? 1 : 0);
+    characters = std::max(characters, ShortVolume(volume).size());
+    const double needed = 6 + static_cast<double>(characters) * theme.fontSize * theme.charWidth + 4;
+    return std::max(theme.marginRight, std::ceil(needed));
+}
+
+}  // namespace
+
 Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window window, double width,
-                double height, const Theme& theme) {
+                double height, const Theme& theme, int decimals) {
     Frame f;
     f.window = window;
     const double panes = height - theme.marginTop - theme.marginBottom - theme.paneGap;
     const double volumeHeight = panes * theme.volumeFraction;
-    f.price = Rect{theme.marginLeft, theme.marginTop, width - theme.marginLeft - theme.marginRight,
+    f.price = Rect{theme.marginLeft, theme.marginTop, width - theme.marginLeft - RightMargin(chart, theme, decimals),
                    panes - volumeHeight};
     f.volume = Rect{f.price.x, f.price.Bottom() + theme.paneGap, f.price.width, volumeHeight};
     f.side = std::max(theme.strokeMarker, theme.segmentMarker) / 2 + 1.0;
     f.slot = (f.price.width - 2 * f.side) / std::max(window.count, 1);
+    f.marked = f.slot >= theme.markerMinSlot;
     f.room = theme.markerGap + std::max(theme.strokeMarker, theme.segmentMarker) + 2.0;
     f.priceTop = f.price.y + f.room;
     f.priceBottom = f.price.Bottom() - f.room;

@@ -51,6 +51,10 @@ struct Rect {
 struct Frame {
     Rect price;   // candles, lines and markers
     Rect volume;  // volume bars
+    // Above the panes: the title from the left, the legend from `legendRight`
+    // leftwards, on one line or, when they do not fit side by side, on two;
+    // the title shortened to `titleRoom` pixels.
+    double titleY = 0, legendY = 0, legendRight = 0, titleRoom = 0;
     Window window;
     double slot = 0;  // pixels per bar
     double side = 0;  // room left of the first slot and right of the last, for half a marker
@@ -69,9 +73,11 @@ struct Frame {
     double VolumeY(double volume) const;
 
     // Bars narrower than a pixel are drawn by pixel column (see Columns), the
-    // lines thinned to the points a column shows (see LinePoints), and
-    // without vertex markers, which would merge into one band.
+    // lines thinned to the points a column shows (see LinePoints).
     bool Dense() const { return slot < 1.0; }
+    // Vertices are marked only while bars are wide enough to tell the
+    // markers apart (the theme's markerMinSlot); the lines stay.
+    bool marked = true;
     // The pixel column of a bar's centre, from 0 at the first slot's left edge.
     int32_t Column(int32_t bar) const {
         return static_cast<int32_t>((static_cast<double>(bar - window.first) + 0.5) * slot);  // >= 0: the floor
@@ -92,9 +98,16 @@ struct Column {
 std::vector<Column> Columns(const reader::Chart& chart, const Frame& frame);
 
 // The frame of `window` in a picture of width × height pixels: the price
-// range covers the window's highs and lows and the lines' values in it.
+// range covers the window's highs and lows and the lines' values in it; the
+// room right of the panes fits the widest price label (with `decimals`) and
+// volume label the chart can have, and the heading fits the widest title.
 Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window window, double width,
-                double height, const Theme& theme);
+                double height, const Theme& theme, int decimals);
+
+// The width of the legend's swatches and words, and the gap between items.
+double LegendWidth(const Theme& theme);
+inline constexpr double kLegendSwatch = 18, kLegendGap = 14;
+inline constexpr const char* kLegendWords[] = {"segment", "stroke", "down", "up"};  // from the right
 
 // The bars at which a line's polyline has a point inside the frame's
 // window, one list per stretch of bars where `line` is above 0: its first

@@ -80,11 +80,11 @@ void KindsField(std::string& out, const char* key, const VertexKind* kinds, std:
     out += '"';
 }
 
-// One digit per bar: its time tick rank (at most 9).
+// One letter per bar: its time tick rank, 'a' for 0 (ranks stay below 26).
 void RanksField(std::string& out, const char* key, const uint8_t* ranks, std::size_t count) {
     Key(out, key);
     out += '"';
-    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('0' + ranks[i]);
+    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('a' + ranks[i]);
     out += '"';
 }
 
@@ -112,9 +112,12 @@ void ThemeField(std::string& out, const Theme& t) {
     NumberField(out, "strokeMarker", t.strokeMarker);
     NumberField(out, "segmentMarker", t.segmentMarker);
     NumberField(out, "markerGap", t.markerGap);
+    NumberField(out, "markerMinSlot", t.markerMinSlot);
     NumberField(out, "minTimeTickSpacing", t.minTimeTickSpacing);
     NumberField(out, "minPriceTickSpacing", t.minPriceTickSpacing);
     NumberField(out, "fontSize", t.fontSize);
+    NumberField(out, "titleFontSize", t.titleFontSize);
+    NumberField(out, "charWidth", t.charWidth);
     out += '}';
 }
 
@@ -184,7 +187,8 @@ void DetailJson(const reader::Chart& chart, const ChartLines& lines, Window deta
 // writer draws them, with the times of its first and last bar.
 void LevelJson(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options, Window window,
                std::string& out) {
-    const Frame f = MakeFrame(chart, lines, window, options.width, options.height, *options.theme);
+    const Frame f =
+        MakeFrame(chart, lines, window, options.width, options.height, *options.theme, PriceDecimals(chart, options));
     std::vector<Column> columns;
     if (f.Dense()) columns = Columns(chart, f);
     std::vector<int32_t> index, lastBar;
@@ -209,6 +213,8 @@ void LevelJson(const reader::Chart& chart, const ChartLines& lines, const Pictur
     out += ',';
     AppendInt(out, window.count);
     out += ']';
+    NumberField(out, "low", f.low);
+    NumberField(out, "high", f.high);
     Key(out, "columns");
     out += "{\"column\":[";
     for (const int32_t c : index) {
@@ -233,6 +239,8 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     out += "{\"symbol\":";
     AppendJsonString(out, chart.symbol);
     StringField(out, "period", reader::PeriodName(chart.period));
+    Key(out, "decimals");
+    AppendInt(out, PriceDecimals(chart, options));
     Key(out, "kinds");
     out += "{\"none\":\"";
     out += KindDigit(VertexKind::None);
@@ -253,6 +261,7 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     RectField(out, "volumePane", f.volume);
     NumberField(out, "room", f.room);
     NumberField(out, "side", f.side);
+    NumberField(out, "titleRoom", f.titleRoom);
     ThemeField(out, *options.theme);
     DetailJson(chart, lines, views.detail, TimeTickRanks(chart), out);
     Key(out, "openOnLevel");

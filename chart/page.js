@@ -52,7 +52,8 @@
   var templates = document.querySelectorAll('template.chart-level'), nextTemplate = 0;
   var levels = data.levels.map(function (level, k) {
     var root = k === 0 && data.openOnLevel ? svg : templates[nextTemplate++].content;
-    return { first: level.window[0], count: level.window[1], columns: level.columns, parts: parts(root) };
+    return { first: level.window[0], count: level.window[1], low: level.low, high: level.high,
+      columns: level.columns, parts: parts(root) };
   });
   var view = data.openOnLevel ? { level: 0, first: levels[0].first, count: levels[0].count } :
     { level: -1, first: data.window[0], count: data.window[1] };
@@ -76,7 +77,7 @@
     var top = P.y + data.room, bottom = P.y + P.h - data.room, slot = (P.w - 2 * data.side) / Math.max(count, 1);
     return {
       first: first, last: last, count: count, slot: slot, low: low, high: high, top: top, bottom: bottom,
-      dense: slot < 1,
+      dense: slot < 1, marked: slot >= theme.markerMinSlot,
       x: function (b) { return P.x + data.side + (b - first + 0.5) * slot; },
       column: function (b) { return Math.floor((b - first + 0.5) * slot); },
       y: function (p) { return bottom - (p - low) / (high - low) * (bottom - top); },
@@ -138,12 +139,15 @@
     return units < 0 ? '-' + digits : digits;
   }
 
-  function priceTicks(low, high, maxTicks) {
+  // A price with the chart's decimals.
+  function price(p) { return p.toFixed(data.decimals); }
+
+  function priceTicks(low, high, maxTicks, decimals) {
     var range = high - low, e = 0, m = 1, k;
     if (!(high > low) || maxTicks < 1) return [];
     while (pow10(e) > range && e > -12) e--;
     while (pow10(e + 1) <= range && e < 15) e++;
-    for (e -= 2; ; e++) {
+    for (e = Math.max(e - 2, -decimals); ; e++) {
       var found = [1, 2, 5].filter(function (c) {
         var step = c * pow10(e);
         return Math.floor(high / step) - Math.ceil(low / step) + 1 <= maxTicks;
@@ -153,15 +157,18 @@
     var step = m * pow10(e), ticks = [];
     for (k = Math.ceil(low / step); k <= Math.floor(high / step); k++) {
       var units = k * m + 0, value = e >= 0 ? units * pow10(e) : units / pow10(-e);
-      if (value >= low && value <= high) ticks.push({ value: value, label: decimalText(units, e) });
+      if (value < low || value > high) continue;
+      var label = decimalText(units, e), missing = decimals - Math.max(0, -e);
+      if (missing > 0) label += (e >= 0 ? '.' : '') + '0'.repeat(missing);
+      ticks.push({ value: value, label: label });
     }
     return ticks;
   }
 
-  function rankAt(b) { return D.tickRanks.charCodeAt(b - D0) - 48; }
+  function rankAt(b) { return D.tickRanks.charCodeAt(b - D0) - 97; }
 
   function chooseRank(m, maxTicks) {
-    var counts = [0, 0, 0, 0, 0, 0, 0, 0, 0, 0], top = 1, b, r;
+    var counts = new Array(26).fill(0), top = 1, b, r;
     for (b = m.first; b <= m.last; b++) {
       r = rankAt(b);
       counts[r]++;
@@ -206,7 +213,7 @@
   function drawAxes(m) {
     var grid = '', labels = '', fs = theme.fontSize;
     var maxPrice = Math.max(2, Math.floor((m.bottom - m.top) / theme.minPriceTickSpacing));
-    priceTicks(m.low, m.high, maxPrice).forEach(function (tick) {
+    priceTicks(m.low, m.high, maxPrice, data.decimals).forEach(function (tick) {
       var y = m.y(tick.value);
       grid += 'M' + t(P.x) + ' ' + t(y) + 'H' + t(P.x + P.w);
       labels += text(P.x + P.w + 6, y + fs * 0.35, null, tick.label);
@@ -238,13 +245,26 @@
 
   function drawMarkers(level, vertices, kinds, m, size) {
     var tops = '', bottoms = '';
-    for (var b = m.first; b <= m.last && !m.dense; b++) {
+    for (var b = m.first; b <= m.last && m.marked; b++) {
       var k = D[kinds].charAt(b - D0), y = m.y(f32[vertices][b - D0]);
       if (k === KIND.top) tops += marker(m.x(b), y, true, size);
       else if (k === KIND.bottom) bottoms += marker(m.x(b), y, false, size);
     }
     byId(level + '-tops').setAttribute('d', tops);
     byId(level + '-bottoms').setAttribute('d', bottoms);
+  }
+
+  // The title as it fits its room, as the writer fits it: without its last
+  // parts while it does not, and the symbol alone cut with an ellipsis.
+  function fitTitle(parts) {
+    function fits(s) { return Array.from(s).length * theme.titleFontSize * theme.charWidth <= data.titleRoom; }
+    for (; parts.length; parts.pop()) {
+      var title = parts.join(' \u00b7 ');
+      if (fits(title)) return title;
+    }
+    var symbol = Array.from(data.symbol);
+    while (symbol.length && !fits(symbol.join('') + '\u2026')) symbol.pop();
+    return symbol.join('') + '\u2026';
   }
 
   function drawBars(m) {
@@ -304,6 +324,8 @@
     if (view.level >= 0) {
       var level = levels[view.level];
       map = makeMap(level.first, level.count, false);
+      map.low = level.low;
+      map.high = level.high;
       PARTS.forEach(function (id) {
         var e = byId(id);
         if (e.tagName === 'path') e.setAttribute('d', level.parts[id]); else e.innerHTML = level.parts[id];
@@ -316,9 +338,9 @@
       drawMarkers('stroke', 'strokeVertices', 'strokeKinds', m, theme.strokeMarker);
       drawMarkers('segment', 'segmentVertices', 'segmentKinds', m, theme.segmentMarker);
       drawAxes(m);
-      byId('title').firstElementChild.textContent = data.symbol + ' \u00b7 ' + data.period + ' \u00b7 ' +
-        D.time[m.first - D0] + ' \u2013 ' + D.time[m.last - D0] + ' \u00b7 ' + m.count +
-        (m.count === 1 ? ' bar' : ' bars') + (m.count < n ? ' of ' + n : '');
+      byId('title').firstElementChild.textContent = fitTitle([data.symbol, data.period,
+        D.time[m.first - D0] + ' \u2013 ' + D.time[m.last - D0],
+        m.count + (m.count === 1 ? ' bar' : ' bars') + (m.count < n ? ' of ' + n : '')]);
     }
     svg.setAttribute('data-window', map.first + ',' + map.count);
   }
@@ -388,19 +410,44 @@
   cross.setAttribute('fill', 'none');
   svg.appendChild(cross);
 
-  function hideCrosshair() { cross.setAttribute('d', ''); tooltip.style.display = 'none'; }
+  // The price at the crosshair, on the price axis.
+  var mark = document.createElementNS(NS, 'g');
+  mark.setAttribute('id', 'crosshair-price');
+  mark.innerHTML = '<rect fill="' + theme.crosshair + '" height="' + (theme.fontSize + 4) + '"></rect>' +
+    '<text fill="' + theme.background + '"></text>';
+  svg.appendChild(mark);
+
+  function showPrice(y) {
+    var p = map.low + (map.bottom - y) / (map.bottom - map.top) * (map.high - map.low);
+    var label = mark.lastChild, box = mark.firstChild;
+    mark.style.display = '';
+    label.textContent = price(p);
+    label.setAttribute('x', t(P.x + P.w + 4));
+    label.setAttribute('y', t(y + theme.fontSize * 0.35));
+    box.setAttribute('x', t(P.x + P.w + 1));
+    box.setAttribute('y', t(y - theme.fontSize / 2 - 2));
+    box.setAttribute('width', t(label.getComputedTextLength() + 6));
+  }
+
+  function hideCrosshair() {
+    cross.setAttribute('d', '');
+    tooltip.style.display = 'none';
+    mark.style.display = 'none';
+  }
 
   // The tooltip's lines at the pointer: a bar of the detail, or a pixel
   // column of a level with the times of its first and last bar.
   function describe(p) {
     if (view.level < 0) {
       var b = Math.max(map.first, Math.min(map.last, map.first + Math.floor((p.x - P.x - data.side) / map.slot)));
-      var i = b - D0, lines = [D.time[i], 'open ' + D.open[i] + '  high ' + D.high[i],
-        'low ' + D.low[i] + '  close ' + D.close[i], 'volume ' + volumeDigits(D.volume[i])];
+      var i = b - D0, lines = [D.time[i], 'open ' + price(D.open[i]) + '  high ' + price(D.high[i]),
+        'low ' + price(D.low[i]) + '  close ' + price(D.close[i]), 'volume ' + volumeDigits(D.volume[i])];
       [['stroke', D.strokeKinds, D.strokeVertices], ['segment', D.segmentKinds, D.segmentVertices]]
         .forEach(function (level) {
           var k = level[1].charAt(i);
-          if (k !== KIND.none) lines.push(level[0] + ' ' + (k === KIND.top ? 'top' : 'bottom') + ' ' + level[2][i]);
+          if (k !== KIND.none) {
+            lines.push(level[0] + ' ' + (k === KIND.top ? 'top' : 'bottom') + ' ' + price(level[2][i]));
+          }
         });
       return { x: map.x(b), lines: lines };
     }
@@ -412,8 +459,9 @@
     }
     if (lo > 0 && Math.abs(c.column[lo - 1] - want) < Math.abs(c.column[lo] - want)) lo--;
     var when = c.firstTime[lo] === c.lastTime[lo] ? c.firstTime[lo] : c.firstTime[lo] + ' \u2013 ' + c.lastTime[lo];
-    return { x: P.x + data.side + c.column[lo] + 0.5, lines: [when, 'open ' + c.open[lo] + '  high ' + c.high[lo],
-      'low ' + c.low[lo] + '  close ' + c.close[lo], 'volume ' + volumeDigits(c.volume[lo])] };
+    return { x: P.x + data.side + c.column[lo] + 0.5, lines: [when, 'open ' + price(c.open[lo]) + '  high ' +
+      price(c.high[lo]), 'low ' + price(c.low[lo]) + '  close ' + price(c.close[lo]),
+      'volume ' + volumeDigits(c.volume[lo])] };
   }
 
   function hover(e) {
@@ -421,7 +469,12 @@
     if (p.x >= P.x && p.x <= P.x + P.w && p.y >= P.y && p.y <= V.y + V.h) found = describe(p);
     if (!found) { hideCrosshair(); return; }
     var x = found.x, d = 'M' + t(x) + ' ' + t(P.y) + 'V' + t(V.y + V.h);
-    if (p.y <= P.y + P.h) d += 'M' + t(P.x) + ' ' + t(p.y) + 'H' + t(P.x + P.w);
+    if (p.y <= P.y + P.h) {
+      d += 'M' + t(P.x) + ' ' + t(p.y) + 'H' + t(P.x + P.w);
+      showPrice(p.y);
+    } else {
+      mark.style.display = 'none';
+    }
     cross.setAttribute('d', d);
     tooltip.textContent = found.lines.join('\n');
     tooltip.style.display = 'block';
@@ -446,6 +499,7 @@
     hover(e);
   });
   svg.addEventListener('mouseleave', hideCrosshair);
+  hideCrosshair();
   document.addEventListener('keydown', key);
   // A double-click returns to the opening view.
   svg.addEventListener('dblclick', function (e) { show(opening, e); });

@@ -1,11 +1,12 @@
 #include "chart/svg.h"
 
 #include <algorithm>
-#include <charconv>
+#include <iterator>
 #include <vector>
 
 #include "chart/text.h"
 #include "chart/ticks.h"
+#include "reader/price_scale.h"
 
 namespace swingkit::chart {
 namespace {
@@ -101,44 +102,6 @@ void Text(std::string& out, double x, double y, const char* anchor, const std::s
 
 }  // namespace
 
-std::string VolumeDigits(double volume) {
-    char buffer[400];  // the digits of the largest double
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, volume, std::chars_format::fixed, 0);
-    return std::string(buffer, result.ptr);
-}
-
-std::string ShortVolume(double volume) {
-    static const char* const kUnits[] = {"", "K", "M", "B", "T"};
-    const std::string digits = VolumeDigits(volume);
-    const auto length = static_cast<int>(digits.size());
-    // The unit in which the value rounds to less than 1000: the next unit
-    // up while the value is at least 999.5 of it.
-    int unit = 0;
-    while (unit < 4 && (length > 3 * unit + 3 || (length == 3 * unit + 3 && digits.compare(0, 4, "9995") >= 0))) {
-        ++unit;
-    }
-    if (unit == 0) return digits;
-    // The whole units, padded to at least one digit, and 2, 1 or no decimals
-    // for fewer than 10, 100 or more whole units, rounded half up.
-    const std::string padded = length > 3 * unit ? digits : std::string(1, '0') + digits;
-    const auto whole = static_cast<int>(padded.size()) - 3 * unit;
-    const int decimals = whole >= 3 ? 0 : whole == 2 ? 1 : 2;
-    std::string kept = padded.substr(0, static_cast<std::size_t>(whole + decimals));
-    if (padded[static_cast<std::size_t>(whole + decimals)] >= '5') {
-        std::size_t i = kept.size();
-        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
-        if (i == 0) kept.insert(0, 1, '1');
-        else ++kept[i - 1];
-    }
-    std::string fraction = kept.substr(kept.size() - static_cast<std::size_t>(decimals));
-    kept.resize(kept.size() - static_cast<std::size_t>(decimals));
-    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-    const std::size_t nonZero = kept.find_first_not_of('0');
-    std::string text = nonZero == std::string::npos ? "0" : kept.substr(nonZero);
-    if (!fraction.empty()) text += "." + fraction;
-    return text + kUnits[unit];
-}
-
 namespace {
 
 // Bars narrower than a pixel: one line per pixel column from its highest
@@ -233,7 +196,7 @@ void WriteMarkers(const std::vector<float>& vertices, const std::vector<VertexKi
     // A triangle with its tip `gap` away from the vertex, pointing at it:
     // above a top, below a bottom.
     PathText tops, bottoms;
-    const Window shown = f.Dense() ? Window{f.window.first, 0} : f.window;
+    const Window shown = f.marked ? f.window : Window{f.window.first, 0};
     const std::string topSides = MarkerSides(true, size), bottomSides = MarkerSides(false, size);
     for (int32_t b = shown.first; b <= shown.Last(); ++b) {
         const auto i = static_cast<std::size_t>(b);
@@ -248,13 +211,13 @@ void WriteMarkers(const std::vector<float>& vertices, const std::vector<VertexKi
     PathElement(out, (id + "-bottoms").c_str(), bottoms, colour, "none", 0);
 }
 
-void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, std::string& out) {
+void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, int decimals, std::string& out) {
     const double fontSize = theme.fontSize;
     PathText grid;
     std::string labels;
     const int maxPriceTicks =
         std::max(2, static_cast<int>((f.priceBottom - f.priceTop) / theme.minPriceTickSpacing));
-    for (const PriceTick& tick : PriceTicks(f.low, f.high, maxPriceTicks)) {
+    for (const PriceTick& tick : PriceTicks(f.low, f.high, maxPriceTicks, decimals)) {
         const double y = f.Y(tick.value);
         MoveTo(grid, f.price.x, y);
         HorizontalTo(grid, f.price.Right());
@@ -291,46 +254,67 @@ void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme
     Attribute(out, "fill", theme.colour.text);
     NumberAttribute(out, "font-size", theme.titleFontSize);
     out += ">\n";
-    Text(out, f.price.x, theme.marginTop / 2 + theme.titleFontSize * 0.35, nullptr,
-         PictureTitle(chart, f.window));
+    Text(out, f.price.x, f.titleY + theme.titleFontSize * 0.35, nullptr, FitTitle(chart, f.window, f.titleRoom, theme));
     out += "</g>\n<g id=\"legend\"";
     Attribute(out, "fill", theme.colour.text);
     out += ">\n";
     // Items from the right edge leftwards: a swatch, then its word.
-    enum class Swatch { UpBar, DownBar, StrokeLine, SegmentLine };
-    struct Item {
-        const char* word;
-        Swatch swatch;
-    };
-    const Item items[] = {{"segment", Swatch::SegmentLine}, {"stroke", Swatch::StrokeLine},
-                          {"down", Swatch::DownBar}, {"up", Swatch::UpBar}};
-    const double y = theme.marginTop / 2;
-    double right = f.price.Right();
-    for (const Item& item : items) {
-        const double wordWidth = theme.fontSize * 0.62 * static_cast<double>(std::char_traits<char>::length(item.word));
-        const double swatch = 18;
-        const double left = right - wordWidth - swatch - 6;
+    enum class Swatch { SegmentLine, StrokeLine, DownBar, UpBar };  // in the order of kLegendWords
+    const double y = f.legendY;
+    double right = f.legendRight;
+    for (std::size_t k = 0; k < std::size(kLegendWords); ++k) {
+        const Swatch swatch = static_cast<Swatch>(k);
+        const double wordWidth = TextWidth(kLegendWords[k], theme.fontSize, theme.charWidth);
+        const double left = right - wordWidth - kLegendSwatch - 6;
         PathText d;
-        if (item.swatch == Swatch::UpBar || item.swatch == Swatch::DownBar) {
+        if (swatch == Swatch::UpBar || swatch == Swatch::DownBar) {
             Box(d, left + 5, y - 5, left + 13, y + 5);
-            const bool up = item.swatch == Swatch::UpBar;
+            const bool up = swatch == Swatch::UpBar;
             PathElement(out, up ? "legend-up" : "legend-down", d, up ? theme.colour.background : theme.colour.down,
                         up ? theme.colour.up : theme.colour.down, theme.barLine);
         } else {
             MoveTo(d, left, y);
-            HorizontalTo(d, left + swatch);
-            const bool segment = item.swatch == Swatch::SegmentLine;
+            HorizontalTo(d, left + kLegendSwatch);
+            const bool segment = swatch == Swatch::SegmentLine;
             PathElement(out, segment ? "legend-segment" : "legend-stroke", d, "none",
                         segment ? theme.colour.segmentLine : theme.colour.strokeLine,
                         segment ? theme.segmentLineWidth : theme.strokeLineWidth);
         }
-        Text(out, left + swatch + 4, y + theme.fontSize * 0.35, nullptr, item.word);
-        right = left - 14;
+        Text(out, left + kLegendSwatch + 4, y + theme.fontSize * 0.35, nullptr, kLegendWords[k]);
+        right = left - kLegendGap;
     }
     out += "</g>\n";
 }
 
+// Where the heading goes: title and legend on one line when the widest title
+// the chart can have fits beside the legend, else the title above and the
+// legend below it, as far right as the price pane or the picture allows.
+void LayOutHeading(const reader::Chart& chart, double width, const Theme& theme, Frame& f) {
+    const auto bars = static_cast<int32_t>(chart.high.size());
+    const double widest = TextWidth(PictureTitle(chart, Window{0, bars}) + " of " + std::to_string(bars),
+                                    theme.titleFontSize, theme.charWidth);
+    const double legend = LegendWidth(theme), gap = 20;
+    if (widest + gap + legend <= f.price.width) {
+        f.titleY = f.legendY = theme.marginTop / 2;
+        f.legendRight = f.price.Right();
+        f.titleRoom = f.price.width - legend - gap;
+        return;
+    }
+    f.titleY = theme.marginTop * 0.36;
+    f.legendY = theme.marginTop * 0.78;
+    f.legendRight = std::min(width - 4, std::max(f.price.Right(), f.price.x + legend));
+    f.titleRoom = width - 4 - f.price.x;
+}
+
 }  // namespace
+
+int PriceDecimals(const reader::Chart& chart, const PictureOptions& options) {
+    int32_t scale = reader::PriceScaleOf(chart.symbol);
+    if (scale <= 0) scale = options.priceScale > 0 ? options.priceScale : 100;
+    int decimals = 0;
+    for (; scale >= 10; scale /= 10) ++decimals;
+    return decimals;
+}
 
 Window PictureWindow(int32_t bars, const PictureOptions& options) {
     return options.first >= 0 ? BarsFrom(bars, options.first, options.last) : LastBars(bars, options.last);
@@ -338,19 +322,45 @@ Window PictureWindow(int32_t bars, const PictureOptions& options) {
 
 Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options) {
     const Window window = PictureWindow(static_cast<int32_t>(chart.high.size()), options);
-    return MakeFrame(chart, lines, window, options.width, options.height, *options.theme);
+    Frame f = MakeFrame(chart, lines, window, options.width, options.height, *options.theme,
+                        PriceDecimals(chart, options));
+    LayOutHeading(chart, options.width, *options.theme, f);
+    return f;
+}
+
+std::string FitTitle(const reader::Chart& chart, Window window, double room, const Theme& theme) {
+    auto fits = [&](const std::string& text) { return TextWidth(text, theme.titleFontSize, theme.charWidth) <= room; };
+    std::vector<std::string> parts = TitleParts(chart, window);
+    for (; !parts.empty(); parts.pop_back()) {
+        std::string title = parts[0];
+        for (std::size_t k = 1; k < parts.size(); ++k) title += " \u00b7 " + parts[k];
+        if (fits(title)) return title;
+    }
+    // The symbol alone, cut by characters to fit with an ellipsis.
+    std::string symbol = chart.symbol;
+    while (!symbol.empty() && !fits(symbol + "\u2026")) {
+        do symbol.pop_back(); while (!symbol.empty() && (static_cast<unsigned char>(symbol.back()) & 0xC0) == 0x80);
+    }
+    return symbol + "\u2026";
+}
+
+std::vector<std::string> TitleParts(const reader::Chart& chart, Window window) {
+    std::vector<std::string> parts = {chart.symbol, reader::PeriodName(chart.period)};
+    if (window.count > 0) {
+        parts.push_back(reader::FormatTime(chart.time[static_cast<std::size_t>(window.first)]) + " \u2013 " +
+                        reader::FormatTime(chart.time[static_cast<std::size_t>(window.Last())]));
+    }
+    parts.push_back(std::to_string(window.count) + (window.count == 1 ? " bar" : " bars"));
+    if (static_cast<std::size_t>(window.count) < chart.high.size()) {
+        parts.back() += " of " + std::to_string(chart.high.size());
+    }
+    return parts;
 }
 
 std::string PictureTitle(const reader::Chart& chart, Window window) {
-    std::string title = chart.symbol + " \u00b7 " + reader::PeriodName(chart.period);
-    if (window.count > 0) {
-        title += " \u00b7 " + reader::FormatTime(chart.time[static_cast<std::size_t>(window.first)]) + " \u2013 " +
-                 reader::FormatTime(chart.time[static_cast<std::size_t>(window.Last())]);
-    }
-    title += " \u00b7 " + std::to_string(window.count) + (window.count == 1 ? " bar" : " bars");
-    if (static_cast<std::size_t>(window.count) < chart.high.size()) {
-        title += " of " + std::to_string(chart.high.size());
-    }
+    const std::vector<std::string> parts = TitleParts(chart, window);
+    std::string title = parts[0];
+    for (std::size_t k = 1; k < parts.size(); ++k) title += " \u00b7 " + parts[k];
     return title;
 }
 
@@ -378,7 +388,7 @@ void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const Picture
     Attribute(out, "fill", theme.colour.background);
     out += "/>\n";
     WriteHeading(chart, f, theme, out);
-    WriteAxes(chart, f, theme, out);
+    WriteAxes(chart, f, theme, PriceDecimals(chart, options), out);
     for (const Rect* pane : {&f.price, &f.volume}) {
         out += "<rect";
         Attribute(out, "id", pane == &f.price ? "price-pane" : "volume-pane");

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "chart/frame.h"
 #include "chart/theme.h"
@@ -21,8 +22,13 @@ struct PictureOptions {
     int height = 700;   // kMinHeight .. kMaxHeight
     int32_t last = 0;   // draw only the last `last` bars; 0 for all
     int32_t first = -1; // >= 0: draw `last` bars (0 for all) from bar `first` instead
+    int32_t priceScale = 0;  // of a chart whose symbol the market table does not know; 0: hundredths
     const Theme* theme = &DarkTheme();
 };
+
+// The decimals of the chart's prices: 2 for hundredths (shares), 3 for
+// thousandths (funds and bonds), by the market table or else the options.
+int PriceDecimals(const reader::Chart& chart, const PictureOptions& options);
 
 // The bars `options` selects in a chart of `bars` bars (first < bars).
 Window PictureWindow(int32_t bars, const PictureOptions& options);
@@ -30,15 +36,14 @@ Window PictureWindow(int32_t bars, const PictureOptions& options);
 // The frame of the bars `options` selects.
 Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options);
 
-// "sh600000 · day · 2025-01-02 – 2025-12-31 · 320 bars" for the window.
+// "sh600000 · day · 2025-01-02 – 2025-12-31 · 320 bars" for the window, and
+// its parts, the symbol first.
 std::string PictureTitle(const reader::Chart& chart, Window window);
+std::vector<std::string> TitleParts(const reader::Chart& chart, Window window);
 
-// A whole volume of 0 or more in its decimal digits, exactly, however large.
-std::string VolumeDigits(double volume);
-
-// A volume in three significant digits with K, M, B or T: 2240588 as "2.24M";
-// from its digits, so exact for any volume.
-std::string ShortVolume(double volume);
+// The title as it fits `room` pixels: without its last parts while it does
+// not, and the symbol alone cut with an ellipsis if need be.
+std::string FitTitle(const reader::Chart& chart, Window window, double room, const Theme& theme);
 
 // Appends the picture of a chart with at least one bar and its lines (from
 // ComputeLines) to `out`: a standalone document with its XML declaration,

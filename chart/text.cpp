@@ -93,6 +93,50 @@ void AppendDouble(std::string& out, double value) {
     out.append(buffer, result.ptr);
 }
 
+double TextWidth(std::string_view text, double fontSize, double charWidth) {
+    std::size_t characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return static_cast<double>(characters) * fontSize * charWidth;
+}
+
+std::string VolumeDigits(double volume) {
+    char buffer[400];  // the digits of the largest double
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, volume, std::chars_format::fixed, 0);
+    return std::string(buffer, result.ptr);
+}
+
+std::string ShortVolume(double volume) {
+    static const char* const kUnits[] = {"", "K", "M", "B", "T"};
+    const std::string digits = VolumeDigits(volume);
+    const auto length = static_cast<int>(digits.size());
+    // The unit in which the value rounds to less than 1000: the next unit
+    // up while the value is at least 999.5 of it.
+    int unit = 0;
+    while (unit < 4 && (length > 3 * unit + 3 || (length == 3 * unit + 3 && digits.compare(0, 4, "9995") >= 0))) {
+        ++unit;
+    }
+    if (unit == 0) return digits;
+    // The whole units, padded to at least one digit, and 2, 1 or no decimals
+    // for fewer than 10, 100 or more whole units, rounded half up.
+    const std::string padded = length > 3 * unit ? digits : std::string(1, '0') + digits;
+    const auto whole = static_cast<int>(padded.size()) - 3 * unit;
+    const int decimals = whole >= 3 ? 0 : whole == 2 ? 1 : 2;
+    std::string kept = padded.substr(0, static_cast<std::size_t>(whole + decimals));
+    if (padded[static_cast<std::size_t>(whole + decimals)] >= '5') {
+        std::size_t i = kept.size();
+        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+        if (i == 0) kept.insert(0, 1, '1');
+        else ++kept[i - 1];
+    }
+    std::string fraction = kept.substr(kept.size() - static_cast<std::size_t>(decimals));
+    kept.resize(kept.size() - static_cast<std::size_t>(decimals));
+    while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+    const std::size_t nonZero = kept.find_first_not_of('0');
+    std::string text = nonZero == std::string::npos ? "0" : kept.substr(nonZero);
+    if (!fraction.empty()) text += "." + fraction;
+    return text + kUnits[unit];
+}
+
 void AppendXml(std::string& out, std::string_view text) {
     for (const char c : text) {
         switch (c) {

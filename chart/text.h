@@ -32,9 +32,20 @@ private:
 
 void AppendInt(std::string& out, int64_t value);
 
+// A whole volume of 0 or more in its decimal digits, exactly, however large.
+std::string VolumeDigits(double volume);
+
+// A volume in three significant digits with K, M, B or T: 2240588 as "2.24M";
+// from its digits, so exact for any volume.
+std::string ShortVolume(double volume);
+
 // The shortest decimal that reads back as `value` (a JSON number when finite).
 void AppendFloat(std::string& out, float value);
 void AppendDouble(std::string& out, double value);
+
+// The width of a text laid out at `fontSize` with `charWidth` ems a
+// character (the characters are its UTF-8 code points).
+double TextWidth(std::string_view text, double fontSize, double charWidth);
 
 // Text with &, <, >, " and ' escaped for XML.
 void AppendXml(std::string& out, std::string_view text);

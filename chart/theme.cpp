@@ -15,6 +15,9 @@ Theme WithLayout(const char* name, const Palette& colour) {
     theme.strokeMarker = 6.0;
     theme.segmentMarker = 9.0;
     theme.markerGap = 3.0;
+    // A third of a stroke marker: the markers of vertices three bars apart,
+    // about the closest strokes come, stay apart.
+    theme.markerMinSlot = 2.0;
     theme.gridWidth = 1.0;
     theme.marginLeft = 10.0;
     theme.marginRight = 64.0;
@@ -27,6 +30,7 @@ Theme WithLayout(const char* name, const Palette& colour) {
     theme.fontFamily = "DejaVu Sans, Verdana, Arial, sans-serif";
     theme.fontSize = 11.0;
     theme.titleFontSize = 14.0;
+    theme.charWidth = 0.65;
     return theme;
 }
 

@@ -33,6 +33,7 @@ struct Theme {
     double strokeMarker;       // height of a stroke vertex's triangle
     double segmentMarker;      // height of a segment vertex's triangle
     double markerGap;          // between a bar's extreme and its marker's tip
+    double markerMinSlot;      // bars narrower than this get no vertex markers
     double gridWidth;
 
     // Layout in pixels: margins around the two panes, the price pane above
@@ -48,6 +49,7 @@ struct Theme {
     const char* fontFamily;
     double fontSize;
     double titleFontSize;
+    double charWidth;  // a character's advance in the font, in ems, at most: for laying out text
 };
 
 // The terminal's colours: black background, yellow stroke line, magenta segment line.

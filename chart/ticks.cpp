@@ -1,5 +1,6 @@
 #include "chart/ticks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "reader/calendar.h"
@@ -27,25 +28,27 @@ std::string DecimalText(int64_t units, int e) {
     return units < 0 ? "-" + digits : digits;
 }
 
-// The rank of a bar opening a new month or year.
-uint8_t MonthRank(int32_t date, int32_t previous, bool daily) {
+// The rank of a bar of a daily chart opening a new month or year.
+uint8_t MonthRank(int32_t date, int32_t previous) {
     const int32_t year = date / 10000, month = date / 100 % 100;
     if (year != previous / 10000) {
-        if (!daily) return 8;
         if (year % 10 == 0) return 9;
         if (year % 5 == 0) return 8;
         if (year % 2 == 0) return 7;
         return 6;
     }
-    if (!daily) return 7;
     if ((month - 1) % 6 == 0) return 5;
     if ((month - 1) % 3 == 0) return 4;
     return 3;
 }
 
+// Minute charts rank the calendar periods as daily charts do, above the
+// clock periods and the session.
+constexpr uint8_t kMinuteCalendar = 5;
+
 }  // namespace
 
-std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks) {
+std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks, int decimals) {
     std::vector<PriceTick> ticks;
     if (!(high > low) || maxTicks < 1) return ticks;
     const double range = high - low;
@@ -53,7 +56,7 @@ std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks) {
     int e = 0;
     while (Pow10(e) > range && e > -12) --e;
     while (Pow10(e + 1) <= range && e < 15) ++e;
-    e -= 2;
+    e = std::max(e - 2, -decimals);
     static const int kMantissas[] = {1, 2, 5};
     int m = 1;
     for (;; ++e) {
@@ -74,7 +77,10 @@ std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks) {
         const int64_t units = k * m;
         const double value = e >= 0 ? static_cast<double>(units) * Pow10(e) : static_cast<double>(units) / Pow10(-e);
         if (value < low || value > high) continue;
-        ticks.push_back(PriceTick{value, DecimalText(units, e)});
+        std::string label = DecimalText(units, e);
+        const int missing = decimals - std::max(0, -e);
+        if (missing > 0) label += (e >= 0 ? "." : "") + std::string(static_cast<std::size_t>(missing), '0');
+        ticks.push_back(PriceTick{value, label});
     }
     return ticks;
 }
@@ -83,18 +89,21 @@ std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
     const std::size_t size = chart.time.size();
     std::vector<uint8_t> ranks(size, 0);
     const bool daily = !reader::IsIntraday(chart.period);
-    const uint8_t dayRank = daily ? 1 : 5, weekRank = daily ? 2 : 6;
+    const uint8_t calendar = daily ? 0 : kMinuteCalendar;
+    const uint8_t dayRank = calendar + 1, weekRank = calendar + 2;
     static const int32_t kClockSteps[] = {5, 15, 30, 60};
     for (std::size_t i = 1; i < size; ++i) {
         const reader::BarTime t = chart.time[i], p = chart.time[i - 1];
         uint8_t rank = 0;
         if (t.date / 100 != p.date / 100) {
-            rank = MonthRank(t.date, p.date, daily);
+            rank = static_cast<uint8_t>(calendar + MonthRank(t.date, p.date));
         } else if (t.date != p.date) {
             // Weeks from Monday to Sunday.
             const bool newWeek = reader::WeekNumber(reader::DayNumber(t.date)) !=
                                  reader::WeekNumber(reader::DayNumber(p.date));
             rank = newWeek ? weekRank : dayRank;
+        } else if (!daily && t.minute - p.minute > 60) {
+            rank = kMinuteCalendar;  // a session's first bar, after a break of more than an hour
         } else if (!daily) {
             // The clock period a bar belongs to holds its closing minute's start.
             for (int k = 3; k >= 0; --k) {
@@ -113,13 +122,10 @@ std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
 std::string TimeTickLabel(const reader::Chart& chart, int32_t bar, uint8_t rank) {
     const reader::BarTime t = chart.time[static_cast<std::size_t>(bar)];
     const std::string date = reader::FormatTime(reader::BarTime{t.date, -1});  // YYYY-MM-DD
-    if (!reader::IsIntraday(chart.period)) {
-        if (rank >= 6) return date.substr(0, 4);
-        if (rank >= 3) return date.substr(0, 7);
-        return date.substr(5);
-    }
-    if (rank >= 8) return date;
-    if (rank >= 5) return date.substr(5);
+    const int calendar = !reader::IsIntraday(chart.period) ? rank : rank - kMinuteCalendar;
+    if (calendar >= 6) return date.substr(0, 4);
+    if (calendar >= 3) return date.substr(0, 7);
+    if (calendar >= 1) return date.substr(5);
     const int32_t start = (t.minute - 1) / 5 * 5;
     return reader::FormatTime(reader::BarTime{t.date, start < 0 ? 0 : start}).substr(11);
 }

@@ -13,23 +13,25 @@ namespace swingkit::chart {
 
 struct PriceTick {
     double value;
-    std::string label;  // "12.5", "1200", "0.035": as many decimals as the step has
+    std::string label;  // "12.50", "1200.00", "0.035": with the chart's decimals
 };
 
 // Ticks at the multiples of a step of 1, 2 or 5 times a power of ten inside
-// low .. high, the smallest such step giving at most `maxTicks` ticks.
-std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks);
+// low .. high, the smallest such step of at least one price unit (10^-decimals)
+// giving at most `maxTicks` ticks, labelled with `decimals` decimals.
+std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks, int decimals);
 
 // For every bar, the coarsest period boundary it opens: 0 for none (bar 0,
 // whose period may have begun before the chart), higher for coarser ones.
 // Daily bars: 1 day, 2 week, 3 month, 4 quarter, 5 half-year, 6 year,
 // 7, 8, 9 years divisible by 2, 5, 10. Minute bars: 1, 2, 3, 4 a clock
-// period of 5, 15, 30, 60 minutes, 5 day, 6 week, 7 month, 8 year.
+// period of 5, 15, 30, 60 minutes, 5 a session (after a break of more than
+// an hour), then the daily ranks plus 5 (6 day ... 14 years divisible by 10).
 std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart);
 
-// A tick's label, by the boundary its bar opens: daily bars "2025" (year),
-// "2025-03" (month), "03-17" (week or day); minute bars "2025-03-17" (year),
-// "03-17" (day), "10:30" (the start of the clock period).
+// A tick's label, by the boundary its bar opens: "2025" (a year), "2025-03"
+// (a month, quarter or half-year), "03-17" (a week or day), and for minute
+// bars "10:30" (the start of the clock period or session).
 std::string TimeTickLabel(const reader::Chart& chart, int32_t bar, uint8_t rank);
 
 // The lowest rank whose ticks inside `window` number at most `maxTicks`.

@@ -23,6 +23,7 @@
 #include "cli/progress.h"
 #include "cli/scan.h"
 #include "cli/vertices.h"
+#include "reader/ascii.h"
 #include "reader/chart_reader.h"
 
 namespace {
@@ -212,6 +213,10 @@ int RunChart(const ChartArgs& args) {
     options.height = args.height;
     options.last = args.last;
     options.first = args.first;
+    options.priceScale = args.read.unknownCodeScale;
+    for (const auto& given : args.read.symbolScales) {
+        if (reader::EqualsIgnoringCase(chart.symbol, given.first)) options.priceScale = given.second;
+    }
     options.theme = chart::FindTheme(args.theme);
     std::string picture, error;
     if (!DrawChart(args.file, chart, options, format, picture, error)) {

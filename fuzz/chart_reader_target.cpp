@@ -4,7 +4,10 @@
 // at least its low, volumes whole, not negative, not -0 and held exactly;
 // prices 0 or below only in forward-adjusted history) or a
 // message saying what is wrong, a table that is not a chart only among text
-// files; never a crash, a hang or a leak.
+// files; never a crash, a hang or a leak. Every period is then built from
+// the chart: either refused with a message, or bars of that period that hold
+// as much as the chart (no more bars, the same first open and last close,
+// times increasing).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +18,7 @@
 
 #include "fuzz/reader_bytes.h"
 #include "reader/chart_reader.h"
+#include "reader/periods.h"
 
 namespace {
 
@@ -76,6 +80,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     for (const std::string& w : warnings) {
         if (w.rfind(input.name, 0) != 0) Fail(input.name, "a warning that does not name the file: " + w);
+    }
+    static const reader::Period kPeriods[] = {
+        reader::Period::Day,     reader::Period::Week,     reader::Period::Month,
+        reader::Period::Quarter, reader::Period::Year,     reader::Period::Minute1,
+        reader::Period::Minute5, reader::Period::Minute15, reader::Period::Minute30,
+        reader::Period::Minute60};
+    reader::Chart built;
+    for (const reader::Period period : kPeriods) {
+        const std::string what = std::string("built ") + reader::PeriodName(period) + ": ";
+        std::string why;
+        if (!reader::BuildPeriod(chart, period, built, why)) {
+            if (why.empty() || built.Bars() != 0) {
+                Fail(input.name, what + "a refusal without a message");
+            }
+            continue;
+        }
+        const std::size_t n = built.Bars();
+        if (n == 0 || n > bars || built.period != period) Fail(input.name, what + "bars or period");
+        if (built.open[0] != chart.open[0] || built.close[n - 1] != chart.close[bars - 1]) {
+            Fail(input.name, what + "the first open or the last close differs");
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i > 0 && !(built.time[i - 1] < built.time[i])) {
+                Fail(input.name, what + "time order");
+            }
+            if (!(built.high[i] >= built.low[i])) Fail(input.name, what + "high below low");
+        }
     }
     return 0;
 }

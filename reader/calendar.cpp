@@ -39,10 +39,4 @@ int32_t Weekday(int64_t dayNumber) {
     return static_cast<int32_t>(date::weekday{Day(dayNumber)}.iso_encoding()) - 1;
 }
 
-int64_t WeekNumber(int64_t dayNumber) {
-    // Day 0, 1970-01-01, was a Thursday: day -3 opens week 0.
-    const int64_t fromMonday = dayNumber + 3;
-    return fromMonday >= 0 ? fromMonday / 7 : -((-fromMonday + 6) / 7);
-}
-
 }  // namespace swingkit::reader

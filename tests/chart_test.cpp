@@ -13,6 +13,7 @@
 #include "chart/frame.h"
 #include "chart/page.h"
 #include "chart/svg.h"
+#include "chart/text.h"
 #include "chart/theme.h"
 #include "chart/ticks.h"
 #include "reader/calendar.h"
@@ -21,22 +22,24 @@
 namespace swingkit::test {
 namespace {
 
-TEST(PriceTicks, RoundStepsThatFit) {
+TEST(PriceTicks, RoundStepsThatFitWithTheChartsDecimals) {
     const struct {
         double low, high;
-        int maxTicks;
+        int maxTicks, decimals;
         std::vector<std::string> labels;
     } cases[] = {
-        {24.56, 47.3, 5, {"25", "30", "35", "40", "45"}},
-        {24.56, 47.3, 12, {"26", "28", "30", "32", "34", "36", "38", "40", "42", "44", "46"}},
-        {9.6, 10.85, 8, {"9.6", "9.8", "10.0", "10.2", "10.4", "10.6", "10.8"}},
-        {0.0312, 0.0398, 5, {"0.032", "0.034", "0.036", "0.038"}},
-        {1200, 5600, 6, {"2000", "3000", "4000", "5000"}},
-        {3.0, 3.0, 5, {}},  // no range
+        {24.56, 47.3, 5, 0, {"25", "30", "35", "40", "45"}},
+        {24.56, 47.3, 12, 2, {"26.00", "28.00", "30.00", "32.00", "34.00", "36.00", "38.00", "40.00", "42.00",
+                              "44.00", "46.00"}},
+        {9.6, 10.85, 8, 2, {"9.60", "9.80", "10.00", "10.20", "10.40", "10.60", "10.80"}},
+        {0.0312, 0.0398, 5, 3, {"0.032", "0.034", "0.036", "0.038"}},
+        {1200, 5600, 6, 1, {"2000.0", "3000.0", "4000.0", "5000.0"}},
+        {10.001, 10.029, 10, 2, {"10.01", "10.02"}},  // no step finer than a price unit
+        {3.0, 3.0, 5, 2, {}},  // no range
     };
     for (const auto& c : cases) {
         std::vector<std::string> labels;
-        for (const chart::PriceTick& tick : chart::PriceTicks(c.low, c.high, c.maxTicks)) {
+        for (const chart::PriceTick& tick : chart::PriceTicks(c.low, c.high, c.maxTicks, c.decimals)) {
             EXPECT_GE(tick.value, c.low);
             EXPECT_LE(tick.value, c.high);
             EXPECT_DOUBLE_EQ(tick.value, std::stod(tick.label));
@@ -59,12 +62,13 @@ TEST(TimeTicks, RankPeriodBoundariesAndLabelThem) {
           {20250203, -1}, {20250401, -1}, {20250701, -1}, {20260105, -1}, {20300102, -1}},
          {0, 1, 8, 1, 2, 3, 4, 5, 7, 9},
          {"12-31", "2025", "01-03", "01-06", "2025-02", "2025-04", "2025-07", "2026", "2030"}},
-        // 5-minute bars by closing minute: Friday afternoon, then Monday.
+        // 5-minute bars by closing minute: Friday afternoon, then Monday,
+        // the afternoon session, a quarter and a year divisible by 2.
         {reader::Period::Minute5,
          {{20250314, 895}, {20250314, 900}, {20250317, 575}, {20250317, 580}, {20250317, 605},
           {20250317, 635}, {20250317, 650}, {20250317, 785}, {20250401, 575}, {20260105, 575}},
-         {0, 1, 6, 1, 4, 3, 2, 4, 7, 8},
-         {"14:55", "03-17", "09:35", "10:00", "10:30", "10:45", "13:00", "04-01", "2026-01-05"}},
+         {0, 1, 7, 1, 4, 3, 2, 5, 9, 12},
+         {"14:55", "03-17", "09:35", "10:00", "10:30", "10:45", "13:00", "2025-04", "2026"}},
         // Gaps inside one month: Wednesday to Wednesday (exactly 7 days) opens a
         // week, Monday to Sunday (6 days) does not.
         {reader::Period::Day,
@@ -92,6 +96,56 @@ TEST(TimeTicks, TheFinestRankThatFits) {
     EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 9), 1);  // every bar but the first
     EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 1), 9);
     EXPECT_EQ(chart::ChooseTimeTickRank(ranks, chart::Window{2, 3}, 2), 2);  // 2025-01-02 and 01-06
+}
+
+// `bars` one-minute bars, 240 a weekday (09:31 .. 11:30, 13:01 .. 15:00)
+// from Tuesday 2024-01-02.
+reader::Chart MinuteBars(int32_t bars) {
+    reader::Chart chart;
+    chart.symbol = "minutes";
+    chart.period = reader::Period::Minute1;
+    int32_t year = 2024, month = 1, day = 2, weekday = 1;  // Monday 0
+    while (static_cast<int32_t>(chart.time.size()) < bars) {
+        for (int32_t k = 0; k < 240 && weekday < 5 && static_cast<int32_t>(chart.time.size()) < bars; ++k) {
+            chart.time.push_back({year * 10000 + month * 100 + day, k < 120 ? 571 + k : 781 + k - 120});
+            const float price = 10.0f + static_cast<float>(chart.time.size() % 17) / 100;
+            chart.open.push_back(price);
+            chart.high.push_back(price + 0.02f);
+            chart.low.push_back(price - 0.02f);
+            chart.close.push_back(price + 0.01f);
+            chart.volume.push_back(100);
+        }
+        weekday = (weekday + 1) % 7;
+        if (++day > reader::DaysInMonth(year, month)) {
+            day = 1;
+            if (++month > 12) month = 1, ++year;
+        }
+    }
+    return chart;
+}
+
+TEST(TimeTicks, MinuteChartsOverDaysLabelSessionsDaysMonthsOrYears) {
+    const struct {
+        int32_t bars;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {720, {"13:00", "01-03", "13:00", "01-04", "13:00"}},  // three days
+        {100800, {"2024-04", "2024-07", "2024-10", "2025", "2025-04", "2025-07"}},  // 420 days
+    };
+    for (const auto& c : cases) {
+        const reader::Chart chart = MinuteBars(c.bars);
+        chart::ChartLines lines;
+        chart::ComputeLines(chart, lines);
+        std::string svg;
+        chart::WriteSvg(chart, lines, chart::PictureOptions{}, false, svg);
+        // The time labels are the axis labels with an anchor.
+        std::vector<std::string> labels;
+        for (std::size_t at = svg.find("text-anchor="); at != std::string::npos; at = svg.find("text-anchor=", at + 1)) {
+            const std::size_t text = svg.find('>', at) + 1;
+            labels.push_back(svg.substr(text, svg.find('<', text) - text));
+        }
+        EXPECT_EQ(labels, c.labels) << c.bars << " bars";
+    }
 }
 
 TEST(ShortVolume, ThreeSignificantDigits) {
@@ -138,7 +192,7 @@ TEST(Frame, FlatWindowsKeepARangeAroundTheirPrice) {
         chart::ChartLines lines;
         chart::ComputeLines(chart, lines);
         for (auto* line : {&lines.strokeLine, &lines.segmentLine}) line->assign(3, 0.0f);
-        const chart::Frame f = chart::MakeFrame(chart, lines, {0, 3}, 1200, 700, chart::DarkTheme());
+        const chart::Frame f = chart::MakeFrame(chart, lines, {0, 3}, 1200, 700, chart::DarkTheme(), 2);
         EXPECT_LT(f.low, price) << price;
         EXPECT_GT(f.high, price) << price;
         EXPECT_NEAR(f.Y(price), (f.priceTop + f.priceBottom) / 2, 0.5) << price;
@@ -151,7 +205,7 @@ TEST(Frame, DenseLinesKeepEachColumnsFirstHighestLowestAndLast) {
     const reader::Chart chart = ZigZag(7000, 3, 20.0f);
     chart::ChartLines lines;
     chart::ComputeLines(chart, lines);
-    const chart::Frame f = chart::MakeFrame(chart, lines, {0, 7000}, 1074, 700, chart::DarkTheme());
+    const chart::Frame f = chart::MakeFrame(chart, lines, {0, 7000}, 1074, 700, chart::DarkTheme(), 2);
     ASSERT_TRUE(f.Dense());
     chart::Frame wide = f;
     wide.slot = 1.0;  // the same points, unthinned
@@ -176,6 +230,25 @@ TEST(Frame, DenseLinesKeepEachColumnsFirstHighestLowestAndLast) {
                       price(*std::min_element(bars.begin(), bars.end(), byPrice)));
             EXPECT_TRUE(std::is_sorted(k.begin(), k.end()));
         }
+    }
+}
+
+TEST(Svg, MarksVerticesOnlyWhileBarsAreWideEnoughToTellThemApart) {
+    const struct {
+        int32_t bars;
+        bool marked;
+    } cases[] = {{400, true}, {540, true}, {600, false}, {2000, false}};  // slots 2.8, 2.04, 1.84, 0.55
+    for (const auto& c : cases) {
+        const reader::Chart chart = ZigZag(c.bars, 5, 10.0f);
+        chart::ChartLines lines;
+        chart::ComputeLines(chart, lines);
+        std::string svg;
+        chart::WriteSvg(chart, lines, chart::PictureOptions{}, false, svg);
+        const std::size_t tops = svg.find("id=\"stroke-tops\"");
+        ASSERT_NE(tops, std::string::npos);
+        const bool marked = svg[svg.find(" d=\"", tops) + 4] != '"';  // path data not empty
+        EXPECT_EQ(marked, c.marked) << c.bars << " bars";
+        EXPECT_NE(svg.find("<polyline"), std::string::npos) << c.bars << " bars: the lines stay";
     }
 }
 

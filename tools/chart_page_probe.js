@@ -7,7 +7,10 @@
 // earlier bars); {wheel: N, at: FRACTION} turns the wheel N steps (negative
 // zooms in) with the pointer at FRACTION of the price pane's width;
 // {key: NAME, ctrl: BOOL} presses a key; {dblclick: true} double-clicks
-// the price pane; {hoverVertex: true} moves the pointer onto the last stroke vertex drawn;
+// the price pane; {layout: true} records the boxes of the heading's and the
+// axes' texts and swatches as drawn; {hoverTick: true} moves the pointer onto the middle price
+// tick and records its label, the crosshair's price and the price a pixel
+// spans (pointer events have whole pixels); {hoverVertex: true} moves the pointer onto the last stroke vertex drawn;
 // {timeZoom: STEPS} times STEPS wheel steps out and back in, each with the
 // layout it forces, and a floor in the same run: one pass over the bars the
 // page holds.
@@ -71,6 +74,22 @@
         cancelable: true }));
     } else if (step.dblclick) {
       fire('dblclick', P.x + P.w / 2, P.y + P.h / 2, {});
+    } else if (step.layout) {
+      record.layout = Array.prototype.map.call(
+        document.querySelectorAll('#title text, #legend text, #legend path, #axis-labels text'), function (e) {
+          var b = e.getBBox();
+          return { what: e.id || e.textContent, x: b.x, y: b.y, w: b.width, h: b.height };
+        });
+    } else if (step.hoverTick) {
+      var labels = Array.prototype.filter.call(document.querySelectorAll('#axis-labels text'), function (e) {
+        return !e.hasAttribute('text-anchor') && +e.getAttribute('y') < P.y + P.h;
+      });
+      var tick = labels[labels.length >> 1], next = labels[(labels.length >> 1) - 1] || labels[1];
+      fire('mousemove', P.x + P.w / 2, +tick.getAttribute('y') - data.theme.fontSize * 0.35, {});
+      var shown = document.querySelector('#crosshair-price text');
+      record.tick = { label: tick.textContent, crosshair: shown.parentNode.style.display === 'none' ? null :
+        shown.textContent, perPixel: Math.abs((+next.textContent - +tick.textContent) /
+        (+next.getAttribute('y') - +tick.getAttribute('y'))) };
     } else if (step.hoverVertex) {
       var v = lastStrokeVertex();
       if (v) fire('mousemove', v.x, v.y, {});

@@ -20,6 +20,7 @@ import io
 import json
 import pathlib
 import random
+import re
 import subprocess
 import sys
 import xml.etree.ElementTree as ET
@@ -46,7 +47,7 @@ SMALL = ["--width", "320", "--height", "240"]
 PAGES = [
     ("sample_last100", "sample_chart.csv", ["--last", "100"],
      [{"drag": -200}, {"drag": 300}, {"drag": -100}, {"wheel": 3, "at": 0.3}, {"wheel": -2, "at": 0.9},
-      {"hoverVertex": True}], {"pan"}),
+      {"hoverVertex": True}, {"hoverTick": True}], {"pan"}),
     ("sample_small", "sample_chart.csv", SMALL + ["--last", "100", "--theme", "light"],
      [{"drag": 60}, {"wheel": 1, "at": 0.5}, {"wheel": 2, "at": 0.2}, {"wheel": 3, "at": 0.7},
       {"wheel": -1, "at": 0.6}], {"pan", "dense", "whole"}),
@@ -60,7 +61,21 @@ PAGES = [
      [{"key": "ArrowLeft"}, {"key": "ArrowLeft", "ctrl": True}, {"key": "ArrowRight"}, {"key": "Home"},
       {"key": "ArrowUp"}, {"key": "End"}, {"key": "ArrowDown"}, {"key": "ArrowDown"}, {"dblclick": True}],
      [(70, 250), (69, 250), (0, 250), (1, 250), (0, 250), (50, 200), (120, 200), (70, 250), (7, 313), (70, 250)]),
+    # A fund's prices in thousandths: three decimals in the axis, tooltip and crosshair.
+    ("fund_sh510300", "vipdoc/sh/lday/sh510300.day", ["--last", "150"],
+     [{"drag": 100}, {"hoverVertex": True}, {"hoverTick": True}, {"wheel": 12, "at": 0.5}, {"hoverTick": True}],
+     {"pan", "whole"}),
     ("huge_prices", "huge.csv", ["--last", "120"], [{"drag": 150}, {"wheel": 2, "at": 0.5}], {"pan"}),
+] + [
+    # At the smallest size and a few between, the heading and the axes' labels
+    # fit the picture without overlapping, as written and as redrawn.
+    (f"layout_{name}_{size[0]}x{size[1]}", chart, ["--width", str(size[0]), "--height", str(size[1])],
+     [{"layout": True}, {"drag": 80}, {"layout": True}, {"wheel": 5, "at": 0.5}, {"layout": True},
+      {"wheel": 30, "at": 0.5}, {"layout": True}], {"pan"})
+    for name, chart in (("sh600000_day", "vipdoc/sh/lday/sh600000.day"), ("sz000001_lc1", "vipdoc/sz/minline/sz000001.lc1"),
+                        ("huge", "huge.csv"))
+    for size in ((320, 240), (400, 300), (560, 360), (800, 480))
+] + [
     ("tiny_prices", "tiny.csv", ["--last", "120"], [{"drag": 150}, {"wheel": 2, "at": 0.5}], {"pan"}),
     ("script_name", "<!--<script>&'\".csv", ["--last", "80"], [{"drag": 100}, {"hoverVertex": True}], {"pan"}),
 ]
@@ -171,7 +186,11 @@ def check_page(swingkit, chart, name, options, steps, reaches, work):
             reached.add("wider")
         previous = (first, count)
         if "tooltip" in record:
-            faults += check_tooltip(swingkit, chart, name, record["tooltip"])
+            faults += check_tooltip(swingkit, chart, name, record["tooltip"], data["decimals"])
+        if "layout" in record:
+            faults += check_layout(name, record["layout"], svg)
+        if "tick" in record:
+            faults += check_crosshair_price(name, record["tick"], data["decimals"])
     windows = [tuple(r["window"]) for r in result["steps"]]
     if isinstance(reaches, list):
         if windows != reaches:
@@ -186,15 +205,40 @@ def check_page(swingkit, chart, name, options, steps, reaches, work):
     return faults
 
 
-def check_tooltip(swingkit, chart, name, tooltip):
+def check_layout(name, boxes, svg):
+    """The heading's and the axes' texts and swatches lie inside the picture
+    and apart from each other."""
+    root = ET.fromstring(svg)
+    width, height = float(root.get("width")), float(root.get("height"))
+    faults = [f"{name} at {width:.0f}x{height:.0f}: {b['what']!r} leaves the picture ({b})" for b in boxes
+              if b["x"] < -0.5 or b["y"] < -0.5 or b["x"] + b["w"] > width + 0.5 or b["y"] + b["h"] > height + 0.5]
+    for i, a in enumerate(boxes):
+        for b in boxes[i + 1:]:
+            if min(a["x"] + a["w"], b["x"] + b["w"]) - max(a["x"], b["x"]) > 0.5 and \
+                    min(a["y"] + a["h"], b["y"] + b["h"]) - max(a["y"], b["y"]) > 0.5:
+                faults.append(f"{name} at {width:.0f}x{height:.0f}: {a['what']!r} and {b['what']!r} overlap")
+    return faults
+
+
+def check_crosshair_price(name, tick, decimals):
+    """The crosshair on a price tick shows its price, to a pixel, with the
+    chart's decimals."""
+    shown = tick["crosshair"]
+    if shown is None or not re.fullmatch(rf"-?\d+\.\d{{{decimals}}}" if decimals else r"-?\d+", shown) or \
+            abs(float(shown) - float(tick["label"])) > 1.5 * tick["perPixel"] + 10**-decimals / 2:
+        return [f"{name}: the crosshair on the price tick {tick['label']} shows the price {shown!r}"]
+    return []
+
+
+def check_tooltip(swingkit, chart, name, tooltip, decimals):
     """A hovered stroke vertex shows the bar's time, the vertex's kind and
-    its price as `swingkit vertices` prints them."""
+    its price as `swingkit vertices` prints it, with the chart's decimals."""
     if tooltip is None:
         return [f"{name}: hovering the last stroke vertex showed no tooltip"]
     vertices = subprocess.run([swingkit, "vertices", str(chart), "--level", "strokes"], check=True,
                               capture_output=True, text=True).stdout
     for row in csv.DictReader(io.StringIO(vertices)):
-        if tooltip.startswith(row["time"] + "\n") and f"stroke {row['kind']} {row['price']}" in tooltip:
+        if tooltip.startswith(row["time"] + "\n") and f"stroke {row['kind']} {float(row['price']):.{decimals}f}" in tooltip:
             return []
     return [f"{name}: the tooltip {tooltip!r} shows no stroke vertex as `swingkit vertices` prints it"]
 

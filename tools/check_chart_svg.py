@@ -3,7 +3,7 @@
 
 Each SVG parses as XML; every point of the candles, lines and markers lies
 inside its pane (the price pane, or the volume pane for the volume bars);
-vertices are marked unless the bars are narrower than a pixel;
+vertices are marked only while bars are wide enough to tell the markers apart;
 the HTML page holds the same SVG as the .svg file and loads nothing from
 elsewhere.
 
@@ -86,17 +86,19 @@ def check_svg(path):
             faults.append(f"{path}: {element.get('id') or element.tag} has {len(outside)} points outside "
                           f"its pane {box}, the first {outside[0]}")
     # Up and down bars have wicks, or are drawn as lines when narrower than a
-    # pixel; vertices are marked only while the bars have bodies.
+    # pixel; vertices are marked only while bars are at least 2 pixels wide
+    # (the theme's markerMinSlot), with room for half a marker each side.
     def d(name):
         return plot.find(f".//{SVG}path[@id='{name}']").get("d")
 
-    dense = not d("up-bodies") and not d("down-bodies")
-    for name in ("up-wicks", "down-wicks") + (() if dense else ("stroke-tops", "stroke-bottoms")):
+    bars = int(re.search(r"(\d+) bars?( of \d+)?$", root.find(f"{SVG}title").text).group(1))
+    slot = (price[2] - price[0] - 2 * (9 / 2 + 1)) / bars
+    for name in ("up-wicks", "down-wicks") + (("stroke-tops", "stroke-bottoms") if slot >= 2 else ()):
         if not d(name):
             faults.append(f"{path}: {name} is empty")
     marked = [name for name in ("stroke-tops", "stroke-bottoms", "segment-tops", "segment-bottoms") if d(name)]
-    if dense and marked:
-        faults.append(f"{path}: bars narrower than a pixel, but {marked} are drawn")
+    if slot < 2 and marked:
+        faults.append(f"{path}: bars {slot:.2f} pixels wide, too narrow to tell markers apart, but {marked} are drawn")
     if not plot.findall(f".//{SVG}g[@id='stroke-line']/{SVG}polyline"):
         faults.append(f"{path}: no stroke line")
     return faults

@@ -1,0 +1,31 @@
+// Bars of a coarser period built from the bars of a chart, as the terminal
+// builds them: the open of the first bar, the highest high, the lowest low,
+// the close of the last, volumes and amounts summed.
+//   week                 Monday to Sunday; month, quarter and year: calendar ones.
+//                        Each bar has the date of its last trading day.
+//   day                  from minute bars: the bars of one date.
+//   5, 15, 30, 60 min    over this market's sessions, 09:30 to 11:30 and 13:00 to
+//                        15:00, each bar timed by its closing minute: 60-minute
+//                        bars close at 10:30, 11:30, 14:00 and 15:00.
+// The last period is included even when it is not finished.
+#pragma once
+
+#include <string>
+
+#include "reader/chart.h"
+
+namespace swingkit::reader {
+
+// Parses "day", "week", "month", "quarter", "year", "1min", "5min", "15min",
+// "30min" or "60min".
+bool ParsePeriod(const std::string& text, Period& period);
+
+// Builds `out` (symbol, code, name and adjustment copied) with bars of
+// `period` from `chart`. False with `error` naming the chart's symbol when
+// the period cannot be built from these bars: a finer period than the
+// chart's, minute bars not on a grid the period is a multiple of, a bar
+// outside the sessions, or a volume sum beyond what a volume holds exactly.
+// `out` may not be `chart`.
+bool BuildPeriod(const Chart& chart, Period period, Chart& out, std::string& error);
+
+}  // namespace swingkit::reader

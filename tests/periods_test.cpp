@@ -1,0 +1,248 @@
+// Bars of coarser periods built from finer ones: hand-worked tables for the
+// calendar periods and the sessions, the periods that cannot be built, and
+// the sample charts built again by a plain builder of this file, with the
+// same bars and the same stroke vertices.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "reader/chart_reader.h"
+#include "reader/periods.h"
+#include "swingkit/swingkit.h"
+
+namespace swingkit::test {
+namespace {
+
+using reader::BarTime;
+using reader::Chart;
+using reader::Period;
+
+struct Bar {
+    BarTime time;
+    float open, high, low, close;
+    double volume;
+};
+
+Chart MakeChart(Period period, const std::vector<Bar>& bars) {
+    Chart chart;
+    chart.symbol = "t";
+    chart.period = period;
+    for (const Bar& b : bars) {
+        chart.Append(b.time, b.open, b.high, b.low, b.close, b.volume, b.volume * 10, true);
+    }
+    return chart;
+}
+
+void ExpectBars(const Chart& chart, const std::vector<Bar>& want, const std::string& what) {
+    ASSERT_EQ(chart.Bars(), want.size()) << what;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        const std::string at = what + " bar " + std::to_string(i);
+        EXPECT_EQ(chart.time[i], want[i].time) << at << ": " << reader::FormatTime(chart.time[i]);
+        EXPECT_EQ(chart.open[i], want[i].open) << at;
+        EXPECT_EQ(chart.high[i], want[i].high) << at;
+        EXPECT_EQ(chart.low[i], want[i].low) << at;
+        EXPECT_EQ(chart.close[i], want[i].close) << at;
+        EXPECT_EQ(chart.volume[i], want[i].volume) << at;
+        EXPECT_EQ(chart.amount[i], want[i].volume * 10) << at;  // amounts summed like volumes
+    }
+}
+
+constexpr int32_t M(int32_t hours, int32_t minutes) { return hours * 60 + minutes; }
+
+TEST(Periods, HandWorkedBars) {
+    const struct {
+        const char* what;
+        Period from, to;
+        std::vector<Bar> bars, built;
+    } cases[] = {
+        // 2024-10-01 to 10-07 is a holiday: the week of Monday 09-30 holds one bar,
+        // and the last week is not finished.
+        {"week across a holiday", Period::Day, Period::Week,
+         {{{20240926, -1}, 10, 11, 9, 10.5f, 100}, {{20240927, -1}, 10.5f, 12, 10, 11, 200},
+          {{20240930, -1}, 11, 13, 10.5f, 12, 300}, {{20241008, -1}, 12, 12.5f, 8, 9, 400},
+          {{20241009, -1}, 9, 9.5f, 8.5f, 9.25f, 500}},
+         {{{20240927, -1}, 10, 12, 9, 11, 300}, {{20240930, -1}, 11, 13, 10.5f, 12, 300},
+          {{20241009, -1}, 12, 12.5f, 8, 9.25f, 900}}},
+        // August 2024 ends on a Saturday: the month's bar has Friday's date.
+        {"month end on a weekend", Period::Day, Period::Month,
+         {{{20240829, -1}, 10, 11, 9, 10, 1}, {{20240830, -1}, 10, 10.5f, 9.5f, 10.25f, 2},
+          {{20240902, -1}, 10.25f, 11, 10, 10.75f, 4}},
+         {{{20240830, -1}, 10, 11, 9, 10.25f, 3}, {{20240902, -1}, 10.25f, 11, 10, 10.75f, 4}}},
+        {"quarters", Period::Day, Period::Quarter,
+         {{{20240102, -1}, 1, 2, 1, 2, 1}, {{20240329, -1}, 2, 3, 1.5f, 3, 1},
+          {{20240401, -1}, 3, 4, 2, 2.5f, 1}},
+         {{{20240329, -1}, 1, 3, 1, 3, 2}, {{20240401, -1}, 3, 4, 2, 2.5f, 1}}},
+        {"years from months", Period::Month, Period::Year,
+         {{{20231229, -1}, 5, 6, 4, 5.5f, 7}, {{20240131, -1}, 5.5f, 7, 5, 6, 8}},
+         {{{20231229, -1}, 5, 6, 4, 5.5f, 7}, {{20240131, -1}, 5.5f, 7, 5, 6, 8}}},
+        // 5-minute bars around the lunch break, 10:40 to 11:20 missing: 60-minute
+        // bars close at 10:30, 11:30, 14:00 and 15:00.
+        {"60 minutes over the lunch break", Period::Minute5, Period::Minute60,
+         {{{20240102, M(10, 25)}, 10, 11, 9, 10, 1}, {{20240102, M(10, 30)}, 10, 12, 10, 11, 2},
+          {{20240102, M(10, 35)}, 11, 11, 8, 9, 4}, {{20240102, M(11, 30)}, 9, 10, 9, 9.5f, 8},
+          {{20240102, M(13, 5)}, 9.5f, 10, 9, 9.75f, 16},
+          {{20240102, M(14, 0)}, 9.75f, 10, 9, 9, 32},
+          {{20240102, M(14, 5)}, 9, 9.5f, 8.5f, 9.25f, 64}},
+         {{{20240102, M(10, 30)}, 10, 12, 9, 11, 3}, {{20240102, M(11, 30)}, 11, 11, 8, 9.5f, 12},
+          {{20240102, M(14, 0)}, 9.5f, 10, 9, 9, 48},
+          {{20240102, M(15, 0)}, 9, 9.5f, 8.5f, 9.25f, 64}}},
+        {"30 minutes over the lunch break", Period::Minute5, Period::Minute30,
+         {{{20240102, M(11, 25)}, 10, 11, 9, 10, 1}, {{20240102, M(11, 30)}, 10, 12, 10, 11, 2},
+          {{20240102, M(13, 5)}, 11, 11, 8, 9, 4}, {{20240102, M(13, 35)}, 9, 10, 9, 9.5f, 8}},
+         {{{20240102, M(11, 30)}, 10, 12, 9, 11, 3}, {{20240102, M(13, 30)}, 11, 11, 8, 9, 4},
+          {{20240102, M(14, 0)}, 9, 10, 9, 9.5f, 8}}},
+        {"15 minutes from 1-minute bars", Period::Minute1, Period::Minute15,
+         {{{20240102, M(9, 31)}, 10, 11, 9, 10, 1}, {{20240102, M(9, 45)}, 10, 12, 10, 11, 2},
+          {{20240102, M(9, 46)}, 11, 11, 8, 9, 4}},
+         {{{20240102, M(9, 45)}, 10, 12, 9, 11, 3}, {{20240102, M(10, 0)}, 11, 11, 8, 9, 4}}},
+        {"days from minute bars", Period::Minute5, Period::Day,
+         {{{20240102, M(9, 35)}, 10, 11, 9, 10, 1}, {{20240102, M(15, 0)}, 10, 12, 10, 11, 2},
+          {{20240103, M(9, 35)}, 11, 11, 8, 9, 4}},
+         {{{20240102, -1}, 10, 12, 9, 11, 3}, {{20240103, -1}, 11, 11, 8, 9, 4}}},
+    };
+    for (const auto& c : cases) {
+        Chart built;
+        std::string error;
+        ASSERT_TRUE(reader::BuildPeriod(MakeChart(c.from, c.bars), c.to, built, error))
+            << c.what << ": " << error;
+        EXPECT_EQ(built.period, c.to) << c.what;
+        EXPECT_EQ(built.symbol, "t") << c.what;
+        ExpectBars(built, c.built, c.what);
+    }
+}
+
+TEST(Periods, WhatCannotBeBuiltIsRefused) {
+    const std::vector<Bar> days = {{{20240102, -1}, 10, 11, 9, 10, 1}};
+    const std::vector<Bar> fives = {{{20240102, M(9, 35)}, 10, 11, 9, 10, 1}};
+    const struct {
+        Period from;
+        std::vector<Bar> bars;
+        Period to;
+        const char* fault;
+    } cases[] = {
+        {Period::Day, days, Period::Minute5,
+         "cannot build 5min bars from day bars: they have no time"},
+        {Period::Week, days, Period::Day, "cannot build day bars from week bars: they are longer"},
+        {Period::Week, days, Period::Month, "weeks do not make up months"},
+        {Period::Minute5, fives, Period::Minute1, "its minutes are not a multiple of theirs"},
+        {Period::Minute15, fives, Period::Minute5, "its minutes are not a multiple of theirs"},
+        {Period::Minute5, {{{20240102, M(9, 37)}, 10, 11, 9, 10, 1}}, Period::Minute15,
+         "bar 1 at 2024-01-02 09:37 is not on the 5-minute grid"},
+        {Period::Minute, {{{20240102, M(12, 0)}, 10, 11, 9, 10, 1}}, Period::Minute60,
+         "bar 1 at 2024-01-02 12:00 lies outside the sessions 09:30-11:30 and 13:00-15:00"},
+        {Period::Minute1, {{{20240102, M(9, 30)}, 10, 11, 9, 10, 1}}, Period::Minute5,
+         "bar 1 at 2024-01-02 09:30 lies outside the sessions"},
+        {Period::Day,
+         {{{20240102, -1}, 10, 11, 9, 10, 9007199254740992.0}, {{20240103, -1}, 10, 11, 9, 10, 1}},
+         Period::Week, "the volume of the bar ending 2024-01-03 adds up to more than 2^53"},
+    };
+    for (const auto& c : cases) {
+        Chart built = MakeChart(Period::Day, days);  // left empty on failure
+        std::string error;
+        EXPECT_FALSE(reader::BuildPeriod(MakeChart(c.from, c.bars), c.to, built, error)) << c.fault;
+        EXPECT_EQ(error.rfind("t: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+        EXPECT_EQ(built.Bars(), 0u) << c.fault;
+    }
+}
+
+// A plain builder: bars grouped by a key computed without the reader's
+// calendar or session arithmetic.
+int64_t PlainDayNumber(int32_t date) {
+    const int32_t year = date / 10000, month = date / 100 % 100, day = date % 100;
+    static const int32_t kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    int64_t days = 0;
+    for (int32_t y = 1900; y < year; ++y) {
+        days += (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 366 : 365;
+    }
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return days + kBefore[month - 1] + (leap && month > 2 ? 1 : 0) + day - 1;  // 1900-01-01: 0
+}
+
+Chart PlainBuild(const Chart& chart, bool weeks) {
+    static const int32_t kHourClosings[] = {M(10, 30), M(11, 30), M(14, 0), M(15, 0)};
+    Chart out;
+    out.symbol = chart.symbol;
+    int64_t lastKey = -1;
+    for (std::size_t i = 0; i < chart.Bars(); ++i) {
+        int64_t key = 0;
+        BarTime time{chart.time[i].date, -1};
+        if (weeks) {
+            key = PlainDayNumber(chart.time[i].date) / 7;  // 1900-01-01 was a Monday
+        } else {
+            int32_t closing = 0;
+            for (const int32_t c : kHourClosings) {
+                if (chart.time[i].minute <= c) {
+                    closing = c;
+                    break;
+                }
+            }
+            time.minute = closing;
+            key = int64_t{chart.time[i].date} * 10000 + closing;
+        }
+        if (key != lastKey) {
+            out.Append(time, chart.open[i], chart.high[i], chart.low[i], chart.close[i],
+                       chart.volume[i], chart.amount[i], true);
+            lastKey = key;
+            continue;
+        }
+        const std::size_t k = out.Bars() - 1;
+        out.time[k] = time;
+        out.high[k] = std::max(out.high[k], chart.high[i]);
+        out.low[k] = std::min(out.low[k], chart.low[i]);
+        out.close[k] = chart.close[i];
+        out.volume[k] += chart.volume[i];
+        out.amount[k] += chart.amount[i];
+    }
+    return out;
+}
+
+std::vector<uint32_t> StrokeBits(const Chart& chart) {
+    const auto n = static_cast<int32_t>(chart.Bars());
+    std::vector<float> out(chart.Bars());
+    swingkit::StrokeVertices(n, out.data(), chart.high.data(), chart.low.data(), chart.close[0]);
+    std::vector<uint32_t> bits(out.size());
+    std::memcpy(bits.data(), out.data(), out.size() * sizeof(float));
+    return bits;
+}
+
+TEST(Periods, SampleChartsBuiltAgainByAPlainBuilder) {
+    const struct {
+        const char* file;
+        Period period;
+        bool weeks;
+    } cases[] = {
+        {"/vipdoc/sh/lday/sh600000.day", Period::Week, true},
+        {"/vipdoc/sh/fzline/sh600000.lc5", Period::Minute60, false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string(SWINGKIT_DATA_DIR) + c.file;
+        Chart chart, built;
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(reader::ReadChartFile(path, reader::ReadOptions{}, chart, warnings, error))
+            << error;
+        ASSERT_TRUE(reader::BuildPeriod(chart, c.period, built, error)) << error;
+        const Chart plain = PlainBuild(chart, c.weeks);
+        ASSERT_GT(plain.Bars(), 50u) << path;
+        ASSERT_LT(plain.Bars(), chart.Bars()) << path;
+        ASSERT_EQ(built.Bars(), plain.Bars()) << path;
+        for (std::size_t i = 0; i < plain.Bars(); ++i) {
+            ASSERT_EQ(built.time[i], plain.time[i]) << path << " bar " << i;
+            ASSERT_EQ(built.open[i], plain.open[i]) << path << " bar " << i;
+            ASSERT_EQ(built.high[i], plain.high[i]) << path << " bar " << i;
+            ASSERT_EQ(built.low[i], plain.low[i]) << path << " bar " << i;
+            ASSERT_EQ(built.close[i], plain.close[i]) << path << " bar " << i;
+            ASSERT_EQ(built.volume[i], plain.volume[i]) << path << " bar " << i;
+            ASSERT_EQ(built.amount[i], plain.amount[i]) << path << " bar " << i;
+        }
+        EXPECT_EQ(StrokeBits(built), StrokeBits(plain)) << path;
+    }
+}
+
+}  // namespace
+}  // namespace swingkit::test
