@@ -1,6 +1,5 @@
 #include "cli/charts.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -8,13 +7,13 @@
 #include "chart/page.h"
 #include "cli/files.h"
 #include "cli/names.h"
+#include "reader/ascii.h"
 
 namespace swingkit::cli {
 namespace fs = std::filesystem;
 
 bool PictureFormatOf(const std::string& path, PictureFormat& format) {
-    std::string extension = fs::path(path).extension().string();
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension = reader::LowerAscii(fs::path(path).extension().string());
     if (extension == ".svg") {
         format = PictureFormat::Svg;
         return true;
