@@ -28,7 +28,8 @@ WIDTH, HEIGHT = 1740, 1380
 
 
 def main():
-    swingkit = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "dist/linux/swingkit").resolve()
+    given = sys.argv[1] if len(sys.argv) > 1 else ROOT / "dist/linux/swingkit"
+    swingkit = pathlib.Path(given).resolve()
     with tempfile.TemporaryDirectory(prefix="swingkit-docs-report-") as work:
         report = pathlib.Path(work) / "report.html"
         # From the root, so that the page names the folder "data", not this machine's path.
@@ -38,7 +39,8 @@ def main():
         page = headless_chromium.inject(
             report, "<style>#probe-result { display: none; }</style>\n"
             f"<script>\n{headless_chromium.report_probe_script([{'open': OPENED}])}</script>")
-        headless_chromium.screenshot(page, PICTURE, WIDTH, HEIGHT, flags=headless_chromium.REPORT_FLAGS)
+        headless_chromium.screenshot(page, PICTURE, WIDTH, HEIGHT,
+                                     flags=headless_chromium.REPORT_FLAGS)
     print(f"wrote {PICTURE.relative_to(ROOT)}")
 
 
