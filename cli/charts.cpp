@@ -1,6 +1,5 @@
 #include "cli/charts.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -8,14 +7,15 @@
 #include "chart/page.h"
 #include "cli/files.h"
 #include "cli/names.h"
+#include "reader/ascii.h"
 #include "reader/utf8.h"
 
 namespace swingkit::cli {
 namespace fs = std::filesystem;
 
 bool PictureFormatOf(const std::string& path, PictureFormat& format) {
-    std::string extension = reader::Utf8FromPath(reader::PathFromUtf8(path).extension());
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string extension =
+        reader::LowerAscii(reader::Utf8FromPath(reader::PathFromUtf8(path).extension()));
     if (extension == ".svg") {
         format = PictureFormat::Svg;
         return true;

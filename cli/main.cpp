@@ -1,7 +1,6 @@
 // swingkit: strokes and segments of the terminal's chart files, computed by
 // the same formula code as the plug-in module.
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -76,9 +75,8 @@ void AddPriceScaleOptions(CLI::App& command, reader::ReadOptions& options) {
             [&options](const std::vector<std::string>& given) {
                 for (const std::string& g : given) {
                     const std::size_t equals = g.find('=');
-                    std::string symbol = g.substr(0, equals);
-                    for (char& c : symbol) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                    options.symbolScales.emplace_back(symbol, std::stoi(g.substr(equals + 1)));
+                    options.symbolScales.emplace_back(reader::LowerAscii(g.substr(0, equals)),
+                                                      std::stoi(g.substr(equals + 1)));
                 }
             },
             "Divide the integer prices of the files of symbol CODE (sh204001) by N, whatever the table says; "

@@ -1,7 +1,8 @@
 #include "fuzz/reader_bytes.h"
 
-#include <cctype>
 #include <iterator>
+
+#include "reader/ascii.h"
 
 namespace swingkit::fuzz {
 namespace {
@@ -17,9 +18,7 @@ constexpr uint8_t kGivenScale = 0x80;  // with this bit, a price scale of 1000 i
 
 std::string Extension(const std::string& name) {
     const std::size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    return reader::LowerAscii(dot == std::string::npos ? "" : name.substr(dot));
 }
 
 }  // namespace

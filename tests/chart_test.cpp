@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -17,6 +16,7 @@
 #include "chart/text.h"
 #include "chart/theme.h"
 #include "chart/ticks.h"
+#include "reader/ascii.h"
 #include "reader/calendar.h"
 #include "reader/chart_reader.h"
 
@@ -307,8 +307,7 @@ TEST(Page, NamesStayInsideTheirScriptElement) {
         chart::ComputeLines(chart, lines);
         std::string page;
         chart::WriteHtml(chart, lines, chart::PictureOptions{}, page);
-        std::string lower = page;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string lower = reader::LowerAscii(page);
         // The ends of the data and of the script, nothing else.
         std::size_t ends = 0;
         for (std::size_t at = lower.find("</script"); at != std::string::npos; at = lower.find("</script", at + 1)) {

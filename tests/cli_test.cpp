@@ -19,6 +19,7 @@
 #include <unistd.h>
 #endif
 
+#include "cli/charts.h"
 #include "cli/events.h"
 #include "cli/files.h"
 #include "cli/names.h"
@@ -274,6 +275,34 @@ std::string Contents(const std::string& path) {
 
 void Put(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// A picture's type comes from its name's extension, in any case.
+TEST(PictureFormat, FromTheExtensionInAnyCase) {
+    using cli::PictureFormat;
+    const struct {
+        const char* path;
+        bool known;
+        PictureFormat format;
+    } cases[] = {
+        {"a.svg", true, PictureFormat::Svg},
+        {"out.d/A.SVG", true, PictureFormat::Svg},
+        {"a.Html", true, PictureFormat::Html},
+        {"a.HTM", true, PictureFormat::Html},
+        {"a.png", false, {}},
+        {"svg", false, {}},
+        {"a.svg.bak", false, {}},
+        {"a.svgz", false, {}},
+    };
+    for (const auto& c : cases) {
+        // Starts as the other format, so that a call that leaves it shows.
+        PictureFormat format =
+            c.format == PictureFormat::Svg ? PictureFormat::Html : PictureFormat::Svg;
+        EXPECT_EQ(cli::PictureFormatOf(c.path, format), c.known) << c.path;
+        if (c.known) {
+            EXPECT_EQ(format, c.format) << c.path;
+        }
+    }
 }
 
 TEST(Names, CsvCellsNeverStartAFormula) {

@@ -2,12 +2,12 @@
 // file's page is named by its link, whatever the file is named.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "chart/report.h"
 #include "chart/theme.h"
+#include "reader/ascii.h"
 
 namespace swingkit::test {
 namespace {
@@ -19,9 +19,9 @@ TEST(Report, PathUrlNamesAnyFile) {
     EXPECT_EQ(chart::PathUrl("\xE4\xB8\xAD\xFF"), "%E4%B8%AD%FF");
 }
 
-// Counts `what` in `text`, in any case.
-std::size_t CountFolded(std::string text, std::string what) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+// Counts `what` in `page`, in any case.
+std::size_t CountFolded(const std::string& page, const std::string& what) {
+    const std::string text = reader::LowerAscii(page);
     std::size_t n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;

@@ -43,8 +43,11 @@ def run(url, *args, timeout=120):
         return done.stdout
 
 
-def screenshot(path, png, width, height):
-    run(f"file://{os.path.abspath(path)}", f"--screenshot={png}", f"--window-size={width},{height}")
+def screenshot(path, png, width, height, flags=()):
+    """Saves the window of `width` x `height` pixels showing `path` as `png`;
+    `flags` go to chromium."""
+    run(f"file://{os.path.abspath(path)}", f"--screenshot={os.path.abspath(png)}",
+        f"--window-size={width},{height}", *flags)
     if not os.path.exists(png):
         raise RuntimeError(f"chromium wrote no screenshot {png}")
 
@@ -54,16 +57,23 @@ PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "chart_page_pro
 RESULT = re.compile(r'<pre id="probe-result">([^<]*)</pre>')
 
 
-def run_injected(page, script, timeout=120, flags=()):
-    """Opens a copy of `page` with `script` run at the end of its body and
-    returns the JSON the script writes into <pre id="probe-result">; `flags`
-    go to chromium."""
+def inject(page, markup):
+    """Writes a copy of `page` beside it, `markup` at the end of its body, and
+    returns the copy's path."""
     text = open(page, encoding="utf-8").read()
     if text.count("</body>") != 1:
         raise RuntimeError(f"{page}: no single </body> to inject a script before")
     copy = f"{page}.probe.html"
     with open(copy, "w", encoding="utf-8") as f:
-        f.write(text.replace("</body>", f"<script>\n{script}</script>\n</body>"))
+        f.write(text.replace("</body>", f"{markup}\n</body>"))
+    return copy
+
+
+def run_injected(page, script, timeout=120, flags=()):
+    """Opens a copy of `page` with `script` run at the end of its body and
+    returns the JSON the script writes into <pre id="probe-result">; `flags`
+    go to chromium."""
+    copy = inject(page, f"<script>\n{script}</script>")
     dom = run(f"file://{os.path.abspath(copy)}", "--dump-dom", *flags, timeout=timeout)
     found = RESULT.findall(dom)
     if not found:
@@ -82,16 +92,23 @@ def probe(page, steps, timeout=120):
 REPORT_PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "report_page_probe.js")
 
 
-def probe_report(page, steps, timeout=120):
-    """Runs report_page_probe.js on a report page with `steps` (see the probe)
-    and returns its records. The probe reads the chart pages in the report's
-    frame, which chromium allows a file:// page only with
-    --allow-file-access-from-files (the page itself needs no such thing)."""
+# The probe reads the chart pages in the report's frame, which chromium allows
+# a file:// page only with this flag (the page itself needs no such thing).
+REPORT_FLAGS = ("--allow-file-access-from-files",)
+
+
+def report_probe_script(steps):
+    """report_page_probe.js with `steps` (see the probe)."""
     with open(REPORT_PROBE, encoding="utf-8") as f:
         # < escaped, so that a step naming "<!--<script>" leaves the script whole.
         steps_json = json.dumps(steps).replace("<", "\\u003c")
-        script = f"window.PROBE_STEPS = {steps_json};\n{f.read()}"
-    return run_injected(page, script, timeout, flags=("--allow-file-access-from-files",))
+        return f"window.PROBE_STEPS = {steps_json};\n{f.read()}"
+
+
+def probe_report(page, steps, timeout=120):
+    """Runs report_page_probe.js on a report page with `steps` (see the probe)
+    and returns its records."""
+    return run_injected(page, report_probe_script(steps), timeout, flags=REPORT_FLAGS)
 
 
 def probe_empty(page):
