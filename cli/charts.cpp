@@ -7,6 +7,7 @@
 #include "chart/frame.h"
 #include "chart/page.h"
 #include "cli/files.h"
+#include "cli/names.h"
 
 namespace swingkit::cli {
 namespace fs = std::filesystem;
@@ -61,6 +62,47 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 
 std::string ScanChartPath(const std::string& folder, const std::string& relative) {
     return (fs::path(folder) / fs::path(relative + ".svg")).string();
+}
+
+std::string ScanPagePath(const std::string& report, const std::string& relative) {
+    const fs::path page(chart::ReportPagePath(report, relative));
+    return (fs::path(report).parent_path() / page).string();
+}
+
+namespace {
+
+std::optional<chart::ReportVertex> ReportVertexOf(const std::optional<LastVertex>& v) {
+    if (!v) return std::nullopt;
+    return chart::ReportVertex{v->time, v->kind, v->price};
+}
+
+std::optional<int32_t> BarsAgo(const std::optional<Turn>& turn, int32_t bars) {
+    if (!turn) return std::nullopt;
+    return bars - 1 - turn->bar;
+}
+
+}  // namespace
+
+std::vector<chart::ReportRow> ReportRows(const std::vector<ScanRow>& rows,
+                                         const std::string& report) {
+    std::vector<chart::ReportRow> out;
+    for (const ScanRow& r : rows) {
+        if (r.outcome != Outcome::Read) continue;
+        chart::ReportRow row;
+        row.file = ValidUtf8(r.file);
+        row.symbol = r.symbol;
+        row.name = r.name;
+        row.period = r.period;
+        row.bars = r.bars;
+        row.lastTime = r.lastTime;
+        row.stroke = ReportVertexOf(r.lastStroke);
+        row.segment = ReportVertexOf(r.lastSegment);
+        row.strokeTurn = BarsAgo(r.strokeTurn, r.bars);
+        row.segmentTurn = BarsAgo(r.segmentTurn, r.bars);
+        if (r.bars > 0) row.page = chart::ReportPagePath(report, r.file);
+        out.push_back(std::move(row));
+    }
+    return out;
 }
 
 }  // namespace swingkit::cli

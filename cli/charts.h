@@ -3,9 +3,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "chart/report.h"
 #include "chart/svg.h"
 #include "reader/chart.h"
+
+#include "cli/scan.h"
 
 namespace swingkit::cli {
 
@@ -29,5 +33,14 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 // the scanned folder): the same path under `folder`, with ".svg" appended,
 // so that sh600000.day and sh600000.lc5 in one folder keep apart.
 std::string ScanChartPath(const std::string& folder, const std::string& relative);
+
+// Where a scan puts the page of the chart file at `relative` for the report
+// at `report`: chart::ReportPagePath under the report's folder.
+std::string ScanPagePath(const std::string& report, const std::string& relative);
+
+// The report's rows of the files a scan read, in the scan's order, with the
+// page of each chart that has bars.
+std::vector<chart::ReportRow> ReportRows(const std::vector<ScanRow>& rows,
+                                         const std::string& report);
 
 }  // namespace swingkit::cli

@@ -14,6 +14,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "chart/report.h"
 #include "chart/theme.h"
 
 #include "cli/charts.h"
@@ -25,6 +26,7 @@
 #include "cli/vertices.h"
 #include "reader/ascii.h"
 #include "reader/chart_reader.h"
+#include "reader/price_scale.h"
 
 namespace {
 
@@ -119,6 +121,18 @@ CLI::Validator Words(const std::vector<std::pair<std::string, Enum>>& words) {
 
 enum class VertexFormat { Csv, Json };
 
+// The name of a page: .html or .htm.
+CLI::Validator PageName() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            PictureFormat format;
+            return PictureFormatOf(value, format) && format == PictureFormat::Html
+                       ? ""
+                       : "must be a page's name, ending in .html (got '" + value + "')";
+        },
+        "OUT.html");
+}
+
 // The arguments of `vertices` and `events`.
 struct VerticesArgs {
     std::string file;
@@ -192,6 +206,7 @@ struct ChartArgs {
     std::string output;
     int32_t last = 0;
     int32_t first = -1;
+    bool log = false;
     int width = 1200;
     int height = 700;
     std::string theme = "dark";
@@ -213,10 +228,14 @@ int RunChart(const ChartArgs& args) {
     options.height = args.height;
     options.last = args.last;
     options.first = args.first;
-    options.priceScale = args.read.unknownCodeScale;
-    for (const auto& given : args.read.symbolScales) {
-        if (reader::EqualsIgnoringCase(chart.symbol, given.first)) options.priceScale = given.second;
+    // The prices' decimals follow a scale given for this chart.
+    for (const auto& [symbol, scale] : args.read.symbolScales) {
+        if (reader::EqualsIgnoringCase(chart.symbol, symbol)) options.priceScale = scale;
     }
+    if (options.priceScale == 0 && reader::PriceScaleOf(chart.symbol) == 0) {
+        options.priceScale = args.read.unknownCodeScale;
+    }
+    options.log = args.log;
     options.theme = chart::FindTheme(args.theme);
     std::string picture, error;
     if (!DrawChart(args.file, chart, options, format, picture, error)) {
@@ -233,6 +252,9 @@ struct ScanArgs {
     reader::ReadOptions read;
     std::string charts;
     bool strict = false;
+    std::string report;
+    int32_t last = 250;
+    std::string theme = "dark";
 };
 
 int RunScan(const ScanArgs& args) {
@@ -259,6 +281,9 @@ int RunScan(const ScanArgs& args) {
     options.jobs = args.jobs > 0 ? args.jobs : std::max(1u, std::thread::hardware_concurrency());
     options.read = args.read;
     options.chartsFolder = args.charts;
+    options.reportPath = args.report;
+    options.picture.last = args.last;
+    options.picture.theme = chart::FindTheme(args.theme);
     std::vector<ScanRow> rows;
     {
         ProgressBar bar("scanning " + args.folder, files.size());
@@ -278,7 +303,23 @@ int RunScan(const ScanArgs& args) {
     }
     std::ostringstream table;
     WriteScanCsv(table, rows);
-    const bool written = Write(args.output, table.str());
+    bool written = Write(args.output, table.str());
+    if (!args.report.empty()) {
+        chart::ReportHeading heading;
+        heading.folder = ValidUtf8(args.folder);
+        heading.files = rows.size();
+        heading.skipped = skipped;
+        heading.failed = failed;
+        heading.pageWidth = options.picture.width;
+        heading.pageHeight = options.picture.height;
+        std::string page;
+        chart::WriteReport(ReportRows(rows, args.report), heading, *options.picture.theme, page);
+        std::string error;
+        if (!WriteTextFile(args.report, page, error)) {
+            Error(error);
+            written = false;
+        }
+    }
     std::fprintf(stderr, "swingkit: scanned %zu chart files under %s: %zu read, %zu skipped, %zu failed\n",
                  rows.size(), args.folder.c_str(), rows.size() - skipped - failed, skipped, failed);
     return written && failed == 0 ? 0 : 1;
@@ -347,6 +388,17 @@ int Run(int argc, char** argv) {
                           "Fail the files that are skipped otherwise (tables, codes without a known price scale)");
     scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
         ->check(!CLI::ExistingFile);
+    scanCommand
+        ->add_option("--report", scan.report,
+                     "Also write a page of the scan's rows here, sorted and filtered in the "
+                     "browser, each chart's page beside it in OUT_files/")
+        ->check(PageName() & !CLI::ExistingDirectory);
+    scanCommand->add_option("--last", scan.last, "The pictures and pages open on the last N bars")
+        ->check(CLI::Range(1, INT32_MAX))
+        ->capture_default_str();
+    scanCommand->add_option("--theme", scan.theme, "Colours of the pictures and the report")
+        ->check(CLI::IsMember({"dark", "light"}))
+        ->capture_default_str();
 
     ChartArgs chartArgs;
     CLI::App* chartCommand = app.add_subcommand(
@@ -363,6 +415,8 @@ int Run(int argc, char** argv) {
         ->add_option("--first", chartArgs.first,
                      "Draw from bar N (0 is the chart's first bar): all bars from there, or --last N of them")
         ->check(CLI::Range(0, INT32_MAX));
+    chartCommand->add_flag("--log", chartArgs.log,
+                           "A logarithmic price axis (where the window's prices are all above 0)");
     chartCommand->add_option("--width", chartArgs.width, "Picture width in pixels")
         ->check(CLI::Range(chart::kMinWidth, chart::kMaxWidth))
         ->capture_default_str();

@@ -142,6 +142,7 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
     ScanRow row;
     row.file = file;
     row.symbol = chart.symbol;
+    row.name = chart.name;
     row.period = chart.period;
     row.bars = static_cast<int32_t>(chart.high.size());
     if (chart.time.empty()) {
@@ -167,20 +168,28 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
 
 namespace {
 
-// The picture of a scanned chart; a chart without bars has none.
-void WritePicture(const ChartFile& file, const reader::Chart& chart, const ScanOptions& options, ScanRow& row) {
+// The pictures of a scanned chart: its SVG for the charts folder, its page
+// for the report; a chart without bars has none.
+void WritePictures(const ChartFile& file, const reader::Chart& chart, const ScanOptions& options,
+                   ScanRow& row) {
     if (chart.high.empty()) return;
-    std::string picture, error;
-    if (!DrawChart(file.path, chart, options.picture, PictureFormat::Svg, picture, error) ||
-        !WriteTextFile(ScanChartPath(options.chartsFolder, file.relative), picture, error)) {
+    const chart::PictureOptions& picture = options.picture;
+    std::string text, error;
+    bool written = true;
+    if (!options.chartsFolder.empty()) {
+        written = DrawChart(file.path, chart, picture, PictureFormat::Svg, text, error) &&
+                  WriteTextFile(ScanChartPath(options.chartsFolder, file.relative), text, error);
+    }
+    if (written && !options.reportPath.empty()) {
+        text.clear();
+        written = DrawChart(file.path, chart, picture, PictureFormat::Html, text, error) &&
+                  WriteTextFile(ScanPagePath(options.reportPath, file.relative), text, error);
+    }
+    if (!written) {
         row.outcome = Outcome::Failed;
         row.message = error;
     }
 }
-
-}  // namespace
-
-namespace {
 
 // One file of a scan, start to end; nothing is thrown out of it.
 void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
@@ -196,9 +205,7 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
         if (reader::ReadChartFile(file.path, options.read, chart, warnings, error)) {
             chart.symbol = ValidUtf8(chart.symbol);
             row = SummariseChart(file.relative, chart);
-            if (row.outcome == Outcome::Read && !options.chartsFolder.empty()) {
-                WritePicture(file, chart, options, row);
-            }
+            if (row.outcome == Outcome::Read) WritePictures(file, chart, options, row);
         } else {
             // What the tool cannot interpret because of what it is, rather
             // than a damaged or unreadable chart.

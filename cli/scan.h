@@ -52,6 +52,7 @@ struct ScanRow {
     std::string message;                // why it failed or was skipped
     std::vector<std::string> warnings;  // from the reader
     std::string symbol;
+    std::string name;  // the security's, when the file names it
     reader::Period period = reader::Period::Day;
     int32_t bars = 0;
     reader::BarTime lastTime{0, -1};
@@ -67,6 +68,10 @@ struct ScanOptions {
     // When not empty, the picture of every chart read goes into this folder
     // (at ScanChartPath); a picture that cannot be written fails its file.
     std::string chartsFolder;
+    // When not empty, the page of every chart read goes beside the report
+    // written here (at ScanPagePath); a page that cannot be written fails
+    // its file.
+    std::string reportPath;
     chart::PictureOptions picture;
 };
 

@@ -482,6 +482,9 @@ class ChartFileWarning(UserWarning):
 def _in_python_words(message):
     """A message of the command-line tool's reader, with its option named as
     read_chart's argument."""
+    # read_chart has one scale for its one file, where the tool also takes
+    # scales per symbol.
+    message = message.replace("--price-scale or --price-scale-for", "--price-scale")
     return message.replace("--price-scale", "price_scale=")
 
 
