@@ -19,7 +19,7 @@ FormulaFunc PlainFormula(int number);
 
 // The most bars of a chart whose known kinds are recomputed on every prefix
 // by a plain reference.
-inline constexpr int32_t kPrefixPlainBars = 2048;
+inline constexpr int32_t kPrefixPlainBars = 1024;
 
 // The longest input that the plain formula `number` is run on (INT32_MAX for
 // the formulas that take time in proportion to the bars): a comparison with
