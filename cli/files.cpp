@@ -24,6 +24,9 @@
 #include <unistd.h>
 #endif
 
+#include "cli/console.h"
+#include "reader/utf8.h"
+
 namespace swingkit::cli {
 namespace fs = std::filesystem;
 namespace {
@@ -32,21 +35,19 @@ namespace {
 using PathChar = wchar_t;
 using NativePath = std::wstring;
 
-// Paths reach the tool in the ANSI code page, as the C library's fopen takes them.
-std::wstring Widen(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
+// Paths are UTF-8 in the tool (reader/utf8.h), wide at the system.
+std::wstring Widen(const std::string& text) { return reader::Utf16FromUtf8(text); }
 
+// The system's message, in UTF-8 like every message (the ANSI form would be
+// in the code page: GBK on a Chinese Windows).
 std::string SystemMessage(DWORD code) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                        FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = n > 0 && text != nullptr ? std::string(text, n) : "error " + std::to_string(code);
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message = n > 0 && text != nullptr
+                              ? reader::Utf8FromUtf16(std::wstring_view(text, n))
+                              : "error " + std::to_string(code);
     if (text != nullptr) LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
         message.pop_back();
@@ -117,8 +118,7 @@ const char* TestHold() { return std::getenv("SWINGKIT_TEST_HOLD_OUTPUT"); }
 
 void HoldForTest(const std::string& path) {
     if (TestHold() == nullptr) return;
-    std::fprintf(stderr, "swingkit: holding the output for %s\n", path.c_str());
-    std::fflush(stderr);
+    PrintError("swingkit: holding the output for " + path + "\n");
     for (int i = 0; i < 600; ++i) {
 #if defined(_WIN32)
         Sleep(100);
@@ -225,6 +225,10 @@ bool WriteReplacing(const std::string& target, std::string_view text, std::strin
 }
 
 bool WriteStdout(std::string_view text, std::string& error) {
+    if (StdoutIsConsole()) {
+        PrintOut(text);  // wide, so that the console shows it whatever its code page
+        return true;
+    }
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
@@ -394,9 +398,9 @@ bool WriteOutput(const std::string& path, std::string_view text, std::string& er
     // A symlink stays and its file is replaced.
     std::error_code ec;
     std::string target = path;
-    if (fs::is_symlink(fs::path(path), ec)) {
-        const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
-        if (!ec) target = resolved.string();
+    if (fs::is_symlink(reader::PathFromUtf8(path), ec)) {
+        const fs::path resolved = fs::weakly_canonical(reader::PathFromUtf8(path), ec);
+        if (!ec) target = reader::Utf8FromPath(resolved);
     }
     if (IsOtherThanFile(target)) return WriteDirectly(target, text, error);
     if (!WriteReplacing(target, text, error)) {
@@ -457,12 +461,7 @@ bool ListFolder(const std::string& path, std::vector<std::string>& names, std::s
     do {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        const int n = WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), nullptr, 0,
-                                          nullptr, nullptr);
-        std::string narrow(static_cast<std::size_t>(n), '\0');
-        WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), narrow.data(), n, nullptr,
-                            nullptr);
-        names.push_back(std::move(narrow));
+        names.push_back(reader::Utf8FromUtf16(name));
     } while (FindNextFileW(find, &found));
     if (GetLastError() != ERROR_NO_MORE_FILES) {
         reason = LastError();
@@ -472,9 +471,9 @@ bool ListFolder(const std::string& path, std::vector<std::string>& names, std::s
     return complete;
 #else
     std::error_code ec;
-    fs::directory_iterator it(fs::path(path), ec);
+    fs::directory_iterator it(reader::PathFromUtf8(path), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        names.push_back(it->path().filename().string());
+        names.push_back(reader::Utf8FromPath(it->path().filename()));
     }
     if (ec) reason = ec.message();
     return !ec;
@@ -491,9 +490,7 @@ std::string OpenablePath(const std::string& path) {
     std::wstring wide(32768, L'\0');
     const DWORD n = GetFullPathNameW(Widen(path).c_str(), static_cast<DWORD>(wide.size()), wide.data(), nullptr);
     if (n == 0 || n >= wide.size()) return path;
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-    std::string full(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), full.data(), bytes, nullptr, nullptr);
+    std::string full = reader::Utf8FromUtf16(std::wstring_view(wide.data(), n));
     std::replace(full.begin(), full.end(), '/', '\\');
     if (full.rfind("\\\\", 0) == 0) return "\\\\?\\UNC\\" + full.substr(2);
     return "\\\\?\\" + full;
