@@ -10,9 +10,11 @@
 //   ratio         formula time / streaming-pass time, summed over the iterations
 //   heap_per_bar  peak heap bytes during one call, per bar
 // The first call of each benchmark is checked: the same bits as the plain
-// reference, and a plausible result.
+// reference, and a plausible result. A plain reference that recomputes
+// every prefix (PlainMostBars) is timed and checks only up to its length.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -79,8 +81,8 @@ void StreamSeries(int32_t count, float* out, const float* series) {
     for (; i < count; ++i) out[i] = series[i] > 0.0f ? series[i] : 0.0f;
 }
 
-void Call(const FormulaInfo& info, FormulaFunc func, const Inputs& in, float* out) {
-    const int32_t count = static_cast<int32_t>(in.chart.high.size());
+// `func` on the first `count` bars of `in`.
+void Call(const FormulaInfo& info, FormulaFunc func, const Inputs& in, float* out, int32_t count) {
     if (info.input == FormulaInput::Bars) {
         func(count, out, in.chart.high.data(), in.chart.low.data(), in.chart.close.data());
     } else {
@@ -98,16 +100,21 @@ void BM_Formula(benchmark::State& state, const FormulaInfo* info, bool plain, ha
     const int32_t count = static_cast<int32_t>(state.range(0));
     const Inputs& in = InputsFor(shape, count);
     const FormulaFunc func = plain ? harness::PlainFormula(info->number) : info->func;
-    std::vector<float> out(static_cast<std::size_t>(count)), floorOut(out.size()), check(out.size());
+    std::vector<float> out(static_cast<std::size_t>(count)), floorOut(out.size());
 
     // The first call, checked: the plain bits, and a vertex at least every
     // thousand bars (formula 1) or a line over a tenth of the chart.
+    // A plain reference that recomputes every prefix checks the first
+    // PlainMostBars bars.
     harness::ResetHeapPeak();
     const std::size_t heapBefore = harness::HeapBytesInUse();
-    Call(*info, func, in, out.data());
+    Call(*info, func, in, out.data(), count);
     const double heapPerBar = static_cast<double>(harness::HeapPeak() - heapBefore) / count;
-    Call(*info, harness::PlainFormula(info->number), in, check.data());
-    const std::string difference = harness::FirstDifference(info->name, out, check);
+    const int32_t checked = std::min(count, harness::PlainMostBars(info->number));
+    std::vector<float> head(static_cast<std::size_t>(checked)), plainHead(head.size());
+    Call(*info, func, in, head.data(), checked);
+    Call(*info, harness::PlainFormula(info->number), in, plainHead.data(), checked);
+    const std::string difference = harness::FirstDifference(info->name, head, plainHead);
     if (!difference.empty()) {
         state.SkipWithError(("not the plain bits: " + difference).c_str());
         return;
@@ -129,7 +136,7 @@ void BM_Formula(benchmark::State& state, const FormulaInfo* info, bool plain, ha
         }
         benchmark::ClobberMemory();
         const auto t1 = Clock::now();
-        Call(*info, func, in, out.data());
+        Call(*info, func, in, out.data(), count);
         benchmark::ClobberMemory();
         const auto t2 = Clock::now();
         const double seconds = std::chrono::duration<double>(t2 - t1).count();
@@ -154,9 +161,16 @@ int main(int argc, char** argv) {
             for (const harness::ChartShape shape : shapes) {
                 const std::string name = std::string(f->name) + (plain ? "/plain/" : "/module/") +
                                          harness::ShapeName(shape);
-                benchmark::RegisterBenchmark(name.c_str(), BM_Formula, f, plain, shape)
-                    ->Arg(10000)->Arg(100000)->Arg(1000000)->Arg(10000000)
-                    ->UseManualTime()->Unit(benchmark::kMicrosecond);
+                // A plain reference only on as many bars as it takes.
+                std::vector<int64_t> sizes;
+                for (const int64_t bars : {10000, 100000, 1000000, 10000000}) {
+                    if (!plain || bars <= harness::PlainMostBars(f->number)) sizes.push_back(bars);
+                }
+                if (sizes.empty()) continue;
+                benchmark::internal::Benchmark* b =
+                    benchmark::RegisterBenchmark(name.c_str(), BM_Formula, f, plain, shape);
+                for (const int64_t bars : sizes) b->Arg(bars);
+                b->UseManualTime()->Unit(benchmark::kMicrosecond);
             }
         }
     }

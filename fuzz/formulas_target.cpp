@@ -106,7 +106,8 @@ void CheckUnchanged(const std::vector<Placed>& inputs, const char* call) {
 
 // Runs `f` on `what` through its entry point (twice, with other garbage in
 // `out`, when it writes every bar), through its adapter without the guard and
-// through its plain reference; returns `out`.
+// through its plain reference (on the first PlainMostBars bars); returns
+// `out`.
 std::vector<float> RunFormula(const FormulaInfo& f, const char* what, int32_t count, const float* a,
                               const float* b, const float* c, const std::vector<Placed>& inputs) {
     const std::size_t n = static_cast<std::size_t>(count);
@@ -125,10 +126,20 @@ std::vector<float> RunFormula(const FormulaInfo& f, const char* what, int32_t co
     f.adapter(count, out, a, b, c);
     CheckUnchanged(inputs, name.c_str());
     CheckSame(name + ": out of the adapter and of the entry point", Read(out, n), result);
-    std::vector<float> plain = Garbage(n, 1);
-    harness::PlainFormula(f.number)(count, plain.data(), a, b, c);
+    // The plain reference on as many bars as it takes (PlainMostBars), and
+    // the entry point on as many.
+    const int32_t most = std::min(count, harness::PlainMostBars(f.number));
+    const std::size_t m = static_cast<std::size_t>(most);
+    std::vector<float> plain = Garbage(m, 1);
+    harness::PlainFormula(f.number)(most, plain.data(), a, b, c);
     CheckUnchanged(inputs, name.c_str());
-    CheckSame(name + ": out of the plain reference and of the entry point", plain, result);
+    std::vector<float> head = result;
+    if (most < count) {
+        out = outBuffer.Place(Garbage(m, 1));
+        f.func(most, out, a, b, c);
+        head = Read(out, m);
+    }
+    CheckSame(name + ": out of the plain reference and of the entry point", plain, head);
     return result;
 }
 

@@ -92,21 +92,28 @@ std::vector<std::string> CompareKnownWithPlain(const Chart& chart) {
                                           ListVertexEvents(chart, VertexLevels::Segments),
                                           OfLevel(all, VertexLevel::Segment)));
 
+    // Each also written over the highs and over the lows.
     std::vector<float> kinds(n, -1.0f), plain(n, -1.0f);
     KnownStrokeKinds(count, kinds.data(), chart.high.data(), chart.low.data());
     (void)reference::KnownStrokeKinds(count, plain.data(), chart.high.data(), chart.low.data());
     Add(differences, FirstDifference("known stroke kinds", kinds, plain));
-    std::vector<float> inPlace = chart.high;
-    KnownStrokeKinds(count, inPlace.data(), inPlace.data(), chart.low.data());
-    Add(differences, FirstDifference("known stroke kinds written over the highs", inPlace, plain));
+    std::vector<float> high = chart.high, low = chart.low;
+    KnownStrokeKinds(count, high.data(), high.data(), low.data());
+    Add(differences, FirstDifference("known stroke kinds written over the highs", high, plain));
+    high = chart.high;
+    KnownStrokeKinds(count, low.data(), high.data(), low.data());
+    Add(differences, FirstDifference("known stroke kinds written over the lows", low, plain));
 
     KnownSegmentKinds(count, kinds.data(), chart.high.data(), chart.low.data(), firstClose);
     (void)reference::KnownSegmentKinds(count, plain.data(), chart.high.data(), chart.low.data(),
                                        firstClose);
     Add(differences, FirstDifference("known segment kinds", kinds, plain));
-    inPlace = chart.low;
-    KnownSegmentKinds(count, inPlace.data(), chart.high.data(), inPlace.data(), firstClose);
-    Add(differences, FirstDifference("known segment kinds written over the lows", inPlace, plain));
+    low = chart.low;
+    KnownSegmentKinds(count, high.data(), high.data(), low.data(), firstClose);
+    Add(differences, FirstDifference("known segment kinds written over the highs", high, plain));
+    high = chart.high;
+    KnownSegmentKinds(count, low.data(), high.data(), low.data(), firstClose);
+    Add(differences, FirstDifference("known segment kinds written over the lows", low, plain));
 
     std::vector<int32_t> priceBars(n, -2), plainBars(n, -2);
     StrokePriceBars(count, priceBars.data(), chart.high.data(), chart.low.data());

@@ -1,5 +1,7 @@
 #include "harness/plain_comparison.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <iterator>
 
@@ -32,17 +34,34 @@ void SWINGKIT_CDECL PlainSegmentVertices(int32_t count, float* out, const float*
     if (count > 0) (void)reference::SegmentVertices(count, out, inA);
 }
 
+void SWINGKIT_CDECL PlainKnownStrokeKinds(int32_t count, float* out, const float* inA,
+                                          const float* inB, const float*) {
+    if (count > 0) (void)reference::KnownStrokeKinds(count, out, inA, inB);
+}
+
+void SWINGKIT_CDECL PlainKnownSegmentKinds(int32_t count, float* out, const float* inA,
+                                           const float* inB, const float* inC) {
+    if (count > 0) (void)reference::KnownSegmentKinds(count, out, inA, inB, inC[0]);
+}
+
 struct PlainRow {
     int number;
     FormulaFunc func;
+    int32_t mostBars;  // the longest input it is run on
 };
 
-// Every formula of the list, by number in the list's order.
+constexpr int32_t kAnyLength = INT32_MAX;
+
+// Every formula of the list, by number in the list's order. The known kinds
+// recompute formulas 1 and 3 on every prefix of the chart, a time that grows
+// with the square of the bars.
 constexpr PlainRow kPlainFormulas[] = {
-    {1, &PlainStrokeVertices},
-    {2, &PlainVertexLine},
-    {3, &PlainSegmentLine},
-    {4, &PlainSegmentVertices},
+    {1, &PlainStrokeVertices, kAnyLength},
+    {2, &PlainVertexLine, kAnyLength},
+    {3, &PlainSegmentLine, kAnyLength},
+    {4, &PlainSegmentVertices, kAnyLength},
+    {5, &PlainKnownStrokeKinds, kPrefixPlainBars},
+    {6, &PlainKnownSegmentKinds, kPrefixPlainBars},
 };
 
 constexpr bool CoversTheList() {
@@ -72,6 +91,18 @@ FormulaFunc PlainFormula(int number) {
         if (kPlainFormulas[k].number == number) return kPlainFormulas[k].func;
     }
     return nullptr;
+}
+
+int32_t PlainMostBars(int number) {
+    for (std::size_t k = 0; k < std::size(kPlainFormulas); ++k) {
+        if (kPlainFormulas[k].number == number) return kPlainFormulas[k].mostBars;
+    }
+    return 0;
+}
+
+std::vector<float> FirstValues(const std::vector<float>& series, int32_t most) {
+    const std::size_t n = std::min(series.size(), static_cast<std::size_t>(most));
+    return std::vector<float>(series.begin(), series.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 std::vector<NamedChart> ComparisonCharts(uint64_t seeds) {
@@ -114,18 +145,22 @@ std::vector<std::string> CompareWithPlain(const FormulaFunc funcs[], const std::
         if (funcs[f] == nullptr) continue;
         const FormulaInfo& info = kFormulaList[f];
         const FormulaFunc plain = PlainFormula(info.number);
+        const int32_t most = PlainMostBars(info.number);
         const std::string name = std::string(info.name) + " on ";
         if (info.input == FormulaInput::Bars) {
             for (const NamedChart& c : charts) {
-                const std::string d = FirstDifference(
-                    name + c.name, Run(funcs[f], c.chart.high, &c.chart), Run(plain, c.chart.high, &c.chart));
+                const Chart cut{FirstValues(c.chart.high, most), FirstValues(c.chart.low, most),
+                                FirstValues(c.chart.close, most)};
+                const std::string d = FirstDifference(name + c.name, Run(funcs[f], cut.high, &cut),
+                                                      Run(plain, cut.high, &cut));
                 if (!d.empty()) problems.push_back(d);
                 if (problems.size() >= limit) break;
             }
         } else {
             for (const NamedSeries& s : series) {
+                const std::vector<float> cut = FirstValues(s.series, most);
                 const std::string d =
-                    FirstDifference(name + s.name, Run(funcs[f], s.series, nullptr), Run(plain, s.series, nullptr));
+                    FirstDifference(name + s.name, Run(funcs[f], cut, nullptr), Run(plain, cut, nullptr));
                 if (!d.empty()) problems.push_back(d);
                 if (problems.size() >= limit) break;
             }

@@ -17,6 +17,19 @@ namespace swingkit::harness {
 // convention, or null.
 FormulaFunc PlainFormula(int number);
 
+// The most bars of a chart whose known kinds are recomputed on every prefix
+// by a plain reference.
+inline constexpr int32_t kPrefixPlainBars = 1024;
+
+// The longest input that the plain formula `number` is run on (INT32_MAX for
+// the formulas that take time in proportion to the bars): a comparison with
+// it on a longer input compares the formula and it on the first that many
+// values.
+int32_t PlainMostBars(int number);
+
+// The first `most` values of `series` (all of them when it is shorter).
+std::vector<float> FirstValues(const std::vector<float>& series, int32_t most);
+
 struct NamedChart {
     std::string name;
     Chart chart;
@@ -43,9 +56,10 @@ std::string FirstDifference(const std::string& what, const std::vector<float>& a
 
 // Runs every formula of the list (`funcs[k]` is the function of row k, null
 // for a formula the module lacks, which is left out) and its plain reference
-// on `charts` (formulas on bars) and `series` (vertex formulas), `out` filled
-// with garbage before each call, and returns one message per series whose
-// outputs differ, at most `limit` of them.
+// on `charts` (formulas on bars) and `series` (vertex formulas), each cut to
+// the plain formula's PlainMostBars, `out` filled with garbage before each
+// call, and returns one message per series whose outputs differ, at most
+// `limit` of them.
 std::vector<std::string> CompareWithPlain(const FormulaFunc funcs[], const std::vector<NamedChart>& charts,
                                           const std::vector<NamedSeries>& series, std::size_t limit = 20);
 

@@ -26,4 +26,14 @@ void SWINGKIT_CDECL SegmentVertices(int32_t count, float* out, const float* inA,
     swingkit::SegmentVertices(count, out, inA);
 }
 
+void SWINGKIT_CDECL KnownStrokeKinds(int32_t count, float* out, const float* inA, const float* inB,
+                                     const float*) {
+    swingkit::KnownStrokeKinds(count, out, inA, inB);
+}
+
+void SWINGKIT_CDECL KnownSegmentKinds(int32_t count, float* out, const float* inA,
+                                      const float* inB, const float* inC) {
+    swingkit::KnownSegmentKinds(count, out, inA, inB, inC[0]);
+}
+
 }  // namespace swingkit::abi

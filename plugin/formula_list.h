@@ -29,6 +29,14 @@ void SWINGKIT_CDECL SegmentLine(int32_t count, float* out, const float* inA, con
 // Formula 4: the segment vertices of the stroke-vertex series `inA`.
 void SWINGKIT_CDECL SegmentVertices(int32_t count, float* out, const float* inA, const float* inB,
                                     const float* inC);
+// Formula 5: the kind of the last stroke vertex known at each bar, of highs
+// `inA` and lows `inB`.
+void SWINGKIT_CDECL KnownStrokeKinds(int32_t count, float* out, const float* inA, const float* inB,
+                                     const float* inC);
+// Formula 6: the same for the segments; `inC`[0] is the first close, as in
+// formula 1.
+void SWINGKIT_CDECL KnownSegmentKinds(int32_t count, float* out, const float* inA,
+                                      const float* inB, const float* inC);
 
 // The entry point the terminal calls for the adapter `Adapter`: it returns at
 // once for a count of 0 or less, and runs the adapter in the default
@@ -106,6 +114,10 @@ inline constexpr FormulaInfo kFormulaList[] = {
     {2, "VertexLine", AdapterOf<&abi::VertexLine>{}, FormulaInput::VertexSeries, false, kInBoth},
     {3, "SegmentLine", AdapterOf<&abi::SegmentLine>{}, FormulaInput::VertexSeries, true, kInBoth},
     {4, "SegmentVertices", AdapterOf<&abi::SegmentVertices>{}, FormulaInput::VertexSeries, true,
+     kInSwingkitPlus},
+    {5, "KnownStrokeKinds", AdapterOf<&abi::KnownStrokeKinds>{}, FormulaInput::Bars, true,
+     kInSwingkitPlus},
+    {6, "KnownSegmentKinds", AdapterOf<&abi::KnownSegmentKinds>{}, FormulaInput::Bars, true,
      kInSwingkitPlus},
     {},
 };

@@ -89,7 +89,8 @@ TEST(CaseFileReader, NamesFileAndLineOfBadInput) {
         {"case a\nformula 2\ninA 1 x 3\nexpect 1 2 3\n", ":3: 'x' is not a number"},
         {"case a\nformula 2\ninA 1 2*0\nexpect 1\n", ":3: '2*0' has a bad repeat count"},
         {"case a\nformula 2\ninA 1 2 3\nexpect 1 2\n", "expect has 2 values, inA has 3"},
-        {"case a\nformula 7\ninA 1\nexpect 1\n", "needs 'formula 1', 'formula 2', 'formula 3' or 'formula 4'"},
+        // The choices come from the formula list, whatever its length.
+        {"case a\nformula 99\ninA 1\nexpect 1\n", "case 'a' needs 'formula 1', 'formula 2', "},
         {"case a\nformula 2\nwhat 1\n", ":3: unknown key 'what'"},
         {"# nothing\n", "no cases in the file"},
     };

@@ -15,8 +15,9 @@
 // nothing. No call allocates memory: each works in one pass with a few
 // kilobytes of stack at most, so none can fail, on a large chart too. Outputs
 // must not overlap the inputs, except that formulas 2 and 3 may write over
-// their vertex series (formula 1 writes bars before it reads them, so `out`
-// must not be `high` or `low`). Calls on
+// their vertex series and formulas 5 and 6 over `high` or `low` (formula 1
+// writes bars before it reads them, so its `out` must not be `high` or
+// `low`). Calls on
 // different threads do not interfere as long as they write different outputs.
 #pragma once
 
@@ -137,7 +138,8 @@ void VertexEvents(int32_t count, const float* high, const float* low, float firs
 void KnownStrokeKinds(int32_t count, float* out, const float* high, const float* low) noexcept;
 
 // The same for the last segment vertex (formula 6), of formula 3 over the
-// stroke vertices known at each bar, bar 0 holding `firstClose`.
+// stroke vertices known at each bar, bar 0 holding `firstClose`; `out` may
+// be `high` or `low` itself here too.
 void KnownSegmentKinds(int32_t count, float* out, const float* high, const float* low,
                        float firstClose) noexcept;
 

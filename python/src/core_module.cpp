@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <string>
@@ -134,9 +135,11 @@ Series OnVertexSeries(py::handle value, void (*formula)(int32_t, float*, const f
     return out;
 }
 
-// The vertices of one level as three arrays: bars, whether each is a top,
-// and prices.
-py::tuple Level(int32_t count, const float* prices, const swingkit::VertexKind* kinds) {
+// The vertices of one level as four arrays: bars, whether each is a top,
+// prices, and the bars the prices came from (`priceBars` at each stroke
+// vertex's bar, which a segment vertex shares).
+py::tuple Level(int32_t count, const float* prices, const swingkit::VertexKind* kinds,
+                const int32_t* priceBars) {
     py::ssize_t found = 0;
     for (int32_t i = 0; i < count; ++i) {
         found += kinds[i] != swingkit::VertexKind::None;
@@ -144,17 +147,20 @@ py::tuple Level(int32_t count, const float* prices, const swingkit::VertexKind* 
     py::array_t<int64_t> bars(found);
     py::array_t<bool> tops(found);
     py::array_t<float> values(found);
+    py::array_t<int64_t> sources(found);
     int64_t* bar = bars.mutable_data();
     bool* top = tops.mutable_data();
     float* value = values.mutable_data();
+    int64_t* source = sources.mutable_data();
     for (int32_t i = 0; i < count; ++i) {
         if (kinds[i] != swingkit::VertexKind::None) {
             *bar++ = i;
             *top++ = kinds[i] == swingkit::VertexKind::Top;
             *value++ = prices[i];
+            *source++ = priceBars[i];
         }
     }
-    return py::make_tuple(bars, tops, values);
+    return py::make_tuple(bars, tops, values, sources);
 }
 
 // Stroke vertices and segment vertices with their kinds, each level as
@@ -168,14 +174,78 @@ py::tuple Vertices(const Series& high, const Series& low, const Series& close) {
     std::unique_ptr<float[]> segments(new float[size]);
     std::unique_ptr<swingkit::VertexKind[]> strokeKinds(new swingkit::VertexKind[size]);
     std::unique_ptr<swingkit::VertexKind[]> segmentKinds(new swingkit::VertexKind[size]);
+    std::unique_ptr<int32_t[]> priceBars(new int32_t[size]);
     {
         py::gil_scoped_release release;
         swingkit::StrokeVertices(n, strokes.get(), high.data(), low.data(), firstClose,
                                  strokeKinds.get());
         swingkit::SegmentVertices(n, segments.get(), strokes.get(), segmentKinds.get());
+        swingkit::StrokePriceBars(n, priceBars.get(), high.data(), low.data());
     }
-    return py::make_tuple(Level(n, strokes.get(), strokeKinds.get()),
-                          Level(n, segments.get(), segmentKinds.get()));
+    return py::make_tuple(Level(n, strokes.get(), strokeKinds.get(), priceBars.get()),
+                          Level(n, segments.get(), segmentKinds.get(), priceBars.get()));
+}
+
+// Formula 5 or 6 on the bars: the kind of the last vertex known at each bar.
+Series KnownKinds(py::handle highValue, py::handle lowValue, py::handle closeValue,
+                  bool segments) {
+    const Bars bars = AsBars(highValue, lowValue, closeValue);
+    const int32_t n = CommonCount(bars.high, bars.low);
+    const float firstClose = FirstClose(bars.close, n);
+    Series out = ForEveryBar(n);
+    {
+        py::gil_scoped_release release;
+        if (segments) {
+            swingkit::KnownSegmentKinds(n, out.mutable_data(), bars.high.data(), bars.low.data(),
+                                        firstClose);
+        } else {
+            swingkit::KnownStrokeKinds(n, out.mutable_data(), bars.high.data(), bars.low.data());
+        }
+    }
+    return out;
+}
+
+// Every change of the stroke and segment vertices known from bar to bar, as
+// six arrays in the events' order: the known bar, whether it is a segment,
+// whether it was added, the vertex's bar, whether it is a top, its price.
+// The package converts the chart's columns first, naming them in its errors.
+py::tuple Events(const Series& high, const Series& low, const Series& close) {
+    const int32_t n = CommonCount(high, low);
+    const float firstClose = FirstClose(close, n);
+    std::vector<swingkit::VertexEvent> events;
+    // Only a failed allocation throws here, and the sink must not throw: the
+    // exception is kept and raised once the call has returned.
+    std::exception_ptr failure;
+    {
+        py::gil_scoped_release release;
+        swingkit::VertexEvents(n, high.data(), low.data(), firstClose,
+                               swingkit::VertexLevels::All,
+                               [&](const swingkit::VertexEvent& e) noexcept {
+                                   if (failure) return;
+                                   try {
+                                       events.push_back(e);
+                                   } catch (...) {
+                                       failure = std::current_exception();
+                                   }
+                               });
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    const auto found = static_cast<py::ssize_t>(events.size());
+    py::array_t<int64_t> knownBars(found), bars(found);
+    py::array_t<bool> segments(found), added(found), tops(found);
+    py::array_t<float> prices(found);
+    for (py::ssize_t k = 0; k < found; ++k) {
+        const swingkit::VertexEvent& e = events[static_cast<std::size_t>(k)];
+        knownBars.mutable_data()[k] = e.knownBar;
+        segments.mutable_data()[k] = e.level == swingkit::VertexLevel::Segment;
+        added.mutable_data()[k] = e.change == swingkit::VertexChange::Added;
+        bars.mutable_data()[k] = e.bar;
+        tops.mutable_data()[k] = e.kind == swingkit::VertexKind::Top;
+        prices.mutable_data()[k] = e.price;
+    }
+    return py::make_tuple(knownBars, segments, added, bars, tops, prices);
 }
 
 // `values` as a new numpy array.
@@ -267,7 +337,23 @@ PYBIND11_MODULE(_core, m) {
         [](py::handle vertices) { return OnVertexSeries(vertices, &swingkit::SegmentLine, true); },
         py::arg("vertices"), "Formula 3.");
     m.def("vertices", &Vertices, series("high"), series("low"), series("close"),
-          "((bars, tops, prices) of the stroke vertices, the same of the segment vertices).");
+          "((bars, tops, prices, price bars) of the stroke vertices, the same of the segment "
+          "vertices).");
+    m.def(
+        "known_stroke_kinds",
+        [](py::handle high, py::handle low, py::handle close) {
+            return KnownKinds(high, low, close, false);
+        },
+        py::arg("high"), py::arg("low"), py::arg("close"), "Formula 5.");
+    m.def(
+        "known_segment_kinds",
+        [](py::handle high, py::handle low, py::handle close) {
+            return KnownKinds(high, low, close, true);
+        },
+        py::arg("high"), py::arg("low"), py::arg("close"), "Formula 6.");
+    m.def("events", &Events, series("high"), series("low"), series("close"),
+          "(known bars, is segment, is added, bars, is top, prices) of every change of the known "
+          "vertices.");
     m.def("read_chart", &ReadChart, py::arg("path"), py::arg("price_scale"),
           "The columns of a chart file as a dict, or the reader's message as its error.");
     m.attr("MAX_PRICE_SCALE") = swingkit::reader::kMaxPriceScale;

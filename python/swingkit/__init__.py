@@ -7,8 +7,15 @@ The functions run the C++ formulas of the terminal's module on numpy arrays:
     stroke_vertices(high, low, close)   formula 1, the stroke vertices
     vertex_line(vertices)               formula 2, lines through a vertex series
     segment_line(vertices)              formula 3, the segment line
+    known_stroke_kinds(high, low, close)
+                                        formula 5, the kind of the last stroke
+                                        vertex known at each bar
+    known_segment_kinds(high, low, close)
+                                        formula 6, the same for the segments
     vertices(chart)                     the stroke and segment vertices of a
                                         DataFrame, one row per vertex
+    events(chart)                       how the vertices known at each bar
+                                        changed from bar to bar
     lines(chart)                        the lines and vertices of a DataFrame
                                         on its index, NaN where there is none
     read_chart(path)                    a chart file of the terminal (.day,
@@ -25,7 +32,7 @@ A formula given a pandas Series returns a Series on the same index; the
 Series it is given must share one index (they are never aligned), and
 arrays or lists among them are taken in bar order.
 
-vertices(chart) and lines(chart) check the chart first: its index must be in
+vertices(chart), events(chart) and lines(chart) check the chart first: its index must be in
 time order, oldest first, and no bar's high may be below its low (ValueError);
 bars whose high or low is NaN are taken, with a ChartWarning that counts them.
 
@@ -58,7 +65,10 @@ __all__ = [
     "stroke_vertices",
     "vertex_line",
     "segment_line",
+    "known_stroke_kinds",
+    "known_segment_kinds",
     "vertices",
+    "events",
     "lines",
     "read_chart",
     "ChartFileError",
@@ -217,6 +227,46 @@ def segment_line(vertices):
     return _on_index(_core.segment_line(vertices), index)
 
 
+def _known_kinds(high, low, close, formula):
+    """Formula 5 or 6 (`formula`, the extension's call) with stroke_vertices's
+    conversions."""
+    if type(high) is np.ndarray and type(low) is np.ndarray and type(close) is np.ndarray:
+        return formula(high, low, close)
+    index = _index_of((high, low, close), ("high", "low", "close"))
+    return _on_index(formula(high, low, close), index)
+
+
+def known_stroke_kinds(high, low, close):
+    """Formula 5: the kind of the last stroke vertex known at each bar.
+
+    Returns a new float32 array with one value per bar t: 1 when the last
+    stroke vertex of the chart cut after bar t (bars 0 to t only) is a top, 2
+    when it is a bottom, 0 when that chart has no stroke vertex yet. So the
+    value at t depends on bars 0 to t only and never changes when later bars
+    come: a condition on it at bar t is one that could have been acted on at
+    bar t. It changes at the bar where a new top or bottom becomes known
+    (the bar after the vertex's own); a last vertex that moves to a farther
+    one of its kind leaves it as it is. `close` is not read.
+
+    Takes its arguments, returns a Series and raises as stroke_vertices does.
+    """
+    return _known_kinds(high, low, close, _core.known_stroke_kinds)
+
+
+def known_segment_kinds(high, low, close):
+    """Formula 6: the kind of the last segment vertex known at each bar.
+
+    As known_stroke_kinds, for the segment vertices of the chart cut after
+    each bar (formula 3 over that chart's stroke vertices, bar 0 holding the
+    first close, the only value of `close` that is read): 1 top, 2 bottom, 0
+    none yet. It can change back to 0 or to the other kind when the last
+    segment vertex is withdrawn.
+
+    Takes its arguments, returns a Series and raises as stroke_vertices does.
+    """
+    return _known_kinds(high, low, close, _core.known_segment_kinds)
+
+
 def _chart_column(chart, name):
     """The column of `chart` named `name` in any case, with its label."""
     labels = [label for label in chart.columns if isinstance(label, str) and label.lower() == name]
@@ -298,6 +348,11 @@ def vertices(chart):
         time   the chart's index value at that bar
         kind   "top" or "bottom" (categorical)
         price  the vertex price (float32), as formula 1 writes it
+        price_bar   the bar the price came from: the bar of the vertex's
+                    merged run whose high (a top) or low (a bottom) the run
+                    took, at or before `bar` (a segment vertex has its stroke
+                    vertex's)
+        price_time  the chart's index value at price_bar
     First every stroke vertex (formula 1) in bar order, then every segment
     vertex (found by formula 3 among those strokes) in bar order. Bar 0,
     which holds the first close in formula 1's output, is not a vertex.
@@ -315,6 +370,7 @@ def vertices(chart):
     bars = np.concatenate([strokes[0], segments[0]])
     tops = np.concatenate([strokes[1], segments[1]])
     level = np.repeat(np.int8([0, 1]), [len(strokes[0]), len(segments[0])])
+    price_bars = np.concatenate([strokes[3], segments[3]])
     return pd.DataFrame(
         {
             "level": pd.Categorical.from_codes(level, categories=_LEVELS),
@@ -322,6 +378,56 @@ def vertices(chart):
             "time": chart.index.take(bars),
             "kind": pd.Categorical.from_codes(np.where(tops, 0, 1).astype(np.int8), categories=_KINDS),
             "price": np.concatenate([strokes[2], segments[2]]),
+            "price_bar": price_bars,
+            "price_time": chart.index.take(price_bars),
+        }
+    )
+
+
+# The categories of events(chart)'s change column.
+_CHANGES = ["added", "removed"]
+
+
+def events(chart):
+    """How the stroke and segment vertices known at each bar changed, bar by bar.
+
+    The vertices "known at bar t" are those of the chart cut after bar t (bars
+    0 to t only): what vertices(chart) gives for chart.iloc[:t + 1], bit for
+    bit. `chart` is a DataFrame as vertices(chart) takes it, checked the same
+    way. Returns a DataFrame with one row per change and the columns
+        known_bar   the bar t at which the change was seen
+        known_time  the chart's index value at known_bar
+        level       "stroke" or "segment" (categorical)
+        change      "added" or "removed" (categorical)
+        bar, time, kind, price
+                    the vertex added or removed, as vertices(chart) gives them
+    in order of known_bar; within one bar strokes before segments, and within
+    a level the removals, then the additions, each in bar order. A vertex
+    that moves is removed and added at the same known bar. Applying the rows
+    up to known_bar t to an empty list gives the vertices known at t; every
+    vertex of vertices(chart) is one added and never removed.
+
+    A stroke vertex becomes known at the bar after its own, and only the last
+    stroke vertex known can still move; a segment vertex can also be
+    withdrawn (removed with nothing added), and one can be added at a bar
+    before one added earlier.
+
+    Raises and warns as vertices(chart) does.
+    """
+    import pandas as pd
+
+    high, low, close = _chart_bars(chart)
+    known, segments, added, bars, tops, prices = _core.events(high, low, close)
+    return pd.DataFrame(
+        {
+            "known_bar": known,
+            "known_time": chart.index.take(known),
+            "level": pd.Categorical.from_codes(segments.astype(np.int8), categories=_LEVELS),
+            "change": pd.Categorical.from_codes(np.where(added, 0, 1).astype(np.int8), categories=_CHANGES),
+            "bar": bars,
+            "time": chart.index.take(bars),
+            "kind": pd.Categorical.from_codes(np.where(tops, 0, 1).astype(np.int8), categories=_KINDS),
+            "price": prices,
         }
     )
 
@@ -352,7 +458,7 @@ def lines(chart):
     for line in (stroke, segment):
         line[~(line > 0)] = np.nan
     marks = []
-    for bars, _, prices in _core.vertices(high, low, close):
+    for bars, _, prices, _ in _core.vertices(high, low, close):
         mark = np.full(count, np.nan, dtype=np.float32)
         mark[bars] = prices
         marks.append(mark)

@@ -49,6 +49,9 @@ ERRORS = [
     # Contiguous float32 arrays of unequal lengths, which the extension takes at once.
     (lambda: swingkit.stroke_vertices(F32, F32[:2], F32), ValueError, "low has 2 values but high has 3"),
     (lambda: swingkit.stroke_vertices(F32, F32, F32[:0]), ValueError, "close has 0 values but high has 3"),
+    (lambda: swingkit.known_stroke_kinds(F32, F32[:2], F32), ValueError, "low has 2 values but high has 3"),
+    (lambda: swingkit.known_segment_kinds(F32, F32, F32[:0]), ValueError, "close has 0 values but high has 3"),
+    (lambda: _core.events(F32[:2], F32, F32), ValueError, "low has 3 values but high has 2"),
     # The chart's columns reach the extension converted; it refuses anything else.
     (lambda: _core.vertices(F32[:2], F32, F32), ValueError, "low has 3 values but high has 2"),
     (lambda: _core.vertices(np.zeros(3), F32, F32), TypeError, "incompatible function arguments"),
@@ -107,7 +110,8 @@ RETURNED = [
 def test_arrays_give_arrays_and_series_give_series_on_their_index(case, given, index):
     expected = [9.5, 0, 0, 13, 0, 0, 0, 8, 0, 0]
     strokes = swingkit.stroke_vertices(*given)
-    results = [strokes, swingkit.vertex_line(strokes), swingkit.segment_line(strokes)]
+    results = [strokes, swingkit.vertex_line(strokes), swingkit.segment_line(strokes),
+               swingkit.known_stroke_kinds(*given), swingkit.known_segment_kinds(*given)]
     for result in results:
         if index is None:
             assert type(result) is np.ndarray and result.dtype == np.float32
@@ -116,6 +120,7 @@ def test_arrays_give_arrays_and_series_give_series_on_their_index(case, given, i
             assert result.index.equals(index)
     assert np.asarray(strokes).tolist() == expected
     assert np.asarray(results[1])[3:8].tolist() == [13, 11.75, 10.5, 9.25, 8]
+    assert np.asarray(results[3]).tolist() == [0, 0, 0, 0, 1, 1, 1, 1, 2, 2]
 
 
 def test_contiguous_float32_is_not_copied():
@@ -134,9 +139,14 @@ def test_empty_inputs_give_empty_results():
         assert result.dtype == np.float32 and result.shape == (0,)
     table = swingkit.vertices(pd.DataFrame({"high": [], "low": [], "close": []},
                                            index=pd.DatetimeIndex([], name="time")))
-    assert list(table.columns) == ["level", "bar", "time", "kind", "price"] and len(table) == 0
+    assert list(table.columns) == ["level", "bar", "time", "kind", "price", "price_bar", "price_time"]
+    assert len(table) == 0
     assert table.dtypes["bar"] == np.int64 and table.dtypes["price"] == np.float32
     assert table.dtypes["time"] == np.dtype("datetime64[ns]")
+    assert table.dtypes["price_bar"] == np.int64 and table.dtypes["price_time"] == np.dtype("datetime64[ns]")
+    for call in (swingkit.known_stroke_kinds, swingkit.known_segment_kinds):
+        result = call([], [], [])
+        assert result.dtype == np.float32 and result.shape == (0,)
 
 
 def test_vertex_line_leaves_bars_outside_the_vertices_at_zero():

@@ -56,7 +56,7 @@ def test_vertices_are_those_the_native_formulas_draw(native, seed):
     chart = pd.DataFrame({"High": high, "Low": low, "Close": close},
                          index=pd.date_range("2020-01-01", periods=high.shape[0]))
     table = swingkit.vertices(chart)
-    assert list(table.columns) == ["level", "bar", "time", "kind", "price"]
+    assert list(table.columns) == ["level", "bar", "time", "kind", "price", "price_bar", "price_time"]
     strokes = table[table.level == "stroke"]
     segments = table[table.level == "segment"]
     assert len(strokes) + len(segments) == len(table)

@@ -1,4 +1,4 @@
-"""vertices(chart) and lines(chart): the checks of a chart, the lines on the
+"""vertices(chart), events(chart) and lines(chart): the checks of a chart, the lines on the
 chart's index with the native formulas' bits, and the column types."""
 
 import warnings
@@ -10,7 +10,7 @@ import pytest
 import swingkit
 from random_series import bits, random_chart
 
-CHART_CALLS = [swingkit.vertices, swingkit.lines]
+CHART_CALLS = [swingkit.vertices, swingkit.events, swingkit.lines]
 
 
 def small_chart():
@@ -121,15 +121,26 @@ def test_lines_are_the_native_formulas_where_they_are_drawn(native):
 def test_lines_and_vertices_of_an_empty_chart():
     empty = small_chart().iloc[:0]
     assert swingkit.lines(empty).shape == (0, 4)
-    assert swingkit.vertices(empty).shape == (0, 5)
+    assert swingkit.vertices(empty).shape == (0, 7)
+    assert swingkit.events(empty).shape == (0, 8)
 
 
-def test_level_and_kind_are_categoricals_and_prices_float32():
+def test_level_change_and_kind_are_categoricals_and_prices_float32():
     table = swingkit.vertices(small_chart())
     assert list(table.level.cat.categories) == ["stroke", "segment"]
     assert list(table.kind.cat.categories) == ["top", "bottom"]
     assert list(table.itertuples(index=False, name=None)) == [
-        ("stroke", 3, pd.Timestamp("2024-01-04"), "top", np.float32(13)),
-        ("stroke", 7, pd.Timestamp("2024-01-08"), "bottom", np.float32(8)),
+        ("stroke", 3, pd.Timestamp("2024-01-04"), "top", np.float32(13), 3, pd.Timestamp("2024-01-04")),
+        ("stroke", 7, pd.Timestamp("2024-01-08"), "bottom", np.float32(8), 7, pd.Timestamp("2024-01-08")),
     ]
     assert table.price.dtype == np.float32
+    known = swingkit.events(small_chart())
+    for column, categories in (("level", ["stroke", "segment"]), ("change", ["added", "removed"]),
+                               ("kind", ["top", "bottom"])):
+        assert list(known[column].cat.categories) == categories, column
+    assert list(known.itertuples(index=False, name=None)) == [
+        (4, pd.Timestamp("2024-01-05"), "stroke", "added", 3, pd.Timestamp("2024-01-04"), "top", np.float32(13)),
+        (8, pd.Timestamp("2024-01-09"), "stroke", "added", 7, pd.Timestamp("2024-01-08"), "bottom",
+         np.float32(8)),
+    ]
+    assert known.price.dtype == np.float32

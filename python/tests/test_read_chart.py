@@ -131,6 +131,8 @@ def test_vertices_of_a_read_chart_are_the_command_line_tools(name, file):
     assert np.array_equal(bits32(table["price"]), bits32(printed["price"].map(np.float32)))
     fmt = "%Y-%m-%d %H:%M" if "lc5" in name else "%Y-%m-%d"
     assert [t.strftime(fmt) for t in table["time"]] == list(printed["time"])
+    assert list(table["price_bar"]) == list(printed["price_bar"])
+    assert [t.strftime(fmt) for t in table["price_time"]] == list(printed["price_time"])
 
 
 @pytest.mark.parametrize("scale,fault", [

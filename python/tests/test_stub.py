@@ -48,6 +48,8 @@ high = np.zeros(3, dtype=np.float32)
 reveal_type(swingkit.stroke_vertices(high, [1.0, 2.0, 3.0], high))
 reveal_type(swingkit.vertex_line([1, 2]))
 reveal_type(swingkit.segment_line(high))
+reveal_type(swingkit.known_stroke_kinds(high, high, high))
+reveal_type(swingkit.known_segment_kinds([1.0], high, high))
 swingkit.read_chart(b"x.day", price_scale=100)
 swingkit.read_chart(600000)
 """
@@ -63,6 +65,6 @@ def test_a_type_checker_reads_the_calls_of_arrays_as_float32_arrays(tmp_path):
     out, _, _ = api.run(["--ignore-missing-imports", "--no-incremental", "--cache-dir", str(tmp_path / "cache"),
                          str(tmp_path / "uses.py")])
     revealed = [line.split('Revealed type is "')[1] for line in out.splitlines() if "Revealed type" in line]
-    assert revealed == ["numpy.ndarray[Any, numpy.dtype[numpy.floating[numpy._typing._32Bit]]]\""] * 3, out
+    assert revealed == ["numpy.ndarray[Any, numpy.dtype[numpy.floating[numpy._typing._32Bit]]]\""] * 5, out
     errors = [line.split(": error: ")[1] for line in out.splitlines() if ": error: " in line]
     assert len(errors) == 1 and 'Argument 1 to "read_chart" has incompatible type "int"' in errors[0], out
