@@ -7,6 +7,7 @@
 #include "chart/frame.h"
 #include "chart/page.h"
 #include "cli/files.h"
+#include "cli/names.h"
 
 namespace swingkit::cli {
 namespace fs = std::filesystem;
@@ -61,6 +62,15 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 
 std::string ScanChartPath(const std::string& folder, const std::string& relative) {
     return (fs::path(folder) / fs::path(relative + ".svg")).string();
+}
+
+scan::ChartHook ScanPictures(const std::string& folder, const chart::PictureOptions& options) {
+    return [folder, options](const scan::ChartFile& file, reader::Chart& chart, std::string& error) {
+        chart.symbol = ValidUtf8(chart.symbol);
+        std::string picture;
+        return DrawChart(file.path, chart, options, PictureFormat::Svg, picture, error) &&
+               WriteTextFile(ScanChartPath(folder, file.relative), picture, error);
+    };
 }
 
 }  // namespace swingkit::cli

@@ -6,6 +6,7 @@
 
 #include "chart/svg.h"
 #include "reader/chart.h"
+#include "scan/scan.h"
 
 namespace swingkit::cli {
 
@@ -29,5 +30,9 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 // the scanned folder): the same path under `folder`, with ".svg" appended,
 // so that sh600000.day and sh600000.lc5 in one folder keep apart.
 std::string ScanChartPath(const std::string& folder, const std::string& relative);
+
+// The scan's hook that draws each chart it reads into `folder` (at
+// ScanChartPath), its symbol made valid UTF-8 first.
+scan::ChartHook ScanPictures(const std::string& folder, const chart::PictureOptions& options);
 
 }  // namespace swingkit::cli

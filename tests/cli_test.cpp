@@ -22,7 +22,8 @@
 #include "cli/events.h"
 #include "cli/files.h"
 #include "cli/names.h"
-#include "cli/scan.h"
+#include "cli/scan_csv.h"
+#include "scan/scan.h"
 #include "cli/vertices.h"
 #include "harness/float_bits.h"
 #include "harness/random_charts.h"
@@ -156,9 +157,9 @@ void ExpectSameAsEntryPoints(const reader::Chart& chart, const std::string& what
 
 TEST(Vertices, PrintTheEntryPointsBitsForEverySampleFile) {
     std::vector<std::string> notes;
-    const std::vector<cli::ChartFile> files = cli::ListChartFiles(SWINGKIT_DATA_DIR, notes);
+    const std::vector<scan::ChartFile> files = scan::ListChartFiles(SWINGKIT_DATA_DIR, notes);
     ASSERT_FALSE(files.empty()) << SWINGKIT_DATA_DIR;
-    for (const cli::ChartFile& file : files) {
+    for (const scan::ChartFile& file : files) {
         reader::Chart chart;
         std::vector<std::string> warnings;
         std::string error;
@@ -185,7 +186,7 @@ TEST(Vertices, PrintTheEntryPointsBitsOnRandomCharts) {
 // the whole chart: the same levels, bars, times, kinds and prices, as text.
 TEST(Events, AppliedInOrderGiveThePrintedVerticesOfEverySampleFile) {
     std::vector<std::string> notes;
-    for (const cli::ChartFile& file : cli::ListChartFiles(SWINGKIT_DATA_DIR, notes)) {
+    for (const scan::ChartFile& file : scan::ListChartFiles(SWINGKIT_DATA_DIR, notes)) {
         reader::Chart chart;
         std::vector<std::string> warnings;
         std::string error;
@@ -318,19 +319,19 @@ TEST(Names, CsvCellsNeverStartAFormula) {
 
 // Names are neutralised, numbers are not: a negative price stays a number.
 TEST(ScanCsv, NeutralisesNamesOnly) {
-    cli::ScanRow row;
+    scan::ScanRow row;
     row.file = "-1.csv";
     row.symbol = "-1";
-    row.outcome = cli::Outcome::Read;
+    row.outcome = scan::Outcome::Read;
     row.bars = 3;
     row.lastTime = {20240102, -1};
-    row.lastStroke = cli::LastVertex{1, {20240101, -1}, VertexKind::Bottom, -2.5f};
-    cli::ScanRow skipped = row;
-    skipped.outcome = cli::Outcome::Skipped;
+    row.lastStroke = scan::LastVertex{1, {20240101, -1}, VertexKind::Bottom, -2.5f};
+    scan::ScanRow skipped = row;
+    skipped.outcome = scan::Outcome::Skipped;
     std::ostringstream out;
     cli::WriteScanCsv(out, {row, skipped});
     const std::string text = out.str();
-    EXPECT_EQ(text.substr(text.find('\n') + 1), "\"'-1.csv\",\"'-1\",day,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,\n");
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "\"'-1.csv\",\"'-1\",,day,,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,\n");
 }
 
 TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
@@ -350,7 +351,7 @@ TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
     };
     for (const auto& c : cases) {
         Put(folder / c.name, c.text);
-        EXPECT_EQ(cli::IsTableNotChart(folder / c.name), c.notChart) << c.name;
+        EXPECT_EQ(scan::IsTableNotChart(folder / c.name), c.notChart) << c.name;
     }
 }
 
@@ -416,14 +417,14 @@ TEST(ScanCsv, HostileFileNamesStayWholeCells) {
         std::string name, cells;  // the file's name, its row's file and symbol cells
     } cases[] = {
         {"=HYPERLINK(\"http:\\\\evil\",\"x\").csv",
-         "\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\").csv\",\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\")\","},
-        {"a\\b.csv", "a\\b.csv,a\\b,"},
-        {"\xFF\xFE.csv", "\xEF\xBF\xBD\xEF\xBF\xBD.csv,\xEF\xBF\xBD\xEF\xBF\xBD,"},
+         "\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\").csv\",\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\")\",,"},
+        {"a\\b.csv", "a\\b.csv,a\\b,,"},
+        {"\xFF\xFE.csv", "\xEF\xBF\xBD\xEF\xBF\xBD.csv,\xEF\xBF\xBD\xEF\xBF\xBD,,"},
     };
     for (const auto& c : cases) Put(folder / c.name, chart);
     std::vector<std::string> notes;
-    const std::vector<cli::ScanRow> rows =
-        cli::ScanFiles(cli::ListChartFiles(folder / "", notes), {}, [](std::size_t) {}, notes);
+    const std::vector<scan::ScanRow> rows =
+        scan::ScanFiles(scan::ListChartFiles(folder / "", notes), {}, [](std::size_t) {}, notes);
     std::ostringstream out;
     cli::WriteScanCsv(out, rows);
     const std::string text = out.str();
@@ -445,7 +446,7 @@ TEST(ScanFolder, FollowsLinksAndNamesWhatItCannotReach) {
     fs::create_symlink(folder / "gone", folder / "dangling");
     ASSERT_EQ(mkfifo((folder / "pipe.day").c_str(), 0600), 0);
     std::vector<std::string> notes;
-    const std::vector<cli::ChartFile> files = cli::ListChartFiles(folder / "", notes);
+    const std::vector<scan::ChartFile> files = scan::ListChartFiles(folder / "", notes);
     const struct {
         const char* relative;
         const char* problem;  // empty when the file is to be read
