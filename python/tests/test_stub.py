@@ -18,6 +18,8 @@ def stub_definitions():
     for node in ast.parse(STUB.read_text()).body:
         if isinstance(node, (ast.FunctionDef, ast.ClassDef)):
             definitions.setdefault(node.name, []).append(node)
+        elif isinstance(node, ast.AnnAssign):
+            definitions.setdefault(node.target.id, []).append(node)
     return definitions
 
 
@@ -31,6 +33,9 @@ def test_the_stub_types_every_public_name_as_it_is():
         assert name in definitions, f"{name} is not in the stub"
         runtime = getattr(swingkit, name)
         for node in definitions[name]:
+            if isinstance(node, ast.AnnAssign):
+                assert not callable(runtime), name
+                continue
             if inspect.isclass(runtime):
                 assert isinstance(node, ast.ClassDef), name
                 bases = [base.id for base in node.bases]
@@ -49,6 +54,8 @@ reveal_type(swingkit.stroke_vertices(high, [1.0, 2.0, 3.0], high))
 reveal_type(swingkit.vertex_line([1, 2]))
 reveal_type(swingkit.segment_line(high))
 swingkit.read_chart(b"x.day", price_scale=100)
+swingkit.read_chart("x.day", period="week")
+swingkit.scan("vipdoc", jobs=4)
 swingkit.read_chart(600000)
 """
 
