@@ -64,13 +64,63 @@ std::string ScanChartPath(const std::string& folder, const std::string& relative
     return (fs::path(folder) / fs::path(relative + ".svg")).string();
 }
 
-scan::ChartHook ScanPictures(const std::string& folder, const chart::PictureOptions& options) {
-    return [folder, options](const scan::ChartFile& file, reader::Chart& chart, std::string& error) {
+scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
+                             const chart::PictureOptions& options) {
+    return [chartsFolder, reportPath, options](const scan::ChartFile& file, reader::Chart& chart,
+                                               std::string& error) {
         chart.symbol = ValidUtf8(chart.symbol);
-        std::string picture;
-        return DrawChart(file.path, chart, options, PictureFormat::Svg, picture, error) &&
-               WriteTextFile(ScanChartPath(folder, file.relative), picture, error);
+        std::string text;
+        if (!chartsFolder.empty() &&
+            !(DrawChart(file.path, chart, options, PictureFormat::Svg, text, error) &&
+              WriteTextFile(ScanChartPath(chartsFolder, file.relative), text, error))) {
+            return false;
+        }
+        text.clear();
+        return reportPath.empty() ||
+               (DrawChart(file.path, chart, options, PictureFormat::Html, text, error) &&
+                WriteTextFile(ScanPagePath(reportPath, file.relative), text, error));
     };
+}
+
+std::string ScanPagePath(const std::string& report, const std::string& relative) {
+    const fs::path page(chart::ReportPagePath(report, relative));
+    return (fs::path(report).parent_path() / page).string();
+}
+
+namespace {
+
+std::optional<chart::ReportVertex> ReportVertexOf(const std::optional<scan::LastVertex>& v) {
+    if (!v) return std::nullopt;
+    return chart::ReportVertex{v->time, v->kind, v->price};
+}
+
+std::optional<int32_t> BarsAgo(const std::optional<scan::Turn>& turn, int32_t bars) {
+    if (!turn) return std::nullopt;
+    return bars - 1 - turn->bar;
+}
+
+}  // namespace
+
+std::vector<chart::ReportRow> ReportRows(const std::vector<scan::ScanRow>& rows,
+                                         const std::string& report) {
+    std::vector<chart::ReportRow> out;
+    for (const scan::ScanRow& r : rows) {
+        if (r.outcome != scan::Outcome::Read) continue;
+        chart::ReportRow row;
+        row.file = ValidUtf8(r.file);
+        row.symbol = ValidUtf8(r.symbol);
+        row.name = r.name;
+        row.period = r.period;
+        row.bars = r.bars;
+        row.lastTime = r.lastTime;
+        row.stroke = ReportVertexOf(r.lastStroke);
+        row.segment = ReportVertexOf(r.lastSegment);
+        row.strokeTurn = BarsAgo(r.strokeTurn, r.bars);
+        row.segmentTurn = BarsAgo(r.segmentTurn, r.bars);
+        if (r.bars > 0) row.page = chart::ReportPagePath(report, r.file);
+        out.push_back(std::move(row));
+    }
+    return out;
 }
 
 }  // namespace swingkit::cli

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "chart/report.h"
 #include "chart/svg.h"
 #include "reader/chart.h"
 #include "scan/scan.h"
@@ -31,8 +33,20 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 // so that sh600000.day and sh600000.lc5 in one folder keep apart.
 std::string ScanChartPath(const std::string& folder, const std::string& relative);
 
-// The scan's hook that draws each chart it reads into `folder` (at
-// ScanChartPath), its symbol made valid UTF-8 first.
-scan::ChartHook ScanPictures(const std::string& folder, const chart::PictureOptions& options);
+// Where a scan puts the page of the chart file at `relative` for the report
+// at `report`: chart::ReportPagePath under the report's folder.
+std::string ScanPagePath(const std::string& report, const std::string& relative);
+
+// The scan's hook that draws each chart it reads: its SVG into
+// `chartsFolder` (at ScanChartPath) and its page beside the report at
+// `reportPath` (at ScanPagePath), each when its folder or path is not empty,
+// the chart's symbol made valid UTF-8 first.
+scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
+                             const chart::PictureOptions& options);
+
+// The report's rows of the files a scan read, in the scan's order, with the
+// page of each chart that has bars.
+std::vector<chart::ReportRow> ReportRows(const std::vector<scan::ScanRow>& rows,
+                                         const std::string& report);
 
 }  // namespace swingkit::cli

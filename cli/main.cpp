@@ -14,6 +14,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "chart/report.h"
 #include "chart/theme.h"
 
 #include "cli/charts.h"
@@ -154,6 +155,18 @@ CLI::Validator Words(const std::vector<std::pair<std::string, Enum>>& words) {
 
 enum class VertexFormat { Csv, Json };
 
+// The name of a page: .html or .htm.
+CLI::Validator PageName() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            PictureFormat format;
+            return PictureFormatOf(value, format) && format == PictureFormat::Html
+                       ? ""
+                       : "must be a page's name, ending in .html (got '" + value + "')";
+        },
+        "OUT.html");
+}
+
 // The arguments of `vertices` and `events`.
 struct VerticesArgs {
     std::string file;
@@ -268,6 +281,9 @@ struct ScanArgs {
     reader::ReadOptions read;
     std::string charts;
     bool strict = false;
+    std::string report;
+    int32_t last = 250;
+    std::string theme = "dark";
 };
 
 int RunScan(const ScanArgs& args) {
@@ -293,7 +309,12 @@ int RunScan(const ScanArgs& args) {
     scan::ScanOptions options;
     options.jobs = args.jobs > 0 ? args.jobs : std::max(1u, std::thread::hardware_concurrency());
     options.read = args.read;
-    if (!args.charts.empty()) options.eachChart = ScanPictures(args.charts, chart::PictureOptions());
+    chart::PictureOptions picture;
+    picture.last = args.last;
+    picture.theme = chart::FindTheme(args.theme);
+    if (!args.charts.empty() || !args.report.empty()) {
+        options.eachChart = ScanPictures(args.charts, args.report, picture);
+    }
     std::vector<scan::ScanRow> rows;
     {
         ProgressBar bar("scanning " + args.folder, files.size());
@@ -313,7 +334,23 @@ int RunScan(const ScanArgs& args) {
     }
     std::ostringstream table;
     WriteScanCsv(table, rows);
-    const bool written = Write(args.output, table.str());
+    bool written = Write(args.output, table.str());
+    if (!args.report.empty()) {
+        chart::ReportHeading heading;
+        heading.folder = ValidUtf8(args.folder);
+        heading.files = rows.size();
+        heading.skipped = skipped;
+        heading.failed = failed;
+        heading.pageWidth = picture.width;
+        heading.pageHeight = picture.height;
+        std::string page;
+        chart::WriteReport(ReportRows(rows, args.report), heading, *picture.theme, page);
+        std::string error;
+        if (!WriteTextFile(args.report, page, error)) {
+            Error(error);
+            written = false;
+        }
+    }
     std::fprintf(stderr, "swingkit: scanned %zu chart files under %s: %zu read, %zu skipped, %zu failed\n",
                  rows.size(), args.folder.c_str(), rows.size() - skipped - failed, skipped, failed);
     return written && failed == 0 ? 0 : 1;
@@ -383,6 +420,17 @@ int Run(int argc, char** argv) {
                           "bars --period cannot be built from)");
     scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
         ->check(!CLI::ExistingFile);
+    scanCommand
+        ->add_option("--report", scan.report,
+                     "Also write a page of the scan's rows here, sorted and filtered in the "
+                     "browser, each chart's page beside it in OUT_files/")
+        ->check(PageName() & !CLI::ExistingDirectory);
+    scanCommand->add_option("--last", scan.last, "The pictures and pages open on the last N bars")
+        ->check(CLI::Range(1, INT32_MAX))
+        ->capture_default_str();
+    scanCommand->add_option("--theme", scan.theme, "Colours of the pictures and the report")
+        ->check(CLI::IsMember({"dark", "light"}))
+        ->capture_default_str();
 
     ChartArgs chartArgs;
     CLI::App* chartCommand = app.add_subcommand(

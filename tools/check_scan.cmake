@@ -2,7 +2,10 @@
 #  - the same CSV for --jobs 1 and --jobs 8, equal to the committed expected
 #    one (so every build prints the same);
 #  - with --charts OUT, the same CSV, and a picture of every chart file at
-#    OUT/<path>.svg, the one `swingkit chart` draws for it;
+#    OUT/<path>.svg, the one `swingkit chart --last 250` draws for it; with
+#    --report R.html too and --last and --theme, the pictures and the pages
+#    beside the report (R_files/<path>.html) that `swingkit chart` draws with
+#    the same --last and --theme;
 #  - with a bad file among the good ones, the bad one is named on stderr with
 #    its reason, the rest are scanned, the last line counts both and the exit
 #    status is not 0;
@@ -42,25 +45,44 @@ function(expect_scan output jobs)
     endif()
 endfunction()
 
-# The same CSV whatever the number of jobs, and with pictures; the second
-# scan replaces the first one's output.
+# The same CSV whatever the number of jobs, and with pictures and pages; the
+# second scan replaces the first one's output.
 expect_scan("${WORK}/jobs1.csv" 1)
 expect_scan("${WORK}/jobs8.csv" 8)
 expect_scan("${WORK}/jobs8.csv" 8)
 expect_scan("${WORK}/charts.csv" 4 --charts "${WORK}/charts")
+expect_scan("${WORK}/report.csv" 4 --charts "${WORK}/light" --report "${WORK}/out/report.html" --last 120
+    --theme light)
+if(NOT EXISTS "${WORK}/out/report.html")
+    message(FATAL_ERROR "scan --report wrote no report")
+endif()
 file(GLOB_RECURSE charts RELATIVE "${FOLDER}" "${FOLDER}/*.day" "${FOLDER}/*.lc1" "${FOLDER}/*.lc5")
 foreach(chart IN LISTS charts)
-    if(NOT EXISTS "${WORK}/charts/${chart}.svg")
-        message(FATAL_ERROR "scan --charts wrote no picture of ${chart}")
+    foreach(picture IN ITEMS "charts/${chart}.svg" "light/${chart}.svg" "out/report_files/${chart}.html")
+        if(NOT EXISTS "${WORK}/${picture}")
+            message(FATAL_ERROR "scan wrote no ${picture}")
+        endif()
+    endforeach()
+endforeach()
+# Each as `swingkit chart` draws it: picture, chart options.
+list(GET charts 0 first)
+set(drawn
+    "charts/${first}.svg|--last|250"
+    "light/${first}.svg|--last|120|--theme|light"
+    "out/report_files/${first}.html|--last|120|--theme|light")
+foreach(entry IN LISTS drawn)
+    string(REPLACE "|" ";" options "${entry}")
+    list(POP_FRONT options picture)
+    get_filename_component(extension "${picture}" LAST_EXT)
+    execute_process(COMMAND ${emulator} "${SWINGKIT}" chart "${FOLDER}/${first}" -o "${WORK}/chart${extension}"
+        ${options})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/chart${extension}" "${WORK}/${picture}"
+        RESULT_VARIABLE differ)
+    if(differ)
+        list(JOIN options " " shown)
+        message(FATAL_ERROR "the scan's ${picture} differs from what `swingkit chart ${shown}` draws")
     endif()
 endforeach()
-list(GET charts 0 first)
-execute_process(COMMAND ${emulator} "${SWINGKIT}" chart "${FOLDER}/${first}" -o "${WORK}/chart.svg")
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${WORK}/chart.svg" "${WORK}/charts/${first}.svg"
-    RESULT_VARIABLE differ)
-if(differ)
-    message(FATAL_ERROR "the scan's picture of ${first} differs from what `swingkit chart` draws")
-endif()
 
 # A copy of the folder with a file that is not a chart of its kind.
 file(COPY "${FOLDER}/" DESTINATION "${WORK}/with-bad")
@@ -173,5 +195,6 @@ if(NOT scan_rc EQUAL 0 OR NOT deep_csv MATCHES "with-a-name-long-enough-to-pass-
     message(FATAL_ERROR "the chart at a path of more than 260 characters was not scanned (${scan_rc}):\n${scan_err}\n${deep_csv}")
 endif()
 
-message(STATUS "scan: --jobs 1 and 8 agree with ${EXPECTED}, --charts draws every chart; a bad file is named and skipped; "
-               "outputs replace whole, refuse a chart and skip the scan's own table; long paths are scanned")
+message(STATUS "scan: --jobs 1 and 8 agree with ${EXPECTED}, --charts and --report draw every chart; a bad file is "
+               "named and skipped; outputs replace whole, refuse a chart and skip the scan's own table; long paths "
+               "are scanned")

@@ -54,16 +54,17 @@ PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "chart_page_pro
 RESULT = re.compile(r'<pre id="probe-result">([^<]*)</pre>')
 
 
-def run_injected(page, script, timeout=120):
+def run_injected(page, script, timeout=120, flags=()):
     """Opens a copy of `page` with `script` run at the end of its body and
-    returns the JSON the script writes into <pre id="probe-result">."""
+    returns the JSON the script writes into <pre id="probe-result">; `flags`
+    go to chromium."""
     text = open(page, encoding="utf-8").read()
     if text.count("</body>") != 1:
         raise RuntimeError(f"{page}: no single </body> to inject a script before")
     copy = f"{page}.probe.html"
     with open(copy, "w", encoding="utf-8") as f:
         f.write(text.replace("</body>", f"<script>\n{script}</script>\n</body>"))
-    dom = run(f"file://{os.path.abspath(copy)}", "--dump-dom", timeout=timeout)
+    dom = run(f"file://{os.path.abspath(copy)}", "--dump-dom", *flags, timeout=timeout)
     found = RESULT.findall(dom)
     if not found:
         raise RuntimeError(f"the page wrote no probe results (its script failed?):\n{dom[-2000:]}")
@@ -76,6 +77,21 @@ def probe(page, steps, timeout=120):
     with open(PROBE, encoding="utf-8") as f:
         script = f"window.PROBE_STEPS = {json.dumps(steps)};\n{f.read()}"
     return run_injected(page, script, timeout)
+
+
+REPORT_PROBE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "report_page_probe.js")
+
+
+def probe_report(page, steps, timeout=120):
+    """Runs report_page_probe.js on a report page with `steps` (see the probe)
+    and returns its records. The probe reads the chart pages in the report's
+    frame, which chromium allows a file:// page only with
+    --allow-file-access-from-files (the page itself needs no such thing)."""
+    with open(REPORT_PROBE, encoding="utf-8") as f:
+        # < escaped, so that a step naming "<!--<script>" leaves the script whole.
+        steps_json = json.dumps(steps).replace("<", "\\u003c")
+        script = f"window.PROBE_STEPS = {steps_json};\n{f.read()}"
+    return run_injected(page, script, timeout, flags=("--allow-file-access-from-files",))
 
 
 def probe_empty(page):

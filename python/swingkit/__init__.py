@@ -385,8 +385,11 @@ class ChartFileWarning(UserWarning):
 
 def _in_python_words(message):
     """A message of the command-line tool's reader, with its option named as
-    read_chart's argument (which has no form for one symbol)."""
-    return message.replace(" or --price-scale-for", "").replace("--price-scale", "price_scale=")
+    read_chart's argument."""
+    # read_chart has one scale for its one file, where the tool also takes
+    # scales per symbol.
+    message = message.replace("--price-scale or --price-scale-for", "--price-scale")
+    return message.replace("--price-scale", "price_scale=")
 
 
 def _period_word(period):

@@ -1,0 +1,67 @@
+// A scan as one self-contained HTML page: a table of the charts read, one
+// row per file, sorted by a click on a column and filtered by period, by
+// the kinds of the last vertices, by how recently a level turned and by
+// text, and beside it the interactive page of the chart of a clicked row,
+// shown in a frame from the file the scan wrote for it next to the report.
+// The rows are data in the page and the script draws only those in view, so
+// the page opens quickly with tens of thousands of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <swingkit/swingkit.h>
+
+#include "chart/theme.h"
+#include "reader/chart.h"
+
+namespace swingkit::chart {
+
+// The last vertex of one level of a chart.
+struct ReportVertex {
+    reader::BarTime time;
+    VertexKind kind;
+    float price;
+};
+
+struct ReportRow {
+    std::string file;  // from the scanned folder, '/' between names
+    std::string symbol;
+    std::string name;  // empty when the file names none
+    reader::Period period = reader::Period::Day;
+    int32_t bars = 0;
+    reader::BarTime lastTime{0, -1};
+    std::optional<ReportVertex> stroke, segment;
+    // How many bars before the last bar each level last turned (the kind of
+    // its last known vertex changed); none while it has no known vertex.
+    std::optional<int32_t> strokeTurn, segmentTurn;
+    std::string page;  // the chart's page from the report's folder; empty for none
+};
+
+struct ReportHeading {
+    std::string folder;  // as it was given to the scan
+    std::size_t files = 0, skipped = 0, failed = 0;
+    int pageWidth = 0, pageHeight = 0;  // of the pages in the frame
+};
+
+// Appends the report page of `rows` to `out`. Every text is escaped for
+// where it goes; texts must be valid UTF-8 (a file name that is not has had
+// its invalid bytes replaced by the caller).
+void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& heading,
+                 const Theme& theme, std::string& out);
+
+// Where the report at `reportPath` keeps the page of the chart file at
+// `relative`: "<report's name without extension>_files/<relative>.html",
+// as a path from the report's folder.
+std::string ReportPagePath(const std::string& reportPath, const std::string& relative);
+
+// A relative path as a URL path: each byte outside letters, digits,
+// "-._~/" written as %XX, so that any file name, '#', '?' and '%' included,
+// names its file.
+std::string PathUrl(std::string_view path);
+
+}  // namespace swingkit::chart

@@ -1,0 +1,125 @@
+// Injected into a report page by the browser test and the report benchmark:
+// runs the steps in window.PROBE_STEPS one after another and records after
+// each the rows shown, as JSON in the element #probe-result.
+//
+// The first record is the opening one. Steps: {sort: FIELD} clicks the
+// heading of a column; {set: ID, value: TEXT} sets a filter and sends the
+// event the page listens for; {open: FILE} clicks the row of FILE, waits for
+// its chart to load in the frame, then moves the pointer onto the last
+// stroke vertex drawn and records the chart's window, its decimals and its
+// tooltip; {time: STEPS} times each of STEPS (sorts and filters) with the
+// layout it forces, and a floor in the same run: one pass over the page's
+// rows.
+// A record lists the rows in the document (their file and symbol cells, in
+// order) and the count the page shows.
+(function () {
+  'use strict';
+  var tbody = document.querySelector('#rows tbody'), frame = document.getElementById('chart-frame');
+  var fileColumn = -1, symbolColumn = -1;
+  document.querySelectorAll('#rows th').forEach(function (th, k) {
+    if (th.getAttribute('data-column') === 'file') fileColumn = k;
+    if (th.getAttribute('data-column') === 'symbol') symbolColumn = k;
+  });
+
+  function rowsShown() {
+    var out = [];
+    tbody.querySelectorAll('tr[data-index]').forEach(function (tr) {
+      out.push({ file: tr.children[fileColumn].textContent, symbol: tr.children[symbolColumn].textContent,
+        cells: Array.prototype.map.call(tr.children, function (td) { return td.textContent; }) });
+    });
+    return out;
+  }
+
+  function click(e) { e.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true })); }
+
+  // The chart in the frame: its window, and the tooltip over its last
+  // stroke vertex (from the tip of its marker).
+  function probeChart(record) {
+    var doc = frame.contentDocument, svg = doc.getElementById('chart-picture');
+    record.chartWindow = svg.getAttribute('data-window').split(',').map(Number);
+    var data = JSON.parse(doc.getElementById('chart-data').textContent), gap = data.theme.markerGap, best = null;
+    record.decimals = data.decimals;
+    ['stroke-tops', 'stroke-bottoms'].forEach(function (id) {
+      var d = doc.getElementById(id).getAttribute('d') || '', re = /M(-?[\d.]+) (-?[\d.]+)/g, m;
+      while ((m = re.exec(d))) {
+        if (!best || +m[1] > best.x) best = { x: +m[1], y: +m[2] + (id === 'stroke-tops' ? gap : -gap) };
+      }
+    });
+    record.tooltip = null;
+    if (!best) return;
+    var r = svg.getBoundingClientRect(), view = frame.contentWindow;
+    svg.dispatchEvent(new view.MouseEvent('mousemove', { clientX: r.left + best.x, clientY: r.top + best.y,
+      bubbles: true }));
+    var tooltip = doc.getElementById('tooltip');
+    record.tooltip = tooltip.style.display === 'block' ? tooltip.textContent : null;
+  }
+
+  // A sort or a filter.
+  function act(step) {
+    if (step.sort) {
+      click(document.querySelector('#rows th[data-column="' + step.sort + '"]'));
+    } else {
+      var control = document.getElementById(step.set);
+      control.value = step.value;
+      control.dispatchEvent(new Event(control.tagName === 'SELECT' ? 'change' : 'input', { bubbles: true }));
+    }
+  }
+
+  var result = { steps: [] }, steps = [{ opening: true }].concat(window.PROBE_STEPS || []);
+
+  function finish() {
+    result.loadMs = performance.now();
+    var out = document.createElement('pre');
+    out.id = 'probe-result';
+    out.textContent = JSON.stringify(result);
+    document.body.appendChild(out);
+  }
+
+  // A step that throws ends the run with its error recorded.
+  function run(k) {
+    try { step(k); } catch (e) { result.error = 'step ' + k + ': ' + e; finish(); }
+  }
+
+  function step(k) {
+    if (k === steps.length) { finish(); return; }
+    var step = steps[k], record = { step: step };
+    function done() {
+      record.shown = +document.getElementById('shown-count').getAttribute('data-shown');
+      record.rows = rowsShown();
+      result.steps.push(record);
+      run(k + 1);
+    }
+    if (step.sort || step.set) {
+      act(step);
+    } else if (step.open) {
+      var target = rowsShown().findIndex(function (r) { return r.file === step.open; });
+      if (target < 0) { record.opened = false; done(); return; }
+      frame.addEventListener('load', function loaded() {
+        frame.removeEventListener('load', loaded);
+        record.opened = true;
+        record.frameSrc = frame.getAttribute('src');
+        try { probeChart(record); } catch (e) { record.error = String(e); }
+        done();
+      });
+      click(tbody.querySelectorAll('tr[data-index]')[target].children[0]);
+      return;
+    } else if (step.time) {
+      record.times = step.time.map(function (timed) {
+        var t0 = performance.now();
+        act(timed);
+        tbody.lastChild.getBoundingClientRect();
+        return performance.now() - t0;
+      });
+      var rows = JSON.parse(document.getElementById('report-data').textContent).rows, f0 = performance.now();
+      var passes = 0, sum = 0;
+      do {
+        for (var i = 0; i < rows.length; i++) sum += rows[i][4];
+        passes++;
+      } while (performance.now() - f0 < 20);
+      record.floorMs = (performance.now() - f0) / passes;
+      record.checked = sum > 0;
+    }
+    done();
+  }
+  run(0);
+})();
