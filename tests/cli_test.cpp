@@ -23,12 +23,13 @@
 #include "cli/files.h"
 #include "cli/names.h"
 #include "cli/scan_csv.h"
-#include "scan/scan.h"
 #include "cli/vertices.h"
 #include "harness/float_bits.h"
 #include "harness/random_charts.h"
+#include "plain_periods.h"
 #include "plugin/formula_list.h"
 #include "reader/chart_reader.h"
+#include "scan/scan.h"
 
 namespace swingkit::test {
 namespace {
@@ -275,6 +276,46 @@ std::string Contents(const std::string& path) {
 
 void Put(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+// The vertices the tool prints with --period are the formulas' on bars built
+// by the test's own plain builder from the file's bars, and the committed
+// output the tool's test compares its printing with.
+TEST(Vertices, OfABuiltPeriodAreTheFormulasOnBarsBuiltIndependently) {
+    const struct {
+        const char* file;
+        reader::Period period;
+        bool weeks;
+        const char* expected;
+    } cases[] = {
+        {"/vipdoc/sh/lday/sh600000.day", reader::Period::Week, true, "sh600000_week.csv"},
+        {"/vipdoc/sh/fzline/sh600000.lc5", reader::Period::Minute60, false, "sh600000_60min.csv"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string(SWINGKIT_DATA_DIR) + c.file;
+        reader::ReadOptions options;
+        options.period = c.period;
+        reader::Chart built, whole;
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(reader::ReadChartFile(path, options, built, warnings, error)) << error;
+        ASSERT_TRUE(reader::ReadChartFile(path, {}, whole, warnings, error)) << error;
+        const reader::Chart plain = PlainBuild(whole, c.weeks);
+        ASSERT_LT(plain.Bars(), whole.Bars()) << path;
+        std::string printed[2];
+        const reader::Chart* charts[2] = {&built, &plain};
+        for (int k = 0; k < 2; ++k) {
+            std::vector<cli::VertexRow> rows;
+            cli::FindVertices(*charts[k], rows);
+            std::ostringstream text;
+            cli::WriteVerticesCsv(text, *charts[k], rows, cli::LevelFilter::All);
+            printed[k] = text.str();
+        }
+        EXPECT_EQ(printed[0], printed[1]) << path;
+        EXPECT_GT(std::count(printed[1].begin(), printed[1].end(), '\n'), 5) << path;
+        const std::string expected = std::string(SWINGKIT_DATA_DIR) + "/../tests/expected/cli/periods/" + c.expected;
+        EXPECT_EQ(Contents(expected), printed[1]) << expected;
+    }
 }
 
 TEST(Names, InvalidUtf8BecomesReplacementCharacters) {
