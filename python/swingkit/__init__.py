@@ -411,15 +411,25 @@ def _file_name(path):
 
 def _times(dates, minutes):
     """Timestamps of bar times: YYYYMMDD dates, and minutes since midnight or
-    -1 for daily bars (the day itself)."""
+    -1 for daily bars (the day itself). The days since 1970-01-01 come from
+    the proleptic Gregorian calendar's arithmetic, on whole arrays. A date
+    outside what a pandas timestamp holds raises ValueError."""
     import pandas as pd
 
     dates = np.asarray(dates, dtype=np.int64)
-    days = pd.to_datetime(
-        pd.DataFrame({"year": dates // 10000, "month": dates // 100 % 100, "day": dates % 100})
-    )
-    minutes = np.asarray(minutes, dtype=np.int64)
-    return pd.DatetimeIndex(days + pd.to_timedelta(np.where(minutes < 0, 0, minutes), unit="m"))
+    outside = (dates < 16770922) | (dates > 22620410)
+    if outside.any():
+        raise ValueError(f"the date {dates[outside][0]} lies outside the timestamps pandas holds "
+                         f"(1677-09-22 to 2262-04-10)")
+    year, month, day = dates // 10000, dates // 100 % 100, dates % 100
+    year = year - (month <= 2)  # years counted from March, so that leap days end them
+    era = year // 400
+    year_of_era = year - era * 400
+    day_of_year = (153 * np.where(month > 2, month - 3, month + 9) + 2) // 5 + day - 1
+    day_of_era = year_of_era * 365 + year_of_era // 4 - year_of_era // 100 + day_of_year
+    days = era * 146097 + day_of_era - 719468
+    minutes = np.maximum(np.asarray(minutes, dtype=np.int64), 0)
+    return pd.DatetimeIndex((days * 1440 + minutes) * 60_000_000_000).astype("datetime64[ns]")
 
 
 def read_chart(path, price_scale=None, period=None):

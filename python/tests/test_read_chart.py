@@ -275,3 +275,11 @@ def test_the_readme_plot_draws_the_lines_and_vertices(monkeypatch):
     labels = [line.get_label() for line in plt.gca().get_lines()]
     plt.close("all")
     assert labels == ["close", "stroke", "segment", "stroke_vertex", "segment_vertex"]
+
+
+def test_a_date_past_what_a_timestamp_holds_is_an_error(tmp_path):
+    """The reader takes dates to 2999; pandas' timestamps end in 2262."""
+    path = tmp_path / "late.csv"
+    path.write_text("date,open,high,low,close,volume\n2262-04-10,1,2,1,2,5\n2262-04-12,1,2,1,2,5\n")
+    with pytest.raises(ValueError, match="the date 22620412 lies outside the timestamps pandas holds"):
+        swingkit.read_chart(path)
