@@ -36,7 +36,33 @@ Window BarsFrom(int32_t bars, int32_t first, int32_t count) {
     return Window{first, count <= 0 || count >= rest ? rest : count};
 }
 
+double Ln(double x) {
+    if (!(x > 0 && x < std::numeric_limits<double>::infinity())) return std::numeric_limits<double>::quiet_NaN();
+    int e = 0;
+    while (x >= 2.0) {
+        x /= 2.0;
+        ++e;
+    }
+    while (x < 1.0) {
+        x *= 2.0;
+        --e;
+    }
+    if (x > 1.4142135623730951) {
+        x /= 2.0;
+        ++e;
+    }
+    // ln x = 2 (s + s^3/3 + s^5/5 + ...) with s = (x - 1) / (x + 1), |s| < 0.172.
+    const double s = (x - 1.0) / (x + 1.0), s2 = s * s;
+    double term = s, sum = 0.0;
+    for (int k = 0; k < 12; ++k) {
+        sum += term / (2 * k + 1);
+        term *= s2;
+    }
+    return 2.0 * sum + e * 0.6931471805599453;
+}
+
 double Frame::Y(double p) const {
+    if (log) return priceBottom - (Ln(p) - lnLow) / (lnHigh - lnLow) * (priceBottom - priceTop);
     return priceBottom - (p - low) / (high - low) * (priceBottom - priceTop);
 }
 
@@ -77,7 +103,7 @@ double RightMargin(const reader::Chart& chart, const Theme& theme, int decimals)
 }  // namespace
 
 Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window window, double width,
-                double height, const Theme& theme, int decimals) {
+                double height, const Theme& theme, int decimals, bool log) {
     Frame f;
     f.window = window;
     const double panes = height - theme.marginTop - theme.marginBottom - theme.paneGap;
@@ -122,6 +148,11 @@ Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window wind
     }
     f.low = lo;
     f.high = hi;
+    f.log = log && lo > 0;
+    if (f.log) {
+        f.lnLow = Ln(lo);
+        f.lnHigh = Ln(hi);
+    }
     return f;
 }
 

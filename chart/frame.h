@@ -61,6 +61,9 @@ struct Frame {
     // Prices low .. high map onto priceBottom .. priceTop, inside the price
     // pane by the room a vertex marker needs.
     double low = 0, high = 0;
+    // A logarithmic price axis maps Ln(price) instead, from Ln(low) to Ln(high).
+    bool log = false;
+    double lnLow = 0, lnHigh = 0;
     double room = 0;  // priceTop below the pane's top, priceBottom above its bottom
     double priceTop = 0, priceBottom = 0;
     double volumeMax = 0;
@@ -101,8 +104,15 @@ std::vector<Column> Columns(const reader::Chart& chart, const Frame& frame);
 // range covers the window's highs and lows and the lines' values in it; the
 // room right of the panes fits the widest price label (with `decimals`) and
 // volume label the chart can have, and the heading fits the widest title.
+// With `log`, the price axis is logarithmic when the window's prices are all
+// above 0 (else linear).
 Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window window, double width,
-                double height, const Theme& theme, int decimals);
+                double height, const Theme& theme, int decimals, bool log);
+
+// ln x for finite x > 0 (NaN for any other), from exact halvings and doublings and a series in plain
+// double operations, so that every build and the page's script, which
+// repeats them, give the same bits (std::log's last bit varies by library).
+double Ln(double x);
 
 // The width of the legend's swatches and words, and the gap between items.
 double LegendWidth(const Theme& theme);

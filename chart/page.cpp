@@ -188,7 +188,8 @@ void DetailJson(const reader::Chart& chart, const ChartLines& lines, Window deta
 void LevelJson(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options, Window window,
                std::string& out) {
     const Frame f =
-        MakeFrame(chart, lines, window, options.width, options.height, *options.theme, PriceDecimals(chart, options));
+        MakeFrame(chart, lines, window, options.width, options.height, *options.theme, PriceDecimals(chart, options),
+                  options.log);
     std::vector<Column> columns;
     if (f.Dense()) columns = Columns(chart, f);
     std::vector<int32_t> index, lastBar;
@@ -265,6 +266,8 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     NumberField(out, "titleRoom", f.titleRoom);
     ThemeField(out, *options.theme);
     DetailJson(chart, lines, views.detail, TimeTickRanks(chart), out);
+    Key(out, "log");
+    out += options.log ? "true" : "false";
     Key(out, "openOnLevel");
     out += views.openOnLevel ? "true" : "false";
     Key(out, "levels");
@@ -300,6 +303,7 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
     out += "px; }\n#chart { position: relative; width: ";
     AppendInt(out, options.width);
     out += "px; }\n#chart svg { display: block; cursor: crosshair; user-select: none; }\n"
+           "#controls { margin: 4px 10px; }\n"
            "#tooltip { position: absolute; display: none; pointer-events: none; white-space: pre; "
            "padding: 4px 6px; background: ";
     out += t.colour.tooltipBackground;
@@ -307,15 +311,25 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
     out += t.colour.crosshair;
     out += "; }\n</style>\n</head>\n<body>\n<div id=\"chart\">\n";
     WriteSvg(chart, lines, options, true, out);
-    out += "<div id=\"tooltip\"></div>\n</div>\n";
-    // The wider views as the writer draws them, inert until the page shows one.
-    for (std::size_t k = views.openOnLevel ? 1 : 0; k < views.levels.size(); ++k) {
-        out += "<template class=\"chart-level\">\n";
-        PictureOptions level = options;
-        level.first = views.levels[k].first;
-        level.last = views.levels[k].count;
-        WriteSvg(chart, lines, level, true, out);
-        out += "</template>\n";
+    out += "<div id=\"tooltip\"></div>\n</div>\n<div id=\"controls\"><label><input type=\"checkbox\" "
+           "id=\"log-axis\"";
+    if (options.log) out += " checked";
+    out += "> logarithmic price axis</label></div>\n";
+    // The wider views as the writer draws them with either price axis, inert
+    // until the page shows one.
+    for (std::size_t k = 0; k < views.levels.size(); ++k) {
+        for (const bool log : {false, true}) {
+            if (k == 0 && views.openOnLevel && log == options.log) continue;  // the page's own picture
+            out += "<template class=\"chart-level\" data-level=\"";
+            AppendInt(out, static_cast<int64_t>(k));
+            out += log ? "\" data-log=\"1\">\n" : "\" data-log=\"0\">\n";
+            PictureOptions level = options;
+            level.first = views.levels[k].first;
+            level.last = views.levels[k].count;
+            level.log = log;
+            WriteSvg(chart, lines, level, true, out);
+            out += "</template>\n";
+        }
     }
     out += "<script type=\"application/json\" id=\"chart-data\">";
     DataJson(chart, lines, options, f, views, out);

@@ -48,12 +48,19 @@
     return found;
   }
 
-  // The wider views: the opening picture when it is one, then the templates.
-  var templates = document.querySelectorAll('template.chart-level'), nextTemplate = 0;
+  // The price axis: linear, or logarithmic (#log-axis).
+  var logAxis = document.getElementById('log-axis');
+
+  // The wider views with either price axis: the opening picture when it is
+  // one, and the templates.
   var levels = data.levels.map(function (level, k) {
-    var root = k === 0 && data.openOnLevel ? svg : templates[nextTemplate++].content;
+    var pictures = [0, 1].map(function (log) {
+      if (k === 0 && data.openOnLevel && !!log === data.log) return parts(svg);
+      return parts(document.querySelector('template.chart-level[data-level="' + k + '"][data-log="' + log + '"]')
+        .content);
+    });
     return { first: level.window[0], count: level.window[1], low: level.low, high: level.high,
-      columns: level.columns, parts: parts(root) };
+      columns: level.columns, parts: pictures };
   });
   var view = data.openOnLevel ? { level: 0, first: levels[0].first, count: levels[0].count } :
     { level: -1, first: data.window[0], count: data.window[1] };
@@ -62,7 +69,19 @@
   // The mapping of bars, prices and volumes to pixels for a window, in the
   // writer's order of operations; prices and volumes only for windows inside
   // the detail.
-  function makeMap(first, count, prices) {
+  // ln x as the writer computes it, in the same double operations.
+  function ln(x) {
+    if (!(x > 0 && x < Infinity)) return NaN;
+    var e = 0;
+    while (x >= 2) { x /= 2; ++e; }
+    while (x < 1) { x *= 2; --e; }
+    if (x > 1.4142135623730951) { x /= 2; ++e; }
+    var s = (x - 1) / (x + 1), s2 = s * s, term = s, sum = 0;
+    for (var k = 0; k < 12; ++k) { sum += term / (2 * k + 1); term *= s2; }
+    return 2 * sum + e * 0.6931471805599453;
+  }
+
+  function makeMap(first, count, prices, low0, high0) {
     var last = first + count - 1, low = Infinity, high = -Infinity, vmax = 0;
     for (var b = first; prices && b <= last; b++) {
       var i = b - D0;
@@ -74,13 +93,24 @@
       if (D.volume[i] > vmax) vmax = D.volume[i];
     }
     if (!(high > low)) { var half = low > 0 ? low / 100 : Math.max(1, -low / 100); low -= half; high += half; }
+    if (!prices) { low = low0; high = high0; }
     var top = P.y + data.room, bottom = P.y + P.h - data.room, slot = (P.w - 2 * data.side) / Math.max(count, 1);
+    // A logarithmic axis where the window's prices are all above 0.
+    var log = logAxis.checked && low > 0, lnLow = log ? ln(low) : 0, lnHigh = log ? ln(high) : 0;
     return {
       first: first, last: last, count: count, slot: slot, low: low, high: high, top: top, bottom: bottom,
+      log: log, lnLow: lnLow, lnHigh: lnHigh,
       dense: slot < 1, marked: slot >= theme.markerMinSlot,
       x: function (b) { return P.x + data.side + (b - first + 0.5) * slot; },
       column: function (b) { return Math.floor((b - first + 0.5) * slot); },
-      y: function (p) { return bottom - (p - low) / (high - low) * (bottom - top); },
+      y: function (p) {
+        return log ? bottom - (ln(p) - lnLow) / (lnHigh - lnLow) * (bottom - top) :
+          bottom - (p - low) / (high - low) * (bottom - top);
+      },
+      price: function (y) {
+        var f = (bottom - y) / (bottom - top);
+        return log ? Math.exp(lnLow + f * (lnHigh - lnLow)) : low + f * (high - low);
+      },
       vy: function (v) { return vmax > 0 ? (V.y + V.h) - v / vmax * V.h : V.y + V.h; },
       vmax: vmax
     };
@@ -142,6 +172,11 @@
   // A price with the chart's decimals.
   function price(p) { return p.toFixed(data.decimals); }
 
+  function tickLabel(units, e, decimals) {
+    var label = decimalText(units, e), missing = decimals - Math.max(0, -e);
+    return missing > 0 ? label + (e >= 0 ? '.' : '') + '0'.repeat(missing) : label;
+  }
+
   function priceTicks(low, high, maxTicks, decimals) {
     var range = high - low, e = 0, m = 1, k;
     if (!(high > low) || maxTicks < 1) return [];
@@ -157,11 +192,29 @@
     var step = m * pow10(e), ticks = [];
     for (k = Math.ceil(low / step); k <= Math.floor(high / step); k++) {
       var units = k * m + 0, value = e >= 0 ? units * pow10(e) : units / pow10(-e);
-      if (value < low || value > high) continue;
-      var label = decimalText(units, e), missing = decimals - Math.max(0, -e);
-      if (missing > 0) label += (e >= 0 ? '.' : '') + '0'.repeat(missing);
-      ticks.push({ value: value, label: label });
+      if (value >= low && value <= high) ticks.push({ value: value, label: tickLabel(units, e, decimals) });
     }
+    return ticks;
+  }
+
+  // Ticks for a logarithmic axis: those of priceTicks and 1, 2 and 5 times
+  // the powers of ten, from the bottom up each kept only at least minLn above
+  // the one kept before.
+  function logPriceTicks(low, high, maxTicks, decimals, minLn) {
+    var candidates = priceTicks(low, high, maxTicks, decimals), ticks = [], last = 0;
+    for (var e = -decimals; pow10(e) <= high && e < 40; ++e) {
+      [1, 2, 5].forEach(function (m) {
+        var value = e >= 0 ? m * pow10(e) : m / pow10(-e);
+        if (value >= low && value <= high) candidates.push({ value: value, label: tickLabel(m, e, decimals) });
+      });
+    }
+    candidates.sort(function (a, b) { return a.value - b.value; });
+    candidates.forEach(function (tick) {
+      var l = ln(tick.value);
+      if (ticks.length && (tick.value === ticks[ticks.length - 1].value || l - last < minLn)) return;
+      ticks.push(tick);
+      last = l;
+    });
     return ticks;
   }
 
@@ -213,7 +266,10 @@
   function drawAxes(m) {
     var grid = '', labels = '', fs = theme.fontSize;
     var maxPrice = Math.max(2, Math.floor((m.bottom - m.top) / theme.minPriceTickSpacing));
-    priceTicks(m.low, m.high, maxPrice, data.decimals).forEach(function (tick) {
+    var ticks = m.log ? logPriceTicks(m.low, m.high, maxPrice, data.decimals,
+      theme.minPriceTickSpacing / (m.bottom - m.top) * (m.lnHigh - m.lnLow)) :
+      priceTicks(m.low, m.high, maxPrice, data.decimals);
+    ticks.forEach(function (tick) {
       var y = m.y(tick.value);
       grid += 'M' + t(P.x) + ' ' + t(y) + 'H' + t(P.x + P.w);
       labels += text(P.x + P.w + 6, y + fs * 0.35, null, tick.label);
@@ -246,9 +302,9 @@
   function drawMarkers(level, vertices, kinds, m, size) {
     var tops = '', bottoms = '';
     for (var b = m.first; b <= m.last && m.marked; b++) {
-      var k = D[kinds].charAt(b - D0), y = m.y(f32[vertices][b - D0]);
-      if (k === KIND.top) tops += marker(m.x(b), y, true, size);
-      else if (k === KIND.bottom) bottoms += marker(m.x(b), y, false, size);
+      var k = D[kinds].charAt(b - D0);
+      if (k === KIND.top) tops += marker(m.x(b), m.y(f32[vertices][b - D0]), true, size);
+      else if (k === KIND.bottom) bottoms += marker(m.x(b), m.y(f32[vertices][b - D0]), false, size);
     }
     byId(level + '-tops').setAttribute('d', tops);
     byId(level + '-bottoms').setAttribute('d', bottoms);
@@ -323,15 +379,14 @@
   function draw() {
     if (view.level >= 0) {
       var level = levels[view.level];
-      map = makeMap(level.first, level.count, false);
-      map.low = level.low;
-      map.high = level.high;
+      var pieces = level.parts[logAxis.checked ? 1 : 0];
+      map = makeMap(level.first, level.count, false, level.low, level.high);
       PARTS.forEach(function (id) {
         var e = byId(id);
-        if (e.tagName === 'path') e.setAttribute('d', level.parts[id]); else e.innerHTML = level.parts[id];
+        if (e.tagName === 'path') e.setAttribute('d', pieces[id]); else e.innerHTML = pieces[id];
       });
     } else {
-      var m = map = makeMap(view.first, view.count, true);
+      var m = map = makeMap(view.first, view.count, true, 0, 0);
       drawBars(m);
       drawLine('stroke-line', 'strokeLine', 'strokeKinds', m);
       drawLine('segment-line', 'segmentLine', 'segmentKinds', m);
@@ -418,7 +473,7 @@
   svg.appendChild(mark);
 
   function showPrice(y) {
-    var p = map.low + (map.bottom - y) / (map.bottom - map.top) * (map.high - map.low);
+    var p = map.price(y);
     var label = mark.lastChild, box = mark.firstChild;
     mark.style.display = '';
     label.textContent = price(p);
@@ -501,9 +556,11 @@
   svg.addEventListener('mouseleave', hideCrosshair);
   hideCrosshair();
   document.addEventListener('keydown', key);
+  logAxis.addEventListener('change', function () { draw(); });
   // A double-click returns to the opening view.
   svg.addEventListener('dblclick', function (e) { show(opening, e); });
 
-  map = makeMap(view.first, view.count, view.level < 0);
+  map = view.level < 0 ? makeMap(view.first, view.count, true, 0, 0) :
+    makeMap(view.first, view.count, false, levels[0].low, levels[0].high);
   svg.setAttribute('data-window', view.first + ',' + view.count);
 })();

@@ -217,7 +217,11 @@ void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, i
     std::string labels;
     const int maxPriceTicks =
         std::max(2, static_cast<int>((f.priceBottom - f.priceTop) / theme.minPriceTickSpacing));
-    for (const PriceTick& tick : PriceTicks(f.low, f.high, maxPriceTicks, decimals)) {
+    const std::vector<PriceTick> ticks =
+        f.log ? LogPriceTicks(f.low, f.high, maxPriceTicks, decimals,
+                              theme.minPriceTickSpacing / (f.priceBottom - f.priceTop) * (f.lnHigh - f.lnLow))
+              : PriceTicks(f.low, f.high, maxPriceTicks, decimals);
+    for (const PriceTick& tick : ticks) {
         const double y = f.Y(tick.value);
         MoveTo(grid, f.price.x, y);
         HorizontalTo(grid, f.price.Right());
@@ -309,8 +313,8 @@ void LayOutHeading(const reader::Chart& chart, double width, const Theme& theme,
 }  // namespace
 
 int PriceDecimals(const reader::Chart& chart, const PictureOptions& options) {
-    int32_t scale = reader::PriceScaleOf(chart.symbol);
-    if (scale <= 0) scale = options.priceScale > 0 ? options.priceScale : 100;
+    int32_t scale = options.priceScale > 0 ? options.priceScale : reader::PriceScaleOf(chart.symbol);
+    if (scale <= 0) scale = 100;
     int decimals = 0;
     for (; scale >= 10; scale /= 10) ++decimals;
     return decimals;
@@ -323,7 +327,7 @@ Window PictureWindow(int32_t bars, const PictureOptions& options) {
 Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options) {
     const Window window = PictureWindow(static_cast<int32_t>(chart.high.size()), options);
     Frame f = MakeFrame(chart, lines, window, options.width, options.height, *options.theme,
-                        PriceDecimals(chart, options));
+                        PriceDecimals(chart, options), options.log);
     LayOutHeading(chart, options.width, *options.theme, f);
     return f;
 }

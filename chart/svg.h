@@ -22,12 +22,13 @@ struct PictureOptions {
     int height = 700;   // kMinHeight .. kMaxHeight
     int32_t last = 0;   // draw only the last `last` bars; 0 for all
     int32_t first = -1; // >= 0: draw `last` bars (0 for all) from bar `first` instead
-    int32_t priceScale = 0;  // of a chart whose symbol the market table does not know; 0: hundredths
+    int32_t priceScale = 0;  // its prices' scale when given for the chart; 0: the market table's, else hundredths
+    bool log = false;        // a logarithmic price axis
     const Theme* theme = &DarkTheme();
 };
 
 // The decimals of the chart's prices: 2 for hundredths (shares), 3 for
-// thousandths (funds and bonds), by the market table or else the options.
+// thousandths (funds and bonds), by the options or else the market table.
 int PriceDecimals(const reader::Chart& chart, const PictureOptions& options);
 
 // The bars `options` selects in a chart of `bars` bars (first < bars).

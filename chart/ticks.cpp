@@ -46,6 +46,14 @@ uint8_t MonthRank(int32_t date, int32_t previous) {
 // clock periods and the session.
 constexpr uint8_t kMinuteCalendar = 5;
 
+// The label of units × 10^e with `decimals` decimals (e >= -decimals).
+std::string TickLabel(int64_t units, int e, int decimals) {
+    std::string label = DecimalText(units, e);
+    const int missing = decimals - std::max(0, -e);
+    if (missing > 0) label += (e >= 0 ? "." : "") + std::string(static_cast<std::size_t>(missing), '0');
+    return label;
+}
+
 }  // namespace
 
 std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks, int decimals) {
@@ -77,10 +85,28 @@ std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks, int dec
         const int64_t units = k * m;
         const double value = e >= 0 ? static_cast<double>(units) * Pow10(e) : static_cast<double>(units) / Pow10(-e);
         if (value < low || value > high) continue;
-        std::string label = DecimalText(units, e);
-        const int missing = decimals - std::max(0, -e);
-        if (missing > 0) label += (e >= 0 ? "." : "") + std::string(static_cast<std::size_t>(missing), '0');
-        ticks.push_back(PriceTick{value, label});
+        ticks.push_back(PriceTick{value, TickLabel(units, e, decimals)});
+    }
+    return ticks;
+}
+
+std::vector<PriceTick> LogPriceTicks(double low, double high, int maxTicks, int decimals, double minLn) {
+    std::vector<PriceTick> candidates = PriceTicks(low, high, maxTicks, decimals);
+    for (int e = -decimals; Pow10(e) <= high && e < 40; ++e) {
+        for (const int m : {1, 2, 5}) {
+            const double value = e >= 0 ? m * Pow10(e) : m / Pow10(-e);
+            if (value >= low && value <= high) candidates.push_back(PriceTick{value, TickLabel(m, e, decimals)});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const PriceTick& a, const PriceTick& b) { return a.value < b.value; });
+    std::vector<PriceTick> ticks;
+    double last = 0;
+    for (const PriceTick& tick : candidates) {
+        const double ln = Ln(tick.value);
+        if (!ticks.empty() && (tick.value == ticks.back().value || ln - last < minLn)) continue;
+        ticks.push_back(tick);
+        last = ln;
     }
     return ticks;
 }
@@ -122,7 +148,7 @@ std::vector<uint8_t> TimeTickRanks(const reader::Chart& chart) {
 std::string TimeTickLabel(const reader::Chart& chart, int32_t bar, uint8_t rank) {
     const reader::BarTime t = chart.time[static_cast<std::size_t>(bar)];
     const std::string date = reader::FormatTime(reader::BarTime{t.date, -1});  // YYYY-MM-DD
-    const int calendar = !reader::IsIntraday(chart.period) ? rank : rank - kMinuteCalendar;
+    const int calendar = reader::IsIntraday(chart.period) ? rank - kMinuteCalendar : rank;
     if (calendar >= 6) return date.substr(0, 4);
     if (calendar >= 3) return date.substr(0, 7);
     if (calendar >= 1) return date.substr(5);

@@ -21,6 +21,11 @@ struct PriceTick {
 // giving at most `maxTicks` ticks, labelled with `decimals` decimals.
 std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks, int decimals);
 
+// Ticks for a logarithmic axis over low .. high (low > 0): those of
+// PriceTicks and 1, 2 and 5 times the powers of ten, from the bottom up each
+// kept only at least `minLn` (in Ln units) above the one kept before.
+std::vector<PriceTick> LogPriceTicks(double low, double high, int maxTicks, int decimals, double minLn);
+
 // For every bar, the coarsest period boundary it opens: 0 for none (bar 0,
 // whose period may have begun before the chart), higher for coarser ones.
 // Daily bars: 1 day, 2 week, 3 month, 4 quarter, 5 half-year, 6 year,

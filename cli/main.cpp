@@ -27,6 +27,7 @@
 #include "reader/ascii.h"
 #include "reader/chart_reader.h"
 #include "reader/periods.h"
+#include "reader/price_scale.h"
 
 namespace {
 
@@ -240,6 +241,7 @@ struct ChartArgs {
     std::string output;
     int32_t last = 0;
     int32_t first = -1;
+    bool log = false;
     int width = 1200;
     int height = 700;
     std::string theme = "dark";
@@ -261,10 +263,14 @@ int RunChart(const ChartArgs& args) {
     options.height = args.height;
     options.last = args.last;
     options.first = args.first;
-    options.priceScale = args.read.unknownCodeScale;
-    for (const auto& given : args.read.symbolScales) {
-        if (reader::EqualsIgnoringCase(chart.symbol, given.first)) options.priceScale = given.second;
+    // The prices' decimals follow a scale given for this chart.
+    for (const auto& [symbol, scale] : args.read.symbolScales) {
+        if (reader::EqualsIgnoringCase(chart.symbol, symbol)) options.priceScale = scale;
     }
+    if (options.priceScale == 0 && reader::PriceScaleOf(chart.symbol) == 0) {
+        options.priceScale = args.read.unknownCodeScale;
+    }
+    options.log = args.log;
     options.theme = chart::FindTheme(args.theme);
     std::string picture, error;
     if (!DrawChart(args.file, chart, options, format, picture, error)) {
@@ -447,6 +453,8 @@ int Run(int argc, char** argv) {
         ->add_option("--first", chartArgs.first,
                      "Draw from bar N (0 is the chart's first bar): all bars from there, or --last N of them")
         ->check(CLI::Range(0, INT32_MAX));
+    chartCommand->add_flag("--log", chartArgs.log,
+                           "A logarithmic price axis (where the window's prices are all above 0)");
     chartCommand->add_option("--width", chartArgs.width, "Picture width in pixels")
         ->check(CLI::Range(chart::kMinWidth, chart::kMaxWidth))
         ->capture_default_str();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <cstdint>
 #include <string>
@@ -192,11 +193,55 @@ TEST(Frame, FlatWindowsKeepARangeAroundTheirPrice) {
         chart::ChartLines lines;
         chart::ComputeLines(chart, lines);
         for (auto* line : {&lines.strokeLine, &lines.segmentLine}) line->assign(3, 0.0f);
-        const chart::Frame f = chart::MakeFrame(chart, lines, {0, 3}, 1200, 700, chart::DarkTheme(), 2);
+        const chart::Frame f = chart::MakeFrame(chart, lines, {0, 3}, 1200, 700, chart::DarkTheme(), 2, false);
         EXPECT_LT(f.low, price) << price;
         EXPECT_GT(f.high, price) << price;
         EXPECT_NEAR(f.Y(price), (f.priceTop + f.priceBottom) / 2, 0.5) << price;
     }
+}
+
+TEST(Frame, LnAgreesWithTheLibrarysLogAndRefusesWhatHasNone) {
+    for (const double x : {1e-38, 0.3, 0.5, 0.70710678, 1.0, 1.41421357, 2.0, 10.0, 47.08, 3.4e38}) {
+        EXPECT_NEAR(chart::Ln(x), std::log(x), 4e-16 * std::max(1.0, std::fabs(std::log(x)))) << x;
+    }
+    for (const double x : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        EXPECT_TRUE(std::isnan(chart::Ln(x))) << x;
+    }
+}
+
+TEST(Frame, LogarithmicAxisSpacesEqualRatiosEquallyWithTicksApart) {
+    // A 20-fold rise: 5, 10 and 20 lie equally far apart on a logarithmic axis.
+    reader::Chart chart = ZigZag(300, 10, 5.0f);
+    for (std::size_t i = 0; i < 300; ++i) {
+        const float price = 5.0f * std::pow(20.0f, static_cast<float>(i) / 299);
+        chart.open[i] = chart.close[i] = price;
+        chart.high[i] = price * 1.001f;
+        chart.low[i] = price * 0.999f;
+    }
+    chart.low[0] = 5.0f;
+    chart.high[299] = 100.0f;
+    chart::ChartLines lines;
+    chart::ComputeLines(chart, lines);
+    for (auto* line : {&lines.strokeLine, &lines.segmentLine}) line->assign(300, 0.0f);
+    const chart::Frame f = chart::MakeFrame(chart, lines, {0, 300}, 1200, 700, chart::DarkTheme(), 2, true);
+    ASSERT_TRUE(f.log);
+    EXPECT_NEAR(f.Y(5) - f.Y(10), f.Y(10) - f.Y(20), 1e-9);
+    EXPECT_NEAR(f.Y(5), f.priceBottom, 1e-9);
+    EXPECT_NEAR(f.Y(100), f.priceTop, 1e-9);
+    const double spacing = chart::DarkTheme().minPriceTickSpacing;
+    const auto ticks =
+        chart::LogPriceTicks(f.low, f.high, 11, 2, spacing / (f.priceBottom - f.priceTop) * (f.lnHigh - f.lnLow));
+    std::vector<std::string> labels;
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+        labels.push_back(ticks[k].label);
+        if (k > 0) {
+            EXPECT_GE(f.Y(ticks[k - 1].value) - f.Y(ticks[k].value), spacing - 1e-9) << ticks[k].label;
+        }
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"5.00", "10.00", "20.00", "30.00", "40.00", "60.00", "80.00"}));
+    // A window at or below 0 stays linear.
+    chart.low[0] = -1.0f;
+    EXPECT_FALSE(chart::MakeFrame(chart, lines, {0, 300}, 1200, 700, chart::DarkTheme(), 2, true).log);
 }
 
 TEST(Frame, DenseLinesKeepEachColumnsFirstHighestLowestAndLast) {
@@ -205,7 +250,7 @@ TEST(Frame, DenseLinesKeepEachColumnsFirstHighestLowestAndLast) {
     const reader::Chart chart = ZigZag(7000, 3, 20.0f);
     chart::ChartLines lines;
     chart::ComputeLines(chart, lines);
-    const chart::Frame f = chart::MakeFrame(chart, lines, {0, 7000}, 1074, 700, chart::DarkTheme(), 2);
+    const chart::Frame f = chart::MakeFrame(chart, lines, {0, 7000}, 1074, 700, chart::DarkTheme(), 2, false);
     ASSERT_TRUE(f.Dense());
     chart::Frame wide = f;
     wide.slot = 1.0;  // the same points, unthinned

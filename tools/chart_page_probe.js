@@ -7,7 +7,7 @@
 // earlier bars); {wheel: N, at: FRACTION} turns the wheel N steps (negative
 // zooms in) with the pointer at FRACTION of the price pane's width;
 // {key: NAME, ctrl: BOOL} presses a key; {dblclick: true} double-clicks
-// the price pane; {layout: true} records the boxes of the heading's and the
+// the price pane; {toggleLog: true} clicks the logarithmic axis's box; {layout: true} records the boxes of the heading's and the
 // axes' texts and swatches as drawn; {hoverTick: true} moves the pointer onto the middle price
 // tick and records its label, the crosshair's price and the price a pixel
 // spans (pointer events have whole pixels); {hoverVertex: true} moves the pointer onto the last stroke vertex drawn;
@@ -74,6 +74,8 @@
         cancelable: true }));
     } else if (step.dblclick) {
       fire('dblclick', P.x + P.w / 2, P.y + P.h / 2, {});
+    } else if (step.toggleLog) {
+      document.getElementById('log-axis').click();
     } else if (step.layout) {
       record.layout = Array.prototype.map.call(
         document.querySelectorAll('#title text, #legend text, #legend path, #axis-labels text'), function (e) {
@@ -113,6 +115,7 @@
         floorMs: (performance.now() - f0) / passes, checked: sum > 0 };
     }
     record.window = windowShown();
+    record.log = document.getElementById('log-axis').checked;
     record.parts = drawn();
     result.steps.push(record);
   });

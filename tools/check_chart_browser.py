@@ -18,6 +18,7 @@ import csv
 import datetime
 import io
 import json
+import math
 import pathlib
 import random
 import re
@@ -65,6 +66,14 @@ PAGES = [
     ("fund_sh510300", "vipdoc/sh/lday/sh510300.day", ["--last", "150"],
      [{"drag": 100}, {"hoverVertex": True}, {"hoverTick": True}, {"wheel": 12, "at": 0.5}, {"hoverTick": True}],
      {"pan", "whole"}),
+    # A 20-fold rise on a logarithmic price axis, toggled on the page and
+    # written with --log, in the detail and the wider views.
+    ("rise_log", "rise.csv", SMALL + ["--last", "250"],
+     [{"toggleLog": True}, {"drag": 60}, {"wheel": 9, "at": 0.5}, {"toggleLog": True}, {"toggleLog": True},
+      {"wheel": 3, "at": 0.5}, {"hoverTick": True}, {"wheel": -5, "at": 0.5}, {"layout": True}],
+     {"pan", "dense", "wider", "whole"}),
+    ("rise_log_written", "rise.csv", ["--log", "--last", "400"],
+     [{"drag": 100}, {"hoverTick": True}, {"toggleLog": True}, {"wheel": 10, "at": 0.5}], {"pan", "whole"}),
     ("huge_prices", "huge.csv", ["--last", "120"], [{"drag": 150}, {"wheel": 2, "at": 0.5}], {"pan"}),
 ] + [
     # At the smallest size and a few between, the heading and the axes' labels
@@ -123,6 +132,18 @@ def write_fixtures(data, work):
             lines.append(f"{day:%Y-%m-%d},{open_:.2f},{high:.2f},{low:.2f},{price:.2f},{rng.randint(10**5, 10**7)}")
         day += datetime.timedelta(days=1)
     (work / "long.csv").write_text("\n".join(lines) + "\n")
+    # 3,000 days rising from 5 to 100, with swings.
+    rng = random.Random(20)
+    day, lines = datetime.date(2005, 1, 3), ["date,open,high,low,close,volume"]
+    for k in range(3000):
+        while day.weekday() >= 5:
+            day += datetime.timedelta(days=1)
+        price = 5 * 20 ** (k / 2999) * (1 + 0.08 * math.sin(k / 23))
+        open_, close = price * (1 + rng.gauss(0, 0.01)), price * (1 + rng.gauss(0, 0.01))
+        high, low = max(open_, close) * 1.01, min(open_, close) * 0.99
+        lines.append(f"{day:%Y-%m-%d},{open_:.2f},{high:.2f},{low:.2f},{close:.2f},{rng.randint(10**5, 10**7)}")
+        day += datetime.timedelta(days=1)
+    (work / "rise.csv").write_text("\n".join(lines) + "\n")
 
 
 def normalised(element):
@@ -159,7 +180,8 @@ def check_page(swingkit, chart, name, options, steps, reaches, work):
     page = work / f"{name}.html"
     subprocess.run([swingkit, "chart", str(chart), "-o", str(page), *options], check=True)
     result = headless_chromium.probe(page, steps)
-    picture = [o for k, o in enumerate(options) if o != "--last" and (k == 0 or options[k - 1] != "--last")]
+    picture = [o for k, o in enumerate(options)
+               if o not in ("--last", "--log") and (k == 0 or options[k - 1] != "--last")]
     text = page.read_text(encoding="utf-8")
     data = json.loads(text.split('<script type="application/json" id="chart-data">', 1)[1].split("</script>", 1)[0])
     bars, held = data["bars"], (data["detail"]["first"], len(data["detail"]["high"]))
@@ -167,8 +189,8 @@ def check_page(swingkit, chart, name, options, steps, reaches, work):
     for record in result["steps"]:
         first, count = record["window"]
         opening = opening or (first, count)
-        svg = subprocess.run([swingkit, "chart", str(chart), *picture, "--first", str(first), "--last", str(count)],
-                             check=True, capture_output=True, text=True).stdout
+        svg = subprocess.run([swingkit, "chart", str(chart), *picture, "--first", str(first), "--last", str(count),
+                              *(["--log"] if record["log"] else [])], check=True, capture_output=True, text=True).stdout
         want, got = writer_parts(svg), page_parts(record["parts"])
         differ = sorted(k for k in got if want.get(k) != got[k])
         if differ:

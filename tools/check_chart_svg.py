@@ -22,6 +22,7 @@ PICTURES = [
     ("sample", "sample_chart.csv", []),
     ("sample_last60_light", "sample_chart.csv", ["--last", "60", "--theme", "light"]),
     ("sample_small", "sample_chart.csv", ["--width", "320", "--height", "240"]),
+    ("sh600000_day_log", "vipdoc/sh/lday/sh600000.day", ["--log"]),
     ("sz000001_lc1", "vipdoc/sz/minline/sz000001.lc1", []),
     ("sh600000_lc5_last200", "vipdoc/sh/fzline/sh600000.lc5", ["--last", "200"]),
 ]
