@@ -97,9 +97,12 @@ void BM_Scan(benchmark::State& state) {
     options.jobs = state.range(0) > 0 ? static_cast<unsigned>(state.range(0))
                                       : std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::string> notes;
-    const std::vector<scan::ScanRow> first = scan::ScanFiles(folder.files, options, [](std::size_t) {}, notes);
+    const std::vector<scan::ScanRow> first =
+        scan::ScanFiles(folder.files, options, [](std::size_t) {}, notes);
     for (const scan::ScanRow& row : first) {
-        Require(row.outcome == scan::Outcome::Read && row.bars == static_cast<int32_t>(folder.bars) && row.lastStroke && row.lastSegment,
+        Require(row.outcome == scan::Outcome::Read &&
+                    row.bars == static_cast<int32_t>(folder.bars) && row.lastStroke &&
+                    row.lastSegment,
                 row.file + " scanned with strokes and segments");
     }
     for (auto _ : state) {

@@ -110,8 +110,8 @@ void AddPeriodOption(CLI::App& command, reader::ReadOptions& options) {
                 reader::Period period;
                 if (reader::ParsePeriod(given, period)) options.period = period;
             },
-            "Build the file's bars into bars of this period first (week from daily bars, 60min from 5min "
-            "ones, ...)")
+            "Build the file's bars into bars of this period first (week from daily bars, 60min "
+            "from 5min ones, ...)")
         ->type_name(words)
         ->check(CLI::Validator(
             [words](std::string& value) -> std::string {
@@ -422,8 +422,8 @@ int Run(int argc, char** argv) {
     AddReadOptions(*scanCommand, scan.read);
 
     scanCommand->add_flag("--strict", scan.strict,
-                          "Fail the files that are skipped otherwise (tables, codes without a known price scale, "
-                          "bars --period cannot be built from)");
+                          "Fail the files that are skipped otherwise (tables, codes without a known "
+                          "price scale, bars --period cannot be built from)");
     scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
         ->check(!CLI::ExistingFile);
     scanCommand

@@ -84,7 +84,9 @@ std::string JsonString(const std::string& text) {
 }
 
 void WriteJsonHeading(std::ostream& out, const std::string& file, const reader::Chart& chart) {
-    const auto orNull = [](const std::string& text) -> std::string { return text.empty() ? "null" : JsonString(text); };
+    const auto orNull = [](const std::string& text) -> std::string {
+        return text.empty() ? "null" : JsonString(text);
+    };
     out << "{\"file\": " << JsonString(file) << ", \"symbol\": " << JsonString(chart.symbol)
         << ", \"name\": " << orNull(chart.name)
         << ", \"period\": " << JsonString(reader::PeriodName(chart.period))

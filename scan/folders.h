@@ -14,7 +14,9 @@ namespace swingkit::scan {
 struct FileId {
     std::uint64_t device = 0;
     std::uint64_t index = 0;
-    bool operator==(const FileId& other) const { return device == other.device && index == other.index; }
+    bool operator==(const FileId& other) const {
+        return device == other.device && index == other.index;
+    }
     bool operator<(const FileId& other) const {
         return device != other.device ? device < other.device : index < other.index;
     }

@@ -67,7 +67,8 @@ struct ScanRow {
 // the scan's threads, at once, with the file and its chart, which has bars
 // and is the hook's to change (its row is made); false with `error` =
 // "PATH: ..." fails the file.
-using ChartHook = std::function<bool(const ChartFile& file, reader::Chart& chart, std::string& error)>;
+using ChartHook =
+    std::function<bool(const ChartFile& file, reader::Chart& chart, std::string& error)>;
 
 struct ScanOptions {
     unsigned jobs = 1;

@@ -313,7 +313,8 @@ TEST(Vertices, OfABuiltPeriodAreTheFormulasOnBarsBuiltIndependently) {
         }
         EXPECT_EQ(printed[0], printed[1]) << path;
         EXPECT_GT(std::count(printed[1].begin(), printed[1].end(), '\n'), 5) << path;
-        const std::string expected = std::string(SWINGKIT_DATA_DIR) + "/../tests/expected/cli/periods/" + c.expected;
+        const std::string expected =
+            std::string(SWINGKIT_DATA_DIR) + "/../tests/expected/cli/periods/" + c.expected;
         EXPECT_EQ(Contents(expected), printed[1]) << expected;
     }
 }

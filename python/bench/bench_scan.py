@@ -39,7 +39,8 @@ def main():
     parser.add_argument("--jobs", type=int, nargs="+", default=[1, os.cpu_count() or 1])
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--tool", type=Path, default=REPO / "dist" / "linux" / "swingkit")
-    parser.add_argument("--folder", type=Path, default=Path(tempfile.gettempdir()) / "swingkit-bench-scan")
+    parser.add_argument("--folder", type=Path,
+                        default=Path(tempfile.gettempdir()) / "swingkit-bench-scan")
     args = parser.parse_args()
 
     folder = args.folder / f"{args.files}x{args.bars}"

@@ -286,7 +286,8 @@ py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& pe
     std::vector<scan::ScanRow> rows;
     {
         py::gil_scoped_release release;
-        rows = scan::ScanFiles(scan::ListChartFiles(folder, notes), options, [](std::size_t) {}, notes);
+        const std::vector<scan::ChartFile> files = scan::ListChartFiles(folder, notes);
+        rows = scan::ScanFiles(files, options, [](std::size_t) {}, notes);
     }
     const std::vector<scan::Column>& columns = scan::TableColumns();
     std::size_t read = 0;
@@ -327,7 +328,8 @@ py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& pe
                     break;
                 case scan::Cell::Type::Count: counts[k].push_back(c.count); break;
                 case scan::Cell::Type::Price:
-                    prices[k].push_back(c.empty ? std::numeric_limits<float>::quiet_NaN() : c.price);
+                    prices[k].push_back(c.empty ? std::numeric_limits<float>::quiet_NaN()
+                                                : c.price);
                     break;
             }
         }

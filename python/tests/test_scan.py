@@ -33,7 +33,8 @@ def tool():
 
 def tool_scan(tool, folder, period):
     """The tool's CSV as rows of texts, and its stderr."""
-    command = [str(tool), "scan", str(folder), "--jobs", "3"] + (["--period", period] if period else [])
+    command = [str(tool), "scan", str(folder), "--jobs", "3"]
+    command += ["--period", period] if period else []
     done = subprocess.run(command, capture_output=True, text=True, timeout=120)
     assert done.returncode in (0, 1), done.stderr
     return list(csv.reader(io.StringIO(done.stdout))), done.stderr
@@ -42,7 +43,9 @@ def tool_scan(tool, folder, period):
 def as_csv_cells(table):
     """The frame's cells as the tool writes them."""
     def cell(value, column, period):
-        if value is None or value is pd.NA or value is pd.NaT or (isinstance(value, float) and np.isnan(value)):
+        if value is None or value is pd.NA or value is pd.NaT:
+            return ""
+        if isinstance(value, float) and np.isnan(value):
             return ""
         if column.endswith("_time"):
             return value.strftime("%Y-%m-%d %H:%M" if period in INTRADAY else "%Y-%m-%d")
@@ -68,7 +71,8 @@ def generated(tmp_path_factory):
     text = samples.export_text("sz000001", "day", samples.export_rows(chart), "tabs", "样本科技",
                                adjustment="前复权", extra_column=True)
     samples.write(folder / "export" / "forward" / "sz000001.txt", text.encode("gbk"))
-    samples.write(folder / "tables" / "earlier_scan.csv", b"file,symbol,period,bars\nx.day,x,day,1\n")
+    samples.write(folder / "tables" / "earlier_scan.csv",
+                  b"file,symbol,period,bars\nx.day,x,day,1\n")
     samples.write(folder / "tables" / "broken.csv",
                   b"date,open,high,low,close,volume\n2024-01-02,1,2,1,2,5\n2024-13-40,1,2,1,2,5\n")
     return folder
@@ -85,11 +89,12 @@ def test_scan_equals_the_tools_csv_on_a_generated_folder(tool, generated, period
     assert "tables/earlier_scan.csv" in table.attrs["skipped"]
     if period in (None, "week", "month"):
         forward = table[table.file == "export/forward/sz000001.txt"].iloc[0]
-        assert (forward["name"], forward["adjustment"], forward["period"]) == ("样本科技", "forward",
-                                                                                period or "day")
+        title = (forward["name"], forward["adjustment"], forward["period"])
+        assert title == ("样本科技", "forward", period or "day")
     if period == "60min":
         # Daily files cannot give 60-minute bars: skipped, named with the reason.
-        assert "cannot build 60min bars from day bars" in table.attrs["skipped"]["vipdoc/sh/lday/sh600000.day"]
+        daily = table.attrs["skipped"]["vipdoc/sh/lday/sh600000.day"]
+        assert "cannot build 60min bars from day bars" in daily
 
 
 def test_scan_equals_the_tools_csv_on_the_shipped_samples(tool):
@@ -102,7 +107,9 @@ def test_scan_equals_the_tools_csv_on_the_shipped_samples(tool):
 
 
 def test_scan_gives_the_same_rows_on_one_thread_and_on_many(generated):
-    pd.testing.assert_frame_equal(swingkit.scan(generated, jobs=1), swingkit.scan(generated, jobs=8))
+    one, many = swingkit.scan(generated, jobs=1), swingkit.scan(generated, jobs=8)
+    pd.testing.assert_frame_equal(one, many)
+    assert one.attrs == many.attrs
 
 
 @pytest.mark.parametrize("arguments, message", [
