@@ -3,7 +3,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the 32-bit and 64-bit
 # DLLs under Wine; then fuzzes each fuzz target for a few seconds (fuzz) and
 # calls the module from 16 threads under ThreadSanitizer (tsan); then the
-# Python package and the release packages. Each build
+# Python package and the release packages, checked and then installed and
+# used as a user would. Each build
 # checks its outputs against committed digests, so the order does not matter.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -18,4 +19,6 @@ echo "== python: install the package in build/python/venv, test it against dist/
 python/test.sh
 echo "== packages: written twice from the linux, x86 and x64 builds, the same bytes, the contents checked"
 /usr/bin/python3 tools/packages.py check build/packages
+echo "== install: the packages unpacked under a Chinese folder name, the zip under a fresh Wine prefix at code page 936, used"
+/usr/bin/python3 tools/check_release_install.py build/packages/first/dist build/install-check
 echo "== all builds passed"

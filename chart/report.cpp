@@ -1,8 +1,7 @@
 #include "chart/report.h"
 
-#include <filesystem>
-
 #include "chart/text.h"
+#include "reader/utf8.h"
 
 namespace swingkit::chart {
 namespace {
@@ -121,8 +120,8 @@ std::string PathUrl(std::string_view path) {
 }
 
 std::string ReportPagePath(const std::string& reportPath, const std::string& relative) {
-    namespace fs = std::filesystem;
-    return fs::path(reportPath).stem().string() + "_files/" + relative + ".html";
+    return reader::Utf8FromPath(reader::PathFromUtf8(reportPath).stem()) + "_files/" + relative +
+           ".html";
 }
 
 void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& heading,

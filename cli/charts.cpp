@@ -8,12 +8,13 @@
 #include "chart/page.h"
 #include "cli/files.h"
 #include "cli/names.h"
+#include "reader/utf8.h"
 
 namespace swingkit::cli {
 namespace fs = std::filesystem;
 
 bool PictureFormatOf(const std::string& path, PictureFormat& format) {
-    std::string extension = fs::path(path).extension().string();
+    std::string extension = reader::Utf8FromPath(reader::PathFromUtf8(path).extension());
     for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == ".svg") {
         format = PictureFormat::Svg;
@@ -48,12 +49,12 @@ bool DrawChart(const std::string& name, const reader::Chart& chart, const chart:
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
-    const fs::path parent = fs::path(path).parent_path();
+    const fs::path parent = reader::PathFromUtf8(path).parent_path();
     std::error_code ec;
     if (!parent.empty() && !fs::is_directory(parent, ec)) {
         fs::create_directories(parent, ec);
         if (ec) {
-            error = parent.string() + ": cannot make the folder: " + ec.message();
+            error = reader::Utf8FromPath(parent) + ": cannot make the folder: " + ec.message();
             return false;
         }
     }
@@ -61,14 +62,14 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 }
 
 std::string ScanChartPath(const std::string& folder, const std::string& relative) {
-    return (fs::path(folder) / fs::path(relative + ".svg")).string();
+    const fs::path path = reader::PathFromUtf8(folder) / reader::PathFromUtf8(relative + ".svg");
+    return reader::Utf8FromPath(path);
 }
 
 scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
                              const chart::PictureOptions& options) {
-    return [chartsFolder, reportPath, options](const scan::ChartFile& file, reader::Chart& chart,
-                                               std::string& error) {
-        chart.symbol = ValidUtf8(chart.symbol);
+    return [chartsFolder, reportPath, options](const scan::ChartFile& file,
+                                               const reader::Chart& chart, std::string& error) {
         std::string text;
         if (!chartsFolder.empty() &&
             !(DrawChart(file.path, chart, options, PictureFormat::Svg, text, error) &&
@@ -83,8 +84,8 @@ scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string&
 }
 
 std::string ScanPagePath(const std::string& report, const std::string& relative) {
-    const fs::path page(chart::ReportPagePath(report, relative));
-    return (fs::path(report).parent_path() / page).string();
+    const fs::path page = reader::PathFromUtf8(chart::ReportPagePath(report, relative));
+    return reader::Utf8FromPath(reader::PathFromUtf8(report).parent_path() / page);
 }
 
 namespace {
@@ -107,8 +108,8 @@ std::vector<chart::ReportRow> ReportRows(const std::vector<scan::ScanRow>& rows,
     for (const scan::ScanRow& r : rows) {
         if (r.outcome != scan::Outcome::Read) continue;
         chart::ReportRow row;
-        row.file = ValidUtf8(r.file);
-        row.symbol = ValidUtf8(r.symbol);
+        row.file = reader::ValidUtf8(r.file);
+        row.symbol = r.symbol;
         row.name = r.name;
         row.period = r.period;
         row.bars = r.bars;

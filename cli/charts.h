@@ -39,8 +39,7 @@ std::string ScanPagePath(const std::string& report, const std::string& relative)
 
 // The scan's hook that draws each chart it reads: its SVG into
 // `chartsFolder` (at ScanChartPath) and its page beside the report at
-// `reportPath` (at ScanPagePath), each when its folder or path is not empty,
-// the chart's symbol made valid UTF-8 first.
+// `reportPath` (at ScanPagePath), each when its folder or path is not empty.
 scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
                              const chart::PictureOptions& options);
 

@@ -24,6 +24,9 @@
 #include <unistd.h>
 #endif
 
+#include "cli/console.h"
+#include "reader/utf8.h"
+
 namespace swingkit::cli {
 namespace fs = std::filesystem;
 namespace {
@@ -32,14 +35,8 @@ namespace {
 using PathChar = wchar_t;
 using NativePath = std::wstring;
 
-// Paths reach the tool in the ANSI code page, as the C library's fopen takes them.
-std::wstring Widen(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
+// Paths are UTF-8 in the tool (reader/utf8.h), wide at the system.
+std::wstring Widen(const std::string& text) { return reader::Utf16FromUtf8(text); }
 
 NativePath Native(const std::string& path) { return Widen(OpenablePath(path)); }
 #else
@@ -102,8 +99,7 @@ const char* TestHold() { return std::getenv("SWINGKIT_TEST_HOLD_OUTPUT"); }
 
 void HoldForTest(const std::string& path) {
     if (TestHold() == nullptr) return;
-    std::fprintf(stderr, "swingkit: holding the output for %s\n", path.c_str());
-    std::fflush(stderr);
+    PrintError("swingkit: holding the output for " + path + "\n");
     for (int i = 0; i < 600; ++i) {
 #if defined(_WIN32)
         Sleep(100);
@@ -210,6 +206,10 @@ bool WriteReplacing(const std::string& target, std::string_view text, std::strin
 }
 
 bool WriteStdout(std::string_view text, std::string& error) {
+    if (StdoutIsConsole()) {
+        PrintOut(text);  // wide, so that the console shows it whatever its code page
+        return true;
+    }
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
@@ -379,9 +379,9 @@ bool WriteOutput(const std::string& path, std::string_view text, std::string& er
     // A symlink stays and its file is replaced.
     std::error_code ec;
     std::string target = path;
-    if (fs::is_symlink(fs::path(path), ec)) {
-        const fs::path resolved = fs::weakly_canonical(fs::path(path), ec);
-        if (!ec) target = resolved.string();
+    if (fs::is_symlink(reader::PathFromUtf8(path), ec)) {
+        const fs::path resolved = fs::weakly_canonical(reader::PathFromUtf8(path), ec);
+        if (!ec) target = reader::Utf8FromPath(resolved);
     }
     if (IsOtherThanFile(target)) return WriteDirectly(target, text, error);
     if (!WriteReplacing(target, text, error)) {

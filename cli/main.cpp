@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <new>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "chart/theme.h"
 
 #include "cli/charts.h"
+#include "cli/console.h"
 #include "cli/events.h"
 #include "cli/files.h"
 #include "cli/names.h"
@@ -28,19 +30,21 @@
 #include "reader/chart_reader.h"
 #include "reader/periods.h"
 #include "reader/price_scale.h"
+#include "reader/utf8.h"
 
 namespace {
 
 using namespace swingkit;
 using namespace swingkit::cli;
+namespace fs = std::filesystem;
 
-void Error(const std::string& message) { std::fprintf(stderr, "swingkit: %s\n", message.c_str()); }
+void Error(const std::string& message) { PrintError("swingkit: " + message + "\n"); }
 
 void Warn(const std::string& message) {
-    std::fprintf(stderr, "swingkit: warning: %s\n", message.c_str());
+    PrintError("swingkit: warning: " + message + "\n");
 }
 
-void Note(const std::string& message) { std::fprintf(stderr, "swingkit: note: %s\n", message.c_str()); }
+void Note(const std::string& message) { PrintError("swingkit: note: " + message + "\n"); }
 
 // Writes a command's output whole (WriteOutput); false after naming the
 // fault and its reason on stderr.
@@ -185,7 +189,7 @@ bool ReadChart(const std::string& file, const reader::ReadOptions& options, read
         const bool read = reader::ReadChartFile(file, options, chart, warnings, error);
         for (const std::string& w : warnings) Warn(w);
         if (!read) Error(error);
-        chart.symbol = ValidUtf8(chart.symbol);
+        chart.symbol = reader::ValidUtf8(chart.symbol);
         return read;
     } catch (const std::bad_alloc&) {
         Error("not enough memory for " + file);
@@ -201,7 +205,7 @@ int RunVertices(const VerticesArgs& args) {
     FindVertices(chart, rows);
     std::ostringstream text;
     if (args.format == VertexFormat::Json) {
-        WriteVerticesJson(text, ValidUtf8(args.file), chart, rows, args.level);
+        WriteVerticesJson(text, reader::ValidUtf8(args.file), chart, rows, args.level);
     } else {
         WriteVerticesCsv(text, chart, rows, args.level);
     }
@@ -215,7 +219,7 @@ int RunEvents(const VerticesArgs& args) {
     const std::vector<VertexEvent> events = FindEvents(chart, args.level);
     std::ostringstream text;
     if (args.format == VertexFormat::Json) {
-        WriteEventsJson(text, ValidUtf8(args.file), chart, events);
+        WriteEventsJson(text, reader::ValidUtf8(args.file), chart, events);
     } else {
         WriteEventsCsv(text, chart, events);
     }
@@ -343,7 +347,7 @@ int RunScan(const ScanArgs& args) {
     bool written = Write(args.output, table.str());
     if (!args.report.empty()) {
         chart::ReportHeading heading;
-        heading.folder = ValidUtf8(args.folder);
+        heading.folder = reader::ValidUtf8(args.folder);
         heading.files = rows.size();
         heading.skipped = skipped;
         heading.failed = failed;
@@ -357,18 +361,19 @@ int RunScan(const ScanArgs& args) {
             written = false;
         }
     }
-    std::fprintf(stderr, "swingkit: scanned %zu chart files under %s: %zu read, %zu skipped, %zu failed\n",
-                 rows.size(), args.folder.c_str(), rows.size() - skipped - failed, skipped, failed);
+    PrintError("swingkit: scanned " + std::to_string(rows.size()) + " chart files under " +
+               args.folder + ": " + std::to_string(rows.size() - skipped - failed) + " read, " +
+               std::to_string(skipped) + " skipped, " + std::to_string(failed) + " failed\n");
     return written && failed == 0 ? 0 : 1;
 }
 
 // A name that starts with - and is no option of the command is most likely a
 // file: says how to give it, where the parser would only say that FILE is
 // missing. Returns false when there is no such argument.
-bool ExplainDashedName(const CLI::App& app, int argc, char** argv) {
+bool ExplainDashedName(const CLI::App& app, const std::vector<std::string>& arguments) {
     const CLI::App* command = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
         if (command == nullptr) {
             try {
                 command = app.get_subcommand(word);
@@ -390,8 +395,65 @@ bool ExplainDashedName(const CLI::App& app, int argc, char** argv) {
     return false;
 }
 
-int Run(int argc, char** argv) {
-    CLI::App app{"Strokes and segments of chart files, with the bits of the terminal's formulas."};
+// CLI11's own path checks take the name in the ANSI code page on Windows:
+// these take it as UTF-8, like every path of the tool.
+CLI::Validator ExistingFolder() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            std::error_code ec;
+            const fs::path path = reader::PathFromUtf8(OpenablePath(value));
+            if (fs::is_directory(path, ec)) return "";
+            return (fs::exists(path, ec) ? "not a folder: " : "no such folder: ") + value;
+        },
+        "DIR");
+}
+
+CLI::Validator NotAFile() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            std::error_code ec;
+            const fs::path path = reader::PathFromUtf8(OpenablePath(value));
+            const bool file = fs::exists(path, ec) && !fs::is_directory(path, ec);
+            return file ? "a file, not a folder: " + value : "";
+        },
+        "DIR");
+}
+
+CLI::Validator NotAFolder() {
+    return CLI::Validator(
+        [](std::string& value) -> std::string {
+            std::error_code ec;
+            const bool folder = fs::is_directory(reader::PathFromUtf8(OpenablePath(value)), ec);
+            return folder ? "a folder, not a file: " + value : "";
+        },
+        "FILE");
+}
+
+// What a double-click shows: the tool runs from a command prompt.
+const char kDoubleClickHelp[] =
+    "swingkit 是命令行工具：请在命令提示符（cmd）或 PowerShell 中运行它，双击无法使用。\n"
+    "它读取行情软件的数据文件（vipdoc 文件夹下的 .day、.lc1、.lc5 以及 CSV），\n"
+    "用与 swingkit.dll 相同的公式代码算出笔和线段的顶点，并可画出图表。\n"
+    "\n"
+    "打开方法：在本文件夹窗口的地址栏输入 cmd 后回车，再输入命令，例如：\n"
+    "  swingkit vertices D:\\行情\\vipdoc\\sh\\lday\\sh600000.day\n"
+    "  swingkit scan D:\\行情\\vipdoc -o 扫描.csv\n"
+    "  swingkit chart D:\\行情\\vipdoc\\sh\\lday\\sh600000.day -o 图表.html\n"
+    "每个命令的说明：swingkit 命令 --help。安装公式插件请看 README-zh.txt。\n"
+    "\n"
+    "swingkit is a command-line tool: run it from a command prompt (cmd) or PowerShell;\n"
+    "a double-click cannot use it. It reads the terminal's chart files (.day, .lc1, .lc5\n"
+    "under the vipdoc folder, and CSV), computes their stroke and segment vertices with\n"
+    "the formula code of swingkit.dll, and draws charts.\n"
+    "\n"
+    "To open a command prompt here, type cmd in this folder's address bar and press\n"
+    "Enter; then type a command as in the examples above. Each command's options:\n"
+    "swingkit COMMAND --help. To install the formula module, read README-en.txt.\n"
+    "\n";
+
+int Run(const std::vector<std::string>& arguments) {
+    CLI::App app{"Strokes and segments of chart files, with the bits of the terminal's formulas.",
+                 "swingkit"};
     app.require_subcommand(1);
     // Options start with - on every platform, so a path such as /data/vipdoc
     // is never taken for a Windows-style /option.
@@ -415,7 +477,7 @@ int Run(int argc, char** argv) {
         "scan", "Read every chart file under a folder and write one summary row per file.");
     scanCommand->add_option("DIR", scan.folder, "A data folder, such as the terminal's vipdoc")
         ->required()
-        ->check(CLI::ExistingDirectory);
+        ->check(ExistingFolder());
     scanCommand->add_option("-o,--output", scan.output, "Output CSV file; - or none for stdout");
     scanCommand->add_option("--jobs", scan.jobs, "Files read at once (default: all cores)")
         ->check(CLI::Range(1u, kMaxJobs));
@@ -425,12 +487,12 @@ int Run(int argc, char** argv) {
                           "Fail the files that are skipped otherwise (tables, codes without a known "
                           "price scale, bars --period cannot be built from)");
     scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
-        ->check(!CLI::ExistingFile);
+        ->check(NotAFile());
     scanCommand
         ->add_option("--report", scan.report,
                      "Also write a page of the scan's rows here, sorted and filtered in the "
                      "browser, each chart's page beside it in OUT_files/")
-        ->check(PageName() & !CLI::ExistingDirectory);
+        ->check(PageName() & NotAFolder());
     scanCommand->add_option("--last", scan.last, "The pictures and pages open on the last N bars")
         ->check(CLI::Range(1, INT32_MAX))
         ->capture_default_str();
@@ -466,12 +528,24 @@ int Run(int argc, char** argv) {
         ->capture_default_str();
     AddReadOptions(*chartCommand, chartArgs.read);
 
+    if (arguments.size() == 1 && InOwnConsole()) {
+        PrintOut(kDoubleClickHelp + app.help() +
+                 "\n按任意键关闭窗口。Press any key to close this window.\n");
+        WaitForKey();
+        return 0;
+    }
+    std::vector<const char*> argv;
+    for (const std::string& a : arguments) argv.push_back(a.c_str());
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::ParseError& e) {
         // --help and --version end here too, with status 0; bad arguments with 2.
-        if (e.get_exit_code() != 0 && ExplainDashedName(app, argc, argv)) return kBadArguments;
-        return app.exit(e) == 0 ? 0 : kBadArguments;
+        if (e.get_exit_code() != 0 && ExplainDashedName(app, arguments)) return kBadArguments;
+        std::ostringstream out, err;
+        const int status = app.exit(e, out, err);
+        PrintOut(out.str());
+        PrintError(err.str());
+        return status == 0 ? 0 : kBadArguments;
     }
     if (*verticesCommand) return RunVertices(vertices);
     if (*eventsCommand) return RunEvents(events);
@@ -480,13 +554,12 @@ int Run(int argc, char** argv) {
     return kBadArguments;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Nothing is thrown out of the entry point: a failure ends the run with its
+// reason.
+int Main(const std::vector<std::string>& arguments) {
     RemoveTemporaryFilesOnSignal();
-    // Nothing is thrown out of main: a failure ends the run with its reason.
     try {
-        return Run(argc, argv);
+        return Run(arguments);
     } catch (const std::bad_alloc&) {
         Error("not enough memory");
     } catch (const std::exception& e) {
@@ -496,3 +569,17 @@ int main(int argc, char** argv) {
     }
     return 1;
 }
+
+}  // namespace
+
+// The arguments as UTF-8: on Windows from the wide command line, which holds
+// any name, where main's would be in the ANSI code page.
+#if defined(_WIN32)
+int wmain(int argc, wchar_t** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) arguments.push_back(reader::Utf8FromUtf16(argv[i]));
+    return Main(arguments);
+}
+#else
+int main(int argc, char** argv) { return Main(std::vector<std::string>(argv, argv + argc)); }
+#endif

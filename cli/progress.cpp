@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "cli/console.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -24,8 +26,7 @@ ProgressBar::ProgressBar(std::string what, std::size_t total)
 
 ProgressBar::~ProgressBar() {
     if (shown_ && lastWidth_ >= 0) {
-        std::fprintf(stderr, "\r%*s\r", lastWidth_, "");
-        std::fflush(stderr);
+        PrintError("\r" + std::string(static_cast<std::size_t>(lastWidth_), ' ') + "\r");
     }
 }
 
@@ -36,8 +37,10 @@ void ProgressBar::Update(std::size_t done) {
     char bar[kBarWidth + 1];
     for (int k = 0; k < kBarWidth; ++k) bar[k] = k < filled ? '#' : '.';
     bar[kBarWidth] = '\0';
-    lastWidth_ = std::fprintf(stderr, "\r%s [%s] %zu/%zu", what_.c_str(), bar, done, total_);
-    std::fflush(stderr);
+    const std::string line =
+        what_ + " [" + bar + "] " + std::to_string(done) + "/" + std::to_string(total_);
+    PrintError("\r" + line);
+    lastWidth_ = static_cast<int>(line.size());
 }
 
 }  // namespace swingkit::cli

@@ -22,6 +22,8 @@
 #include <unistd.h>
 #endif
 
+#include "reader/utf8.h"
+
 namespace swingkit::reader::detail {
 namespace {
 
@@ -48,14 +50,16 @@ InputFile::~InputFile() {
 
 bool InputFile::Open(const std::string& path, std::string& error) {
     path_ = path;
+    // The wide name: fopen would take the name in the ANSI code page.
+    const std::filesystem::path name = PathFromUtf8(path);
     // Opening a folder fails here with an unhelpful reason, so folders are
     // told apart first.
     std::error_code ec;
-    if (std::filesystem::is_directory(std::filesystem::path(path), ec)) {
+    if (std::filesystem::is_directory(name, ec)) {
         error = path + ": is a folder, not a chart file";
         return false;
     }
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = _wfopen(name.c_str(), L"rb");
     if (file_ == nullptr) {
         error = path + ": cannot open the file: " + Reason(errno);
         return false;

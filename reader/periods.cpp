@@ -67,6 +67,7 @@ struct WeekKeys {
     int32_t month = -1;  // YYYYMM of `first`
     int32_t first = 0;   // a date of that month
     int64_t firstDay = 0;
+    const int64_t firstWeek = WeekNumber(DayNumber(kFirstDate));
 
     int64_t Of(int32_t date) {
         if (date / 100 != month) {
@@ -74,7 +75,9 @@ struct WeekKeys {
             first = date;
             firstDay = DayNumber(date);
         }
-        return WeekNumber(firstDay + (date - first));
+        // Weeks before 1970 have negative numbers, and a negative key means a
+        // refused bar: count from the week of the first date a chart may hold.
+        return WeekNumber(firstDay + (date - first)) - firstWeek;
     }
 };
 

@@ -16,6 +16,8 @@
 #include <iconv.h>
 #endif
 
+#include "reader/utf8.h"
+
 namespace swingkit::reader::detail {
 namespace {
 
@@ -111,25 +113,9 @@ std::size_t FirstNonUtf8(std::string_view text) {
             ++i;
             continue;
         }
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;   // no overlong forms
-            if (c == 0xED) high = 0x9F;  // no surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-        } else {
-            return i;
-        }
-        if (i + length > n || p[i + 1] < low || p[i + 1] > high) return i;
-        for (std::size_t k = 2; k < length; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return i;
-        }
+        bool whole = false;
+        const std::size_t length = Utf8Sequence(text, i, whole);
+        if (!whole) return i;
         i += length;
     }
     return n;

@@ -15,28 +15,26 @@
 #include <sys/stat.h>
 #endif
 
+#include "reader/utf8.h"
+
 namespace swingkit::scan {
 namespace fs = std::filesystem;
 namespace {
 
 #if defined(_WIN32)
-// Paths reach the tool in the ANSI code page, as the C library's fopen takes them.
-std::wstring Widen(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    const int n =
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
-}
+// Paths are UTF-8 in the tool (reader/utf8.h), wide at the system.
+std::wstring Widen(const std::string& text) { return reader::Utf16FromUtf8(text); }
 
+// The system's message, in UTF-8 like every message (the ANSI form would be
+// in the code page: GBK on a Chinese Windows).
 std::string SystemMessage(DWORD code) {
-    char* text = nullptr;
-    const DWORD n = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message =
-        n > 0 && text != nullptr ? std::string(text, n) : "error " + std::to_string(code);
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string message = n > 0 && text != nullptr
+                              ? reader::Utf8FromUtf16(std::wstring_view(text, n))
+                              : "error " + std::to_string(code);
     if (text != nullptr) LocalFree(text);
     while (!message.empty() &&
            (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
@@ -60,9 +58,8 @@ std::string LastSystemError() {
 
 bool IdOf(const std::string& path, FileId& id) {
 #if defined(_WIN32)
-    const HANDLE file =
-        CreateFileW(Native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = CreateFileW(Native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;
     const bool known = GetFileInformationByHandle(file, &info) != 0;
@@ -93,8 +90,8 @@ bool ListFolder(const std::string& path, std::vector<std::string>& names, std::s
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW found;
-    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
-                                         FindExSearchNameMatch, nullptr, 0);
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                         nullptr, 0);
     if (find == INVALID_HANDLE_VALUE) {
         reason = LastSystemError();
         return false;
@@ -103,12 +100,7 @@ bool ListFolder(const std::string& path, std::vector<std::string>& names, std::s
     do {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        const int n = WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()),
-                                          nullptr, 0, nullptr, nullptr);
-        std::string narrow(static_cast<std::size_t>(n), '\0');
-        WideCharToMultiByte(CP_ACP, 0, name.data(), static_cast<int>(name.size()), narrow.data(), n,
-                            nullptr, nullptr);
-        names.push_back(std::move(narrow));
+        names.push_back(reader::Utf8FromUtf16(name));
     } while (FindNextFileW(find, &found));
     if (GetLastError() != ERROR_NO_MORE_FILES) {
         reason = LastSystemError();
@@ -118,9 +110,9 @@ bool ListFolder(const std::string& path, std::vector<std::string>& names, std::s
     return complete;
 #else
     std::error_code ec;
-    fs::directory_iterator it(fs::path(path), ec);
+    fs::directory_iterator it(reader::PathFromUtf8(path), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        names.push_back(it->path().filename().string());
+        names.push_back(reader::Utf8FromPath(it->path().filename()));
     }
     if (ec) reason = ec.message();
     return !ec;
@@ -135,14 +127,9 @@ std::string OpenablePath(const std::string& path) {
     // and relative paths are resolved first.
     // (GetFullPathNameA stops at MAX_PATH itself.)
     std::wstring wide(32768, L'\0');
-    const DWORD n = GetFullPathNameW(Widen(path).c_str(), static_cast<DWORD>(wide.size()),
-                                     wide.data(), nullptr);
+    const DWORD n = GetFullPathNameW(Widen(path).c_str(), static_cast<DWORD>(wide.size()), wide.data(), nullptr);
     if (n == 0 || n >= wide.size()) return path;
-    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), nullptr, 0,
-                                          nullptr, nullptr);
-    std::string full(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(n), full.data(), bytes, nullptr,
-                        nullptr);
+    std::string full = reader::Utf8FromUtf16(std::wstring_view(wide.data(), n));
     std::replace(full.begin(), full.end(), '/', '\\');
     if (full.rfind("\\\\", 0) == 0) return "\\\\?\\UNC\\" + full.substr(2);
     return "\\\\?\\" + full;

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "reader/utf8.h"
 #include "scan/folders.h"
 
 namespace swingkit::scan {
@@ -46,12 +47,13 @@ public:
 
 private:
     void Entry(const std::string& name, const std::string& folder, const std::string& folderRelative) {
-        const std::string path = (fs::path(folder) / fs::path(name)).string();
+        const std::string path =
+            reader::Utf8FromPath(reader::PathFromUtf8(folder) / reader::PathFromUtf8(name));
         const std::string relative = folderRelative.empty() ? name : folderRelative + "/" + name;
         const bool chartName = reader::IsChartFileName(name);
         // By a path the system can open at any length (the entry's own
         // path is too long for Windows past MAX_PATH).
-        const fs::path openable(OpenablePath(path));
+        const fs::path openable = reader::PathFromUtf8(OpenablePath(path));
         std::error_code linkError, error;
         const bool link = fs::is_symlink(fs::symlink_status(openable, linkError));
         const fs::file_status status = fs::status(openable, error);
@@ -60,7 +62,7 @@ private:
             const fs::path target = fs::read_symlink(openable, targetError);
             const std::string what =
                 "a link that leads nowhere" +
-                (targetError ? std::string() : " (to " + target.string() + ")") +
+                (targetError ? std::string() : " (to " + reader::Utf8FromPath(target) + ")") +
                 (error && error != std::errc::no_such_file_or_directory ? ": " + error.message() : "");
             // A dangling link with a chart's name is a chart that cannot be
             // read; any other may have been a folder or nothing of ours.
@@ -179,6 +181,7 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
         std::vector<std::string> warnings;
         reader::ReadError error;
         if (reader::ReadChartFile(file.path, options.read, chart, warnings, error)) {
+            chart.symbol = reader::ValidUtf8(chart.symbol);
             row = SummariseChart(file.relative, chart);
             if (options.eachChart && !chart.high.empty() &&
                 !options.eachChart(file, chart, row.message)) {

@@ -64,11 +64,10 @@ struct ScanRow {
 };
 
 // What a caller does with each chart read (the tool's pictures): called on
-// the scan's threads, at once, with the file and its chart, which has bars
-// and is the hook's to change (its row is made); false with `error` =
-// "PATH: ..." fails the file.
+// the scan's threads, at once, with the file and its chart, which has bars;
+// false with `error` = "PATH: ..." fails the file.
 using ChartHook =
-    std::function<bool(const ChartFile& file, reader::Chart& chart, std::string& error)>;
+    std::function<bool(const ChartFile& file, const reader::Chart& chart, std::string& error)>;
 
 struct ScanOptions {
     unsigned jobs = 1;
@@ -88,8 +87,8 @@ std::vector<ChartFile> ListChartFiles(const std::string& folder, std::vector<std
 // system refuses one, with a note in `notes`); `progress` is called from the
 // calling thread with the number of files done, whenever one more is done
 // and at most about ten times a second, and once at the end. A file that
-// runs out of memory fails with "not enough memory for PATH". Files and
-// symbols are the file system's bytes, not made valid UTF-8.
+// runs out of memory fails with "not enough memory for PATH". Files are the
+// file system's bytes; symbols are made valid UTF-8 (reader::ValidUtf8).
 std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOptions& options,
                                const std::function<void(std::size_t done)>& progress,
                                std::vector<std::string>& notes);

@@ -319,26 +319,6 @@ TEST(Vertices, OfABuiltPeriodAreTheFormulasOnBarsBuiltIndependently) {
     }
 }
 
-TEST(Names, InvalidUtf8BecomesReplacementCharacters) {
-    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
-    const struct {
-        const char* what;
-        std::string text, valid;
-    } cases[] = {
-        {"ASCII", "sh600000", "sh600000"},
-        {"two, three and four bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
-        {"bytes that never start a character", "a\xFF\xFEz", "a" + r + r + "z"},
-        {"a stray continuation byte", "\x80x", r + "x"},
-        {"GBK bytes", "\xD6\xD0\xCE\xC4.csv", r + r + r + r + ".csv"},
-        {"an encoded surrogate", "\xED\xA0\x80", r + r + r},
-        {"an overlong slash", "\xC0\xAF", r + r},
-        {"past U+10FFFF", "\xF4\x90\x80\x80", r + r + r + r},
-        {"cut short at the end", "ab\xE4\xB8", "ab" + r},
-        {"cut short before ASCII", "\xF0\x9F\x98z", r + "z"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(cli::ValidUtf8(c.text), c.valid) << c.what;
-}
-
 TEST(Names, CsvCellsNeverStartAFormula) {
     const struct {
         std::string name, cell;

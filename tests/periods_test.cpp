@@ -68,6 +68,12 @@ TEST(Periods, HandWorkedBars) {
           {{20241009, -1}, 9, 9.5f, 8.5f, 9.25f, 500}},
          {{{20240927, -1}, 10, 12, 9, 11, 300}, {{20240930, -1}, 11, 13, 10.5f, 12, 300},
           {{20241009, -1}, 12, 12.5f, 8, 9.25f, 900}}},
+        // Weeks before 1970 count like any other: Wednesday 1850-01-02 and Friday
+        // 1850-01-04 share a week, Monday 1850-01-07 opens the next.
+        {"weeks before 1970", Period::Day, Period::Week,
+         {{{18500102, -1}, 10, 11, 9, 10.5f, 100}, {{18500104, -1}, 10.5f, 12, 10, 11, 200},
+          {{18500107, -1}, 11, 13, 10.5f, 12, 300}},
+         {{{18500104, -1}, 10, 12, 9, 11, 300}, {{18500107, -1}, 11, 13, 10.5f, 12, 300}}},
         // August 2024 ends on a Saturday: the month's bar has Friday's date.
         {"month end on a weekend", Period::Day, Period::Month,
          {{{20240829, -1}, 10, 11, 9, 10, 1}, {{20240830, -1}, 10, 10.5f, 9.5f, 10.25f, 2},

@@ -12,6 +12,7 @@ packages=(
     python3-numpy python3-pandas python3-pytest
     clang-14 libclang-rt-14-dev libfuzzer-14-dev llvm-14 clang-format-14
     chromium fonts-dejavu-core python3-pil python3-matplotlib python3-mypy
+    locales
 )
 
 installed() {
