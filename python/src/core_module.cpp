@@ -2,7 +2,8 @@
 // float32 arrays are taken as they are; anything else goes through the
 // package's conversion (swingkit._series and swingkit._bars), which checks it
 // and raises ValueError naming the argument. The results are allocated with
-// the GIL held, and every formula runs with the GIL released.
+// the GIL held, and every formula, a chart file's reading and a folder's scan
+// run with the GIL released.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
