@@ -18,7 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "cli/scan.h"
+#include "cli/scan_csv.h"
+#include "scan/scan.h"
 #include "day_file.h"
 #include "reader/chart_reader.h"
 
@@ -34,7 +35,7 @@ std::size_t FromEnvironment(const char* name, std::size_t fallback) {
 
 struct Folder {
     fs::path root;
-    std::vector<cli::ChartFile> files;
+    std::vector<scan::ChartFile> files;
     std::size_t bars = 0;
 };
 
@@ -55,7 +56,7 @@ const Folder& GeneratedFolder() {
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         }
         std::vector<std::string> notes;
-        f.files = cli::ListChartFiles(f.root.string(), notes);
+        f.files = scan::ListChartFiles(f.root.string(), notes);
         return f;
     }();
     return folder;
@@ -82,7 +83,7 @@ void BM_ReadFiles(benchmark::State& state) {
     std::vector<std::string> warnings;
     std::string error;
     for (auto _ : state) {
-        for (const cli::ChartFile& file : folder.files) {
+        for (const scan::ChartFile& file : folder.files) {
             Require(reader::ReadChartFile(file.path, {}, chart, warnings, error), error);
             benchmark::DoNotOptimize(chart.high.data());
         }
@@ -92,17 +93,20 @@ void BM_ReadFiles(benchmark::State& state) {
 
 void BM_Scan(benchmark::State& state) {
     const Folder& folder = GeneratedFolder();
-    cli::ScanOptions options;
+    scan::ScanOptions options;
     options.jobs = state.range(0) > 0 ? static_cast<unsigned>(state.range(0))
                                       : std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::string> notes;
-    const std::vector<cli::ScanRow> first = cli::ScanFiles(folder.files, options, [](std::size_t) {}, notes);
-    for (const cli::ScanRow& row : first) {
-        Require(row.outcome == cli::Outcome::Read && row.bars == static_cast<int32_t>(folder.bars) && row.lastStroke && row.lastSegment,
+    const std::vector<scan::ScanRow> first =
+        scan::ScanFiles(folder.files, options, [](std::size_t) {}, notes);
+    for (const scan::ScanRow& row : first) {
+        Require(row.outcome == scan::Outcome::Read &&
+                    row.bars == static_cast<int32_t>(folder.bars) && row.lastStroke &&
+                    row.lastSegment,
                 row.file + " scanned with strokes and segments");
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(cli::ScanFiles(folder.files, options, [](std::size_t) {}, notes));
+        benchmark::DoNotOptimize(scan::ScanFiles(folder.files, options, [](std::size_t) {}, notes));
     }
     Report(state, folder);
     state.counters["jobs"] = options.jobs;

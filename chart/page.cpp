@@ -238,8 +238,9 @@ void LevelJson(const reader::Chart& chart, const ChartLines& lines, const Pictur
 void DataJson(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
               const Frame& f, const PageViews& views, std::string& out) {
     out += "{\"symbol\":";
-    AppendJsonString(out, chart.symbol);
-    StringField(out, "period", reader::PeriodName(chart.period));
+    AppendJsonString(out, TitleSymbol(chart));
+    Key(out, "period");
+    AppendJsonString(out, TitlePeriod(chart));
     Key(out, "decimals");
     AppendInt(out, PriceDecimals(chart, options));
     Key(out, "kinds");

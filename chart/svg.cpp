@@ -341,15 +341,32 @@ std::string FitTitle(const reader::Chart& chart, Window window, double room, con
         if (fits(title)) return title;
     }
     // The symbol alone, cut by characters to fit with an ellipsis.
-    std::string symbol = chart.symbol;
+    std::string symbol = TitleSymbol(chart);
     while (!symbol.empty() && !fits(symbol + "\u2026")) {
         do symbol.pop_back(); while (!symbol.empty() && (static_cast<unsigned char>(symbol.back()) & 0xC0) == 0x80);
     }
     return symbol + "\u2026";
 }
 
+std::string TitleSymbol(const reader::Chart& chart) {
+    return chart.name.empty() ? chart.symbol : chart.symbol + " " + chart.name;
+}
+
+std::string TitlePeriod(const reader::Chart& chart) {
+    std::string period = reader::PeriodName(chart.period);
+    switch (chart.adjustment) {
+        case reader::Adjustment::Unstated: break;
+        case reader::Adjustment::None: period += ", unadjusted"; break;
+        case reader::Adjustment::Forward:
+        case reader::Adjustment::Backward:
+            period += std::string(", ") + reader::AdjustmentName(chart.adjustment) + "-adjusted";
+            break;
+    }
+    return period;
+}
+
 std::vector<std::string> TitleParts(const reader::Chart& chart, Window window) {
-    std::vector<std::string> parts = {chart.symbol, reader::PeriodName(chart.period)};
+    std::vector<std::string> parts = {TitleSymbol(chart), TitlePeriod(chart)};
     if (window.count > 0) {
         parts.push_back(reader::FormatTime(chart.time[static_cast<std::size_t>(window.first)]) + " \u2013 " +
                         reader::FormatTime(chart.time[static_cast<std::size_t>(window.Last())]));

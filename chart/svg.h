@@ -38,9 +38,14 @@ Window PictureWindow(int32_t bars, const PictureOptions& options);
 Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options);
 
 // "sh600000 · day · 2025-01-02 – 2025-12-31 · 320 bars" for the window, and
-// its parts, the symbol first.
+// its parts, the symbol first; a text export's name follows the symbol and
+// its adjustment the period ("sh600000 示例银行 · day, forward-adjusted · ...").
 std::string PictureTitle(const reader::Chart& chart, Window window);
 std::vector<std::string> TitleParts(const reader::Chart& chart, Window window);
+// The title's first two parts: the symbol with the name, the period with the
+// adjustment.
+std::string TitleSymbol(const reader::Chart& chart);
+std::string TitlePeriod(const reader::Chart& chart);
 
 // The title as it fits `room` pixels: without its last parts while it does
 // not, and the symbol alone cut with an ellipsis if need be.

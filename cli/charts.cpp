@@ -66,6 +66,23 @@ std::string ScanChartPath(const std::string& folder, const std::string& relative
     return reader::Utf8FromPath(path);
 }
 
+scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
+                             const chart::PictureOptions& options) {
+    return [chartsFolder, reportPath, options](const scan::ChartFile& file,
+                                               const reader::Chart& chart, std::string& error) {
+        std::string text;
+        if (!chartsFolder.empty() &&
+            !(DrawChart(file.path, chart, options, PictureFormat::Svg, text, error) &&
+              WriteTextFile(ScanChartPath(chartsFolder, file.relative), text, error))) {
+            return false;
+        }
+        text.clear();
+        return reportPath.empty() ||
+               (DrawChart(file.path, chart, options, PictureFormat::Html, text, error) &&
+                WriteTextFile(ScanPagePath(reportPath, file.relative), text, error));
+    };
+}
+
 std::string ScanPagePath(const std::string& report, const std::string& relative) {
     const fs::path page = reader::PathFromUtf8(chart::ReportPagePath(report, relative));
     return reader::Utf8FromPath(reader::PathFromUtf8(report).parent_path() / page);
@@ -73,23 +90,23 @@ std::string ScanPagePath(const std::string& report, const std::string& relative)
 
 namespace {
 
-std::optional<chart::ReportVertex> ReportVertexOf(const std::optional<LastVertex>& v) {
+std::optional<chart::ReportVertex> ReportVertexOf(const std::optional<scan::LastVertex>& v) {
     if (!v) return std::nullopt;
     return chart::ReportVertex{v->time, v->kind, v->price};
 }
 
-std::optional<int32_t> BarsAgo(const std::optional<Turn>& turn, int32_t bars) {
+std::optional<int32_t> BarsAgo(const std::optional<scan::Turn>& turn, int32_t bars) {
     if (!turn) return std::nullopt;
     return bars - 1 - turn->bar;
 }
 
 }  // namespace
 
-std::vector<chart::ReportRow> ReportRows(const std::vector<ScanRow>& rows,
+std::vector<chart::ReportRow> ReportRows(const std::vector<scan::ScanRow>& rows,
                                          const std::string& report) {
     std::vector<chart::ReportRow> out;
-    for (const ScanRow& r : rows) {
-        if (r.outcome != Outcome::Read) continue;
+    for (const scan::ScanRow& r : rows) {
+        if (r.outcome != scan::Outcome::Read) continue;
         chart::ReportRow row;
         row.file = reader::ValidUtf8(r.file);
         row.symbol = r.symbol;

@@ -8,8 +8,7 @@
 #include "chart/report.h"
 #include "chart/svg.h"
 #include "reader/chart.h"
-
-#include "cli/scan.h"
+#include "scan/scan.h"
 
 namespace swingkit::cli {
 
@@ -38,9 +37,15 @@ std::string ScanChartPath(const std::string& folder, const std::string& relative
 // at `report`: chart::ReportPagePath under the report's folder.
 std::string ScanPagePath(const std::string& report, const std::string& relative);
 
+// The scan's hook that draws each chart it reads: its SVG into
+// `chartsFolder` (at ScanChartPath) and its page beside the report at
+// `reportPath` (at ScanPagePath), each when its folder or path is not empty.
+scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
+                             const chart::PictureOptions& options);
+
 // The report's rows of the files a scan read, in the scan's order, with the
 // page of each chart that has bars.
-std::vector<chart::ReportRow> ReportRows(const std::vector<ScanRow>& rows,
+std::vector<chart::ReportRow> ReportRows(const std::vector<scan::ScanRow>& rows,
                                          const std::string& report);
 
 }  // namespace swingkit::cli

@@ -47,9 +47,8 @@ void WriteEventsCsv(std::ostream& out, const reader::Chart& chart,
 
 void WriteEventsJson(std::ostream& out, const std::string& file, const reader::Chart& chart,
                      const std::vector<VertexEvent>& events) {
-    out << "{\"file\": " << JsonString(file) << ", \"symbol\": " << JsonString(chart.symbol)
-        << ", \"period\": " << JsonString(reader::PeriodName(chart.period))
-        << ", \"bars\": " << chart.high.size() << ", \"events\": [";
+    WriteJsonHeading(out, file, chart);
+    out << ", \"events\": [";
     bool first = true;
     for (const VertexEvent& e : events) {
         // JSON has no infinities or NaN: such a price is written as null.

@@ -23,10 +23,11 @@
 #include "cli/files.h"
 #include "cli/names.h"
 #include "cli/progress.h"
-#include "cli/scan.h"
+#include "cli/scan_csv.h"
 #include "cli/vertices.h"
 #include "reader/ascii.h"
 #include "reader/chart_reader.h"
+#include "reader/periods.h"
 #include "reader/price_scale.h"
 #include "reader/utf8.h"
 
@@ -95,6 +96,40 @@ void AddPriceScaleOptions(CLI::App& command, reader::ReadOptions& options) {
                 return "";
             },
             "CODE=N"));
+}
+
+// --period, the same for every command: the bars are built into this period
+// as the reader reads them (ReadOptions::period).
+void AddPeriodOption(CLI::App& command, reader::ReadOptions& options) {
+    std::string words;
+    for (const reader::Period p : reader::kBuildablePeriods) {
+        words += (words.empty() ? "" : "|") + std::string(reader::PeriodName(p));
+    }
+    command
+        .add_option_function<std::string>(
+            "--period",
+            [&options](const std::string& given) {
+                reader::Period period;
+                if (reader::ParsePeriod(given, period)) options.period = period;
+            },
+            "Build the file's bars into bars of this period first (week from daily bars, 60min "
+            "from 5min ones, ...)")
+        ->type_name(words)
+        ->check(CLI::Validator(
+            [words](std::string& value) -> std::string {
+                reader::Period period;
+                if (reader::ParsePeriod(value, period)) return "";
+                std::string list;
+                for (const char c : words) list += c == '|' ? std::string(", ") : std::string(1, c);
+                return "must be one of " + list + " (got '" + value + "')";
+            },
+            words));
+}
+
+// The options every command takes to read its files.
+void AddReadOptions(CLI::App& command, reader::ReadOptions& options) {
+    AddPeriodOption(command, options);
+    AddPriceScaleOptions(command, options);
 }
 
 constexpr unsigned kMaxJobs = 512;
@@ -200,7 +235,7 @@ void AddListingOptions(CLI::App& command, VerticesArgs& args, const char* levels
         ->transform(Words<VertexFormat>({{"csv", VertexFormat::Csv}, {"json", VertexFormat::Json}}))
         ->default_str("csv");
     command.add_option("-o,--output", args.output, "Output file; - or none for stdout");
-    AddPriceScaleOptions(command, args.read);
+    AddReadOptions(command, args.read);
 }
 
 struct ChartArgs {
@@ -261,7 +296,7 @@ struct ScanArgs {
 
 int RunScan(const ScanArgs& args) {
     std::vector<std::string> notes;
-    std::vector<ChartFile> files = ListChartFiles(args.folder, notes);
+    std::vector<scan::ChartFile> files = scan::ListChartFiles(args.folder, notes);
     if (IsFileOutput(args.output)) {
         FileId output;
         if (IdOf(args.output, output)) {
@@ -269,7 +304,7 @@ int RunScan(const ScanArgs& args) {
                 FileId id;
                 if (!f->problem.empty() || !IdOf(f->path, id) || !(id == output)) continue;
                 // An earlier table of this scan is replaced; a chart is not.
-                if (!IsTableNotChart(f->path)) {
+                if (!scan::IsTableNotChart(f->path)) {
                     Error(args.output + ": is the chart file " + f->path +
                           " of the scan; writing the output there would destroy it");
                     return 1;
@@ -279,26 +314,28 @@ int RunScan(const ScanArgs& args) {
             }
         }
     }
-    ScanOptions options;
+    scan::ScanOptions options;
     options.jobs = args.jobs > 0 ? args.jobs : std::max(1u, std::thread::hardware_concurrency());
     options.read = args.read;
-    options.chartsFolder = args.charts;
-    options.reportPath = args.report;
-    options.picture.last = args.last;
-    options.picture.theme = chart::FindTheme(args.theme);
-    std::vector<ScanRow> rows;
+    chart::PictureOptions picture;
+    picture.last = args.last;
+    picture.theme = chart::FindTheme(args.theme);
+    if (!args.charts.empty() || !args.report.empty()) {
+        options.eachChart = ScanPictures(args.charts, args.report, picture);
+    }
+    std::vector<scan::ScanRow> rows;
     {
         ProgressBar bar("scanning " + args.folder, files.size());
-        rows = ScanFiles(files, options, [&](std::size_t done) { bar.Update(done); }, notes);
+        rows = scan::ScanFiles(files, options, [&](std::size_t done) { bar.Update(done); }, notes);
     }
     for (const std::string& n : notes) Note(n);
     std::size_t skipped = 0, failed = 0;
-    for (const ScanRow& r : rows) {
+    for (const scan::ScanRow& r : rows) {
         for (const std::string& w : r.warnings) Warn(w);
-        if (r.outcome == Outcome::Skipped && !args.strict) {
+        if (r.outcome == scan::Outcome::Skipped && !args.strict) {
             Note(r.message + "; skipped");
             ++skipped;
-        } else if (r.outcome != Outcome::Read) {
+        } else if (r.outcome != scan::Outcome::Read) {
             Error(r.message);
             ++failed;
         }
@@ -312,10 +349,10 @@ int RunScan(const ScanArgs& args) {
         heading.files = rows.size();
         heading.skipped = skipped;
         heading.failed = failed;
-        heading.pageWidth = options.picture.width;
-        heading.pageHeight = options.picture.height;
+        heading.pageWidth = picture.width;
+        heading.pageHeight = picture.height;
         std::string page;
-        chart::WriteReport(ReportRows(rows, args.report), heading, *options.picture.theme, page);
+        chart::WriteReport(ReportRows(rows, args.report), heading, *picture.theme, page);
         std::string error;
         if (!WriteTextFile(args.report, page, error)) {
             Error(error);
@@ -442,10 +479,11 @@ int Run(const std::vector<std::string>& arguments) {
     scanCommand->add_option("-o,--output", scan.output, "Output CSV file; - or none for stdout");
     scanCommand->add_option("--jobs", scan.jobs, "Files read at once (default: all cores)")
         ->check(CLI::Range(1u, kMaxJobs));
-    AddPriceScaleOptions(*scanCommand, scan.read);
+    AddReadOptions(*scanCommand, scan.read);
 
     scanCommand->add_flag("--strict", scan.strict,
-                          "Fail the files that are skipped otherwise (tables, codes without a known price scale)");
+                          "Fail the files that are skipped otherwise (tables, codes without a known "
+                          "price scale, bars --period cannot be built from)");
     scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
         ->check(NotAFile());
     scanCommand
@@ -486,7 +524,7 @@ int Run(const std::vector<std::string>& arguments) {
     chartCommand->add_option("--theme", chartArgs.theme, "Colours")
         ->check(CLI::IsMember({"dark", "light"}))
         ->capture_default_str();
-    AddPriceScaleOptions(*chartCommand, chartArgs.read);
+    AddReadOptions(*chartCommand, chartArgs.read);
 
     if (arguments.size() == 1 && InOwnConsole()) {
         PrintOut(kDoubleClickHelp + app.help() +

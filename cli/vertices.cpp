@@ -83,11 +83,21 @@ std::string JsonString(const std::string& text) {
     return quoted;
 }
 
+void WriteJsonHeading(std::ostream& out, const std::string& file, const reader::Chart& chart) {
+    const auto orNull = [](const std::string& text) -> std::string {
+        return text.empty() ? "null" : JsonString(text);
+    };
+    out << "{\"file\": " << JsonString(file) << ", \"symbol\": " << JsonString(chart.symbol)
+        << ", \"name\": " << orNull(chart.name)
+        << ", \"period\": " << JsonString(reader::PeriodName(chart.period))
+        << ", \"adjustment\": " << orNull(reader::AdjustmentName(chart.adjustment))
+        << ", \"bars\": " << chart.high.size();
+}
+
 void WriteVerticesJson(std::ostream& out, const std::string& file, const reader::Chart& chart,
                        const std::vector<VertexRow>& rows, LevelFilter filter) {
-    out << "{\"file\": " << JsonString(file) << ", \"symbol\": " << JsonString(chart.symbol)
-        << ", \"period\": " << JsonString(reader::PeriodName(chart.period))
-        << ", \"bars\": " << chart.high.size() << ", \"vertices\": [";
+    WriteJsonHeading(out, file, chart);
+    out << ", \"vertices\": [";
     bool first = true;
     for (const VertexRow& r : rows) {
         if (!Wanted(r.level, filter)) continue;

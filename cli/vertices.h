@@ -38,6 +38,11 @@ std::string BarTimeText(const reader::Chart& chart, int32_t bar);
 const char* LevelName(Level level);
 const char* KindWord(VertexKind kind);
 
+// The opening of the JSON outputs, up to the bar count: {"file": .., "symbol":
+// .., "name": .., "period": .., "adjustment": .., "bars": N (the name and the
+// adjustment null where the file states none).
+void WriteJsonHeading(std::ostream& out, const std::string& file, const reader::Chart& chart);
+
 // Which levels to write.
 enum class LevelFilter { Strokes, Segments, All };
 

@@ -6,6 +6,7 @@
 #include "reader/ascii.h"
 #include "reader/csv_lines.h"
 #include "reader/formats.h"
+#include "reader/periods.h"
 #include "reader/price_scale.h"
 
 namespace swingkit::reader {
@@ -185,15 +186,32 @@ bool Fail(Chart& chart) {
     return false;
 }
 
+// The chart of a file read, in the period the options ask for; on failure
+// the warnings of the read from `warningsBefore` on are dropped.
+bool InPeriod(const std::string& name, const ReadOptions& options, Chart& chart,
+              std::vector<std::string>& warnings, std::size_t warningsBefore, ReadError& error) {
+    if (!options.period || *options.period == chart.period) return true;
+    Chart built;
+    if (!BuildPeriod(name, chart, *options.period, built, error.message)) {
+        error.fault = ReadFault::PeriodNotBuilt;
+        warnings.resize(warningsBefore);
+        return Fail(chart);
+    }
+    chart = std::move(built);
+    return true;
+}
+
 }  // namespace
 
 bool IsChartFileName(std::string_view name) { return FormatOf(name) != Format::Unknown; }
 
+namespace {
+
 // The series keep their room from the chart before, so a reused chart costs
 // no allocation.
-bool ReadChartBytes(const std::string& name, const unsigned char* data, std::size_t size,
-                    const ReadOptions& options, Chart& chart, std::vector<std::string>& warnings,
-                    ReadError& error) {
+bool ReadBytesAsTheyAre(const std::string& name, const unsigned char* data, std::size_t size,
+                        const ReadOptions& options, Chart& chart,
+                        std::vector<std::string>& warnings, ReadError& error) {
     error.fault = ReadFault::Invalid;
     Plan plan;
     if (!PlanRead(name, options, plan, error) ||
@@ -207,8 +225,8 @@ bool ReadChartBytes(const std::string& name, const unsigned char* data, std::siz
     return ReadBinary(name, plan, source, chart, warnings, error.message) || Fail(chart);
 }
 
-bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
-                   std::vector<std::string>& warnings, ReadError& error) {
+bool ReadFileAsItIs(const std::string& path, const ReadOptions& options, Chart& chart,
+                    std::vector<std::string>& warnings, ReadError& error) {
     error.fault = ReadFault::Invalid;
     Plan plan;
     detail::InputFile file;
@@ -237,6 +255,23 @@ bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& c
     }
     size += rest;
     return ReadText(path, plan, data.get(), size, chart, warnings, error) || Fail(chart);
+}
+
+}  // namespace
+
+bool ReadChartBytes(const std::string& name, const unsigned char* data, std::size_t size,
+                    const ReadOptions& options, Chart& chart, std::vector<std::string>& warnings,
+                    ReadError& error) {
+    const std::size_t before = warnings.size();
+    return ReadBytesAsTheyAre(name, data, size, options, chart, warnings, error) &&
+           InPeriod(name, options, chart, warnings, before, error);
+}
+
+bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+                   std::vector<std::string>& warnings, ReadError& error) {
+    const std::size_t before = warnings.size();
+    return ReadFileAsItIs(path, options, chart, warnings, error) &&
+           InPeriod(path, options, chart, warnings, before, error);
 }
 
 bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,11 @@ struct ReadOptions {
     // The scale of a .day file whose market and code the table does not know;
     // 0 refuses such a file as ReadFault::NoPriceScale.
     int32_t unknownCodeScale = 0;
+    // When set, the bars read are built into bars of this period
+    // (BuildPeriod, reader/periods.h); a file whose bars it cannot be built
+    // from is refused as ReadFault::PeriodNotBuilt. A chart of this period already
+    // is left as it is.
+    std::optional<Period> period;
 };
 
 inline constexpr int32_t kMaxPriceScale = 1000000;
@@ -54,6 +60,7 @@ enum class ReadFault : int32_t {
     Invalid,    // unreadable, or not a valid file of its format
     NotAChart,  // a text table whose header names none of the price columns
     NoPriceScale,  // a .day file of a market or code without a known price scale
+    PeriodNotBuilt,  // bars that the period asked for cannot be built from
 };
 
 struct ReadError {

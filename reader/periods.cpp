@@ -135,11 +135,7 @@ bool Group(const Chart& chart, Key&& key, TimeOf&& timeOf, Chart& out, Refuse&& 
 }  // namespace
 
 bool ParsePeriod(const std::string& text, Period& period) {
-    static const Period kPeriods[] = {Period::Day,     Period::Week,     Period::Month,
-                                      Period::Quarter, Period::Year,     Period::Minute1,
-                                      Period::Minute5, Period::Minute15, Period::Minute30,
-                                      Period::Minute60};
-    for (const Period p : kPeriods) {
+    for (const Period p : kBuildablePeriods) {
         if (text == PeriodName(p)) {
             period = p;
             return true;
@@ -149,9 +145,14 @@ bool ParsePeriod(const std::string& text, Period& period) {
 }
 
 bool BuildPeriod(const Chart& chart, Period period, Chart& out, std::string& error) {
+    return BuildPeriod(chart.symbol.empty() ? std::string("the chart") : chart.symbol, chart, period,
+                       out, error);
+}
+
+bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Chart& out,
+                 std::string& error) {
     const auto refuse = [&](const std::string& why) {
-        error = (chart.symbol.empty() ? std::string("the chart") : chart.symbol) +
-                ": cannot build " + PeriodName(period) + " bars from " +
+        error = name + ": cannot build " + PeriodName(period) + " bars from " +
                 PeriodName(chart.period) + " bars: " + why;
         out.Clear();
         return false;

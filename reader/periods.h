@@ -16,8 +16,13 @@
 
 namespace swingkit::reader {
 
-// Parses "day", "week", "month", "quarter", "year", "1min", "5min", "15min",
-// "30min" or "60min".
+// The periods bars can be built into, in the order they are listed to a user.
+inline constexpr Period kBuildablePeriods[] = {
+    Period::Day,     Period::Week,     Period::Month,    Period::Quarter,  Period::Year,
+    Period::Minute1, Period::Minute5,  Period::Minute15, Period::Minute30, Period::Minute60};
+
+// Parses the name of one of kBuildablePeriods: "day", "week", "month",
+// "quarter", "year", "1min", "5min", "15min", "30min" or "60min".
 bool ParsePeriod(const std::string& text, Period& period);
 
 // Builds `out` (symbol, code, name and adjustment copied) with bars of
@@ -27,5 +32,10 @@ bool ParsePeriod(const std::string& text, Period& period);
 // outside the sessions, or a volume sum beyond what a volume holds exactly.
 // `out` may not be `chart`.
 bool BuildPeriod(const Chart& chart, Period period, Chart& out, std::string& error);
+
+// The same with `name` (a file's path, say) standing for the chart in the
+// error.
+bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Chart& out,
+                 std::string& error);
 
 }  // namespace swingkit::reader

@@ -299,6 +299,36 @@ TEST(Svg, MarksVerticesOnlyWhileBarsAreWideEnoughToTellThemApart) {
 
 // The page's script and data: a name never ends a script element early, and
 // the page holds a few screens of bars whatever the chart's length.
+// A text export's name follows the symbol in the title and its adjustment
+// the period; a file that states neither keeps the plain title.
+TEST(Svg, TitleNamesTheSecurityAndTheAdjustmentWhereTheFileStatesThem) {
+    using A = reader::Adjustment;
+    const struct {
+        const char* name;
+        A adjustment;
+        const char* title;
+    } cases[] = {
+        {"", A::Unstated, "sh600000 \u00b7 week \u00b7 2024-01-05 \u2013 2024-01-12 \u00b7 2 bars"},
+        {"\u793a\u4f8b\u94f6\u884c", A::Forward,
+         "sh600000 \u793a\u4f8b\u94f6\u884c \u00b7 week, forward-adjusted \u00b7 2024-01-05 \u2013 "
+         "2024-01-12 \u00b7 2 bars"},
+        {"", A::Backward,
+         "sh600000 \u00b7 week, backward-adjusted \u00b7 2024-01-05 \u2013 2024-01-12 \u00b7 2 bars"},
+        {"x", A::None,
+         "sh600000 x \u00b7 week, unadjusted \u00b7 2024-01-05 \u2013 2024-01-12 \u00b7 2 bars"},
+    };
+    for (const auto& c : cases) {
+        reader::Chart chart;
+        chart.symbol = "sh600000";
+        chart.name = c.name;
+        chart.adjustment = c.adjustment;
+        chart.period = reader::Period::Week;
+        chart.Append({20240105, -1}, 1, 2, 1, 2, 10, 0, false);
+        chart.Append({20240112, -1}, 2, 3, 2, 3, 10, 0, false);
+        EXPECT_EQ(chart::PictureTitle(chart, chart::Window{0, 2}), c.title);
+    }
+}
+
 TEST(Page, NamesStayInsideTheirScriptElement) {
     for (const char* name : {"a</script><script>alert(1)</script>", "</SCRIPT >", "<!--<script>", "x\\u003c\""}) {
         reader::Chart chart = ZigZag(50, 5, 10.0f);

@@ -23,12 +23,14 @@
 #include "cli/events.h"
 #include "cli/files.h"
 #include "cli/names.h"
-#include "cli/scan.h"
+#include "cli/scan_csv.h"
 #include "cli/vertices.h"
 #include "harness/float_bits.h"
 #include "harness/random_charts.h"
+#include "plain_periods.h"
 #include "plugin/formula_list.h"
 #include "reader/chart_reader.h"
+#include "scan/scan.h"
 
 namespace swingkit::test {
 namespace {
@@ -157,9 +159,9 @@ void ExpectSameAsEntryPoints(const reader::Chart& chart, const std::string& what
 
 TEST(Vertices, PrintTheEntryPointsBitsForEverySampleFile) {
     std::vector<std::string> notes;
-    const std::vector<cli::ChartFile> files = cli::ListChartFiles(SWINGKIT_DATA_DIR, notes);
+    const std::vector<scan::ChartFile> files = scan::ListChartFiles(SWINGKIT_DATA_DIR, notes);
     ASSERT_FALSE(files.empty()) << SWINGKIT_DATA_DIR;
-    for (const cli::ChartFile& file : files) {
+    for (const scan::ChartFile& file : files) {
         reader::Chart chart;
         std::vector<std::string> warnings;
         std::string error;
@@ -186,7 +188,7 @@ TEST(Vertices, PrintTheEntryPointsBitsOnRandomCharts) {
 // the whole chart: the same levels, bars, times, kinds and prices, as text.
 TEST(Events, AppliedInOrderGiveThePrintedVerticesOfEverySampleFile) {
     std::vector<std::string> notes;
-    for (const cli::ChartFile& file : cli::ListChartFiles(SWINGKIT_DATA_DIR, notes)) {
+    for (const scan::ChartFile& file : scan::ListChartFiles(SWINGKIT_DATA_DIR, notes)) {
         reader::Chart chart;
         std::vector<std::string> warnings;
         std::string error;
@@ -305,6 +307,47 @@ TEST(PictureFormat, FromTheExtensionInAnyCase) {
     }
 }
 
+// The vertices the tool prints with --period are the formulas' on bars built
+// by the test's own plain builder from the file's bars, and the committed
+// output the tool's test compares its printing with.
+TEST(Vertices, OfABuiltPeriodAreTheFormulasOnBarsBuiltIndependently) {
+    const struct {
+        const char* file;
+        reader::Period period;
+        bool weeks;
+        const char* expected;
+    } cases[] = {
+        {"/vipdoc/sh/lday/sh600000.day", reader::Period::Week, true, "sh600000_week.csv"},
+        {"/vipdoc/sh/fzline/sh600000.lc5", reader::Period::Minute60, false, "sh600000_60min.csv"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = std::string(SWINGKIT_DATA_DIR) + c.file;
+        reader::ReadOptions options;
+        options.period = c.period;
+        reader::Chart built, whole;
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(reader::ReadChartFile(path, options, built, warnings, error)) << error;
+        ASSERT_TRUE(reader::ReadChartFile(path, {}, whole, warnings, error)) << error;
+        const reader::Chart plain = PlainBuild(whole, c.weeks);
+        ASSERT_LT(plain.Bars(), whole.Bars()) << path;
+        std::string printed[2];
+        const reader::Chart* charts[2] = {&built, &plain};
+        for (int k = 0; k < 2; ++k) {
+            std::vector<cli::VertexRow> rows;
+            cli::FindVertices(*charts[k], rows);
+            std::ostringstream text;
+            cli::WriteVerticesCsv(text, *charts[k], rows, cli::LevelFilter::All);
+            printed[k] = text.str();
+        }
+        EXPECT_EQ(printed[0], printed[1]) << path;
+        EXPECT_GT(std::count(printed[1].begin(), printed[1].end(), '\n'), 5) << path;
+        const std::string expected =
+            std::string(SWINGKIT_DATA_DIR) + "/../tests/expected/cli/periods/" + c.expected;
+        EXPECT_EQ(Contents(expected), printed[1]) << expected;
+    }
+}
+
 TEST(Names, CsvCellsNeverStartAFormula) {
     const struct {
         std::string name, cell;
@@ -327,19 +370,19 @@ TEST(Names, CsvCellsNeverStartAFormula) {
 
 // Names are neutralised, numbers are not: a negative price stays a number.
 TEST(ScanCsv, NeutralisesNamesOnly) {
-    cli::ScanRow row;
+    scan::ScanRow row;
     row.file = "-1.csv";
     row.symbol = "-1";
-    row.outcome = cli::Outcome::Read;
+    row.outcome = scan::Outcome::Read;
     row.bars = 3;
     row.lastTime = {20240102, -1};
-    row.lastStroke = cli::LastVertex{1, {20240101, -1}, VertexKind::Bottom, -2.5f};
-    cli::ScanRow skipped = row;
-    skipped.outcome = cli::Outcome::Skipped;
+    row.lastStroke = scan::LastVertex{1, {20240101, -1}, VertexKind::Bottom, -2.5f};
+    scan::ScanRow skipped = row;
+    skipped.outcome = scan::Outcome::Skipped;
     std::ostringstream out;
     cli::WriteScanCsv(out, {row, skipped});
     const std::string text = out.str();
-    EXPECT_EQ(text.substr(text.find('\n') + 1), "\"'-1.csv\",\"'-1\",day,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,\n");
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "\"'-1.csv\",\"'-1\",,day,,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,\n");
 }
 
 TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
@@ -359,7 +402,7 @@ TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
     };
     for (const auto& c : cases) {
         Put(folder / c.name, c.text);
-        EXPECT_EQ(cli::IsTableNotChart(folder / c.name), c.notChart) << c.name;
+        EXPECT_EQ(scan::IsTableNotChart(folder / c.name), c.notChart) << c.name;
     }
 }
 
@@ -425,14 +468,14 @@ TEST(ScanCsv, HostileFileNamesStayWholeCells) {
         std::string name, cells;  // the file's name, its row's file and symbol cells
     } cases[] = {
         {"=HYPERLINK(\"http:\\\\evil\",\"x\").csv",
-         "\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\").csv\",\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\")\","},
-        {"a\\b.csv", "a\\b.csv,a\\b,"},
-        {"\xFF\xFE.csv", "\xEF\xBF\xBD\xEF\xBF\xBD.csv,\xEF\xBF\xBD\xEF\xBF\xBD,"},
+         "\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\").csv\",\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\")\",,"},
+        {"a\\b.csv", "a\\b.csv,a\\b,,"},
+        {"\xFF\xFE.csv", "\xEF\xBF\xBD\xEF\xBF\xBD.csv,\xEF\xBF\xBD\xEF\xBF\xBD,,"},
     };
     for (const auto& c : cases) Put(folder / c.name, chart);
     std::vector<std::string> notes;
-    const std::vector<cli::ScanRow> rows =
-        cli::ScanFiles(cli::ListChartFiles(folder / "", notes), {}, [](std::size_t) {}, notes);
+    const std::vector<scan::ScanRow> rows =
+        scan::ScanFiles(scan::ListChartFiles(folder / "", notes), {}, [](std::size_t) {}, notes);
     std::ostringstream out;
     cli::WriteScanCsv(out, rows);
     const std::string text = out.str();
@@ -454,7 +497,7 @@ TEST(ScanFolder, FollowsLinksAndNamesWhatItCannotReach) {
     fs::create_symlink(folder / "gone", folder / "dangling");
     ASSERT_EQ(mkfifo((folder / "pipe.day").c_str(), 0600), 0);
     std::vector<std::string> notes;
-    const std::vector<cli::ChartFile> files = cli::ListChartFiles(folder / "", notes);
+    const std::vector<scan::ChartFile> files = scan::ListChartFiles(folder / "", notes);
     const struct {
         const char* relative;
         const char* problem;  // empty when the file is to be read

@@ -149,8 +149,9 @@ def check_scan(tool, files, expected, windows):
             raise Failure(f"the scan's row {row} is not the one of the plain folder")
     for name, symbol, bars in files:
         row = next(r for r in rows if r[0] == shown(name)[len(TERMINAL) + 1:])
-        if row[1:4] != [symbol, "day", str(bars)]:
-            raise Failure(f"the scan's row of {shown(name)} is {row[:4]}")
+        cells = [row[rows[0].index(column)] for column in ("symbol", "period", "bars")]
+        if cells != [symbol, "day", str(bars)]:
+            raise Failure(f"the scan's row of {shown(name)} is {row}")
     # Each picture under the name of its file, as the file system holds it.
     on_disk = {shown(name)[len(TERMINAL) + 1:]: name[len(TERMINAL) + 1:] for name, _, _ in files}
     strict(tool.read(f"{OUT}/报告.html"), "the report")

@@ -2,7 +2,8 @@
 // float32 arrays are taken as they are; anything else goes through the
 // package's conversion (swingkit._series and swingkit._bars), which checks it
 // and raises ValueError naming the argument. The results are allocated with
-// the GIL held, and every formula runs with the GIL released.
+// the GIL held, and every formula, a chart file's reading and a folder's scan
+// run with the GIL released.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
@@ -17,6 +18,8 @@
 #include <swingkit/swingkit.h>
 
 #include "reader/chart_reader.h"
+#include "reader/periods.h"
+#include "scan/scan.h"
 
 namespace py = pybind11;
 
@@ -270,21 +273,35 @@ py::str FileNameText(const std::string& text) {
     return py::reinterpret_steal<py::str>(decoded);
 }
 
+// The reader's options from read_chart's and scan's arguments: a price scale
+// (0 for the file's own) and a period's name ("" for the file's own).
+swingkit::reader::ReadOptions OptionsOf(int32_t priceScale, const std::string& period) {
+    swingkit::reader::ReadOptions options;
+    options.priceScale = priceScale;
+    if (!period.empty()) {
+        swingkit::reader::Period p;
+        if (!swingkit::reader::ParsePeriod(period, p)) {
+            throw py::value_error("unknown period '" + period + "'");
+        }
+        options.period = p;
+    }
+    return options;
+}
+
 // Reads a chart file with the reader of the command-line tool. `path` holds
 // the file name's bytes (os.fsencode). Returns a dict of the reader's error
-// message, None when the file was read, and then the symbol, the period, the
-// warnings and the columns (dates as YYYYMMDD, minutes since midnight or -1,
-// prices, volume, amount when the file has it).
-py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale) {
+// message, None when the file was read, and then the symbol, the code, name,
+// period and adjustment, the warnings and the columns (dates as YYYYMMDD,
+// minutes since midnight or -1, prices, volume, amount when the file has it).
+py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale, const std::string& period) {
     const std::string path = pathBytes;
+    const swingkit::reader::ReadOptions options = OptionsOf(priceScale, period);
     swingkit::reader::Chart chart;
     std::vector<std::string> warnings;
     std::string error;
     bool read;
     {
         py::gil_scoped_release release;
-        swingkit::reader::ReadOptions options;
-        options.priceScale = priceScale;
         read = swingkit::reader::ReadChartFile(path, options, chart, warnings, error);
     }
     py::dict result;
@@ -301,7 +318,10 @@ py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale) {
         minutes.push_back(t.minute);
     }
     result["symbol"] = FileNameText(chart.symbol);
+    result["code"] = py::str(chart.code);
+    result["name"] = py::str(chart.name);
     result["period"] = swingkit::reader::PeriodName(chart.period);
+    result["adjustment"] = swingkit::reader::AdjustmentName(chart.adjustment);
     py::list warningList;
     for (const std::string& w : warnings) {
         warningList.append(FileNameText(w));
@@ -317,6 +337,99 @@ py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale) {
     if (!chart.amount.empty()) {
         result["amount"] = ArrayOf(chart.amount);
     }
+    return result;
+}
+
+// The scan of a folder as the tool's `scan` makes it, listed, read and
+// computed on `jobs` threads with the GIL released. Returns a dict: the
+// table's columns in scan::TableColumns' order, each (name, type, values,
+// given): texts and kinds as lists with None where empty, times as (dates,
+// minutes) arrays, counts as int64 and prices as float32 arrays (NaN where
+// empty), `given` a bool array; the number of rows; and the files skipped
+// and failed as (file, reason), the notes and the warnings, each a list.
+py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& period) {
+    namespace scan = swingkit::scan;
+    const std::string folder = folderBytes;
+    scan::ScanOptions options;
+    options.jobs = jobs;
+    options.read = OptionsOf(0, period);
+    std::vector<std::string> notes;
+    std::vector<scan::ScanRow> rows;
+    {
+        py::gil_scoped_release release;
+        const std::vector<scan::ChartFile> files = scan::ListChartFiles(folder, notes);
+        rows = scan::ScanFiles(files, options, [](std::size_t) {}, notes);
+    }
+    const std::vector<scan::Column>& columns = scan::TableColumns();
+    std::size_t read = 0;
+    for (const scan::ScanRow& r : rows) read += r.outcome == scan::Outcome::Read;
+    // Per column: a list for texts and kinds, arrays for the rest.
+    std::vector<py::list> texts(columns.size());
+    std::vector<std::vector<int32_t>> dates(columns.size()), minutes(columns.size());
+    std::vector<std::vector<int64_t>> counts(columns.size());
+    std::vector<std::vector<uint8_t>> given(columns.size());
+    std::vector<std::vector<float>> prices(columns.size());
+    py::list skipped, failed, warnings;
+    std::vector<scan::Cell> cells;
+    const py::object none = py::none();
+    for (const scan::ScanRow& r : rows) {
+        for (const std::string& w : r.warnings) warnings.append(FileNameText(w));
+        if (r.outcome != scan::Outcome::Read) {
+            (r.outcome == scan::Outcome::Skipped ? skipped : failed)
+                .append(py::make_tuple(FileNameText(r.file), FileNameText(r.message)));
+            continue;
+        }
+        scan::TableCells(r, cells);
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            const scan::Cell& c = cells[k];
+            given[k].push_back(!c.empty);
+            switch (columns[k].type) {
+                case scan::Cell::Type::Text:
+                    texts[k].append(c.empty ? none : py::object(FileNameText(c.text)));
+                    break;
+                case scan::Cell::Type::Kind:
+                    texts[k].append(c.empty ? none
+                                            : py::object(py::str(c.kind == swingkit::VertexKind::Top
+                                                                     ? "top"
+                                                                     : "bottom")));
+                    break;
+                case scan::Cell::Type::Time:
+                    dates[k].push_back(c.time.date);
+                    minutes[k].push_back(c.time.minute);
+                    break;
+                case scan::Cell::Type::Count: counts[k].push_back(c.count); break;
+                case scan::Cell::Type::Price:
+                    prices[k].push_back(c.empty ? std::numeric_limits<float>::quiet_NaN()
+                                                : c.price);
+                    break;
+            }
+        }
+    }
+    py::list table;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        py::object values;
+        switch (columns[k].type) {
+            case scan::Cell::Type::Text:
+            case scan::Cell::Type::Kind: values = texts[k]; break;
+            case scan::Cell::Type::Time:
+                values = py::make_tuple(ArrayOf(dates[k]), ArrayOf(minutes[k]));
+                break;
+            case scan::Cell::Type::Count: values = ArrayOf(counts[k]); break;
+            case scan::Cell::Type::Price: values = ArrayOf(prices[k]); break;
+        }
+        static const char* const kTypes[] = {"text", "time", "count", "price", "kind"};
+        table.append(py::make_tuple(columns[k].name, kTypes[static_cast<int>(columns[k].type)],
+                                    values, ArrayOf(given[k]).attr("astype")("bool")));
+    }
+    py::list noteList;
+    for (const std::string& n : notes) noteList.append(FileNameText(n));
+    py::dict result;
+    result["columns"] = table;
+    result["rows"] = read;
+    result["skipped"] = skipped;
+    result["failed"] = failed;
+    result["notes"] = noteList;
+    result["warnings"] = warnings;
     return result;
 }
 
@@ -354,7 +467,14 @@ PYBIND11_MODULE(_core, m) {
     m.def("events", &Events, series("high"), series("low"), series("close"),
           "(known bars, is segment, is added, bars, is top, prices) of every change of the known "
           "vertices.");
-    m.def("read_chart", &ReadChart, py::arg("path"), py::arg("price_scale"),
+    m.def("read_chart", &ReadChart, py::arg("path"), py::arg("price_scale"), py::arg("period"),
           "The columns of a chart file as a dict, or the reader's message as its error.");
+    m.def("scan", &Scan, py::arg("folder"), py::arg("jobs"), py::arg("period"),
+          "The scan of a folder: its table's columns, and the files skipped and failed.");
+    py::list periods;
+    for (const swingkit::reader::Period p : swingkit::reader::kBuildablePeriods) {
+        periods.append(swingkit::reader::PeriodName(p));
+    }
+    m.attr("PERIODS") = py::tuple(periods);
     m.attr("MAX_PRICE_SCALE") = swingkit::reader::kMaxPriceScale;
 }

@@ -18,9 +18,14 @@ The functions run the C++ formulas of the terminal's module on numpy arrays:
                                         changed from bar to bar
     lines(chart)                        the lines and vertices of a DataFrame
                                         on its index, NaN where there is none
-    read_chart(path)                    a chart file of the terminal (.day,
-                                        .lc1, .lc5, .1, .5) or a CSV as a
-                                        DataFrame indexed by time
+    read_chart(path, period=None)       a chart file of the terminal (.day,
+                                        .lc1, .lc5, .1, .5, its text exports)
+                                        or a CSV as a DataFrame indexed by
+                                        time, its bars built into a period
+    scan(folder, period=None, jobs=None)
+                                        the command-line tool's scan of a
+                                        folder as a DataFrame, one row per
+                                        chart file, read on all cores
 
 Series are 1-D array-likes (numpy arrays, pandas Series, lists), one value
 per bar in bar order. They are converted to float32 by rounding to nearest,
@@ -71,11 +76,16 @@ __all__ = [
     "events",
     "lines",
     "read_chart",
+    "scan",
+    "PERIODS",
     "ChartFileError",
     "ChartFileWarning",
     "ChartWarning",
 ]
 __version__ = _core.__version__
+
+# The periods read_chart and scan build bars into.
+PERIODS = _core.PERIODS
 
 _MAX_BARS = 2**31 - 1
 _NUMERIC_KINDS = ("f", "i", "u")
@@ -488,7 +498,47 @@ def _in_python_words(message):
     return message.replace("--price-scale", "price_scale=")
 
 
-def read_chart(path, price_scale=None):
+def _period_word(period):
+    """The reader's word for `period` ("" for the file's own period)."""
+    if period is None:
+        return ""
+    if not isinstance(period, str) or period not in PERIODS:
+        raise ValueError(f"period must be one of {', '.join(PERIODS)} or None, not {period!r}")
+    return period
+
+
+def _file_name(path):
+    """The bytes of a file name, refusing one that holds a NUL character."""
+    file_name = os.fsencode(path)
+    if b"\0" in file_name:
+        raise ValueError(f"the file name {os.fsdecode(file_name)!r} holds a NUL character")
+    return file_name
+
+
+def _times(dates, minutes):
+    """Timestamps of bar times: YYYYMMDD dates, and minutes since midnight or
+    -1 for daily bars (the day itself). The days since 1970-01-01 come from
+    the proleptic Gregorian calendar's arithmetic, on whole arrays. A date
+    outside what a pandas timestamp holds raises ValueError."""
+    import pandas as pd
+
+    dates = np.asarray(dates, dtype=np.int64)
+    outside = (dates < 16770922) | (dates > 22620410)
+    if outside.any():
+        raise ValueError(f"the date {dates[outside][0]} lies outside the timestamps pandas holds "
+                         f"(1677-09-22 to 2262-04-10)")
+    year, month, day = dates // 10000, dates // 100 % 100, dates % 100
+    year = year - (month <= 2)  # years counted from March, so that leap days end them
+    era = year // 400
+    year_of_era = year - era * 400
+    day_of_year = (153 * np.where(month > 2, month - 3, month + 9) + 2) // 5 + day - 1
+    day_of_era = year_of_era * 365 + year_of_era // 4 - year_of_era // 100 + day_of_year
+    days = era * 146097 + day_of_era - 719468
+    minutes = np.maximum(np.asarray(minutes, dtype=np.int64), 0)
+    return pd.DatetimeIndex((days * 1440 + minutes) * 60_000_000_000).astype("datetime64[ns]")
+
+
+def read_chart(path, price_scale=None, period=None):
     """Reads a chart file into a DataFrame indexed by time.
 
     `path` is a str, bytes or os.PathLike file name; any name that os.listdir
@@ -496,15 +546,39 @@ def read_chart(path, price_scale=None):
 
     The format comes from the file's extension, in any case: the terminal's
     daily files (.day), its minute files (.lc1, .lc5, and the older .1, .5),
-    or CSV/TSV text with a header naming date (or datetime), open, high, low,
-    close, volume and optionally amount. The reader is the command-line
-    tool's, so every price is the float32 the terminal shows for the bar.
+    its text exports (.txt, or the same layout as .csv), or CSV/TSV text with
+    a header naming date (or datetime), open, high, low, close, volume and
+    optionally amount. The reader is the command-line tool's, so every price
+    is the float32 the terminal shows for the bar.
 
     Returns a DataFrame with the columns open, high, low, close (float32),
     volume (float64, whole numbers) and, where the file has it, amount
     (float64), indexed by "time": the day for daily bars, the bar's closing
-    minute for minute bars. `attrs` holds the symbol (from the file name) and
-    the period ("day", "1min", "5min" or "min").
+    minute for minute bars. `attrs` holds the symbol (from the file name),
+    the period ("day", "week", "month", "quarter", "year", "1min", "5min",
+    "15min", "30min", "60min", or "min" for a CSV's minute bars of unknown
+    spacing), and from a text export's title the code, the security's name
+    and the adjustment ("none", "forward" or "backward"), each "" where the
+    file states none.
+
+    `period` builds the bars into bars of a coarser period, as the terminal
+    does (the open of the first bar, the highest high, the lowest low, the
+    close of the last, volumes and amounts summed):
+      "day"                    from minute bars, the bars of one date
+      "week"                   a Monday-to-Sunday week, dated by its last
+                               trading day
+      "month", "quarter", "year"
+                               calendar ones, dated by their last trading day
+                               (not from weeks)
+      "1min", "5min", "15min", "30min", "60min"
+                               from minute bars on a grid that divides the
+                               period, over the sessions 09:30-11:30 and
+                               13:00-15:00, each bar timed by its closing
+                               minute (60-minute bars close at 10:30, 11:30,
+                               14:00 and 15:00)
+    The last, unfinished period is included; None keeps the file's bars. A
+    period that cannot be built from the file (5-minute bars from daily ones,
+    say) raises ChartFileError naming the file and why.
 
     `price_scale` divides the integer prices of .day files instead of the
     scale of the market and code in the file name (hundredths for shares,
@@ -512,15 +586,13 @@ def read_chart(path, price_scale=None):
     1000000, for a code the table does not know.
 
     Raises ChartFileError (a ValueError) with the reader's message for a file
-    that cannot be read, ValueError for a bad price_scale or a name holding
-    a NUL character, TypeError for a path that is not a file name; issues a
-    ChartFileWarning for each warning of the reader.
+    that cannot be read, ValueError for a bad price_scale or period or a name
+    holding a NUL character, TypeError for a path that is not a file name;
+    issues a ChartFileWarning for each warning of the reader.
     """
     import pandas as pd
 
-    file_name = os.fsencode(path)
-    if b"\0" in file_name:
-        raise ValueError(f"the file name {os.fsdecode(file_name)!r} holds a NUL character")
+    file_name = _file_name(path)
     if price_scale is None:
         scale = 0  # the reader takes it from the file name
     elif isinstance(price_scale, bool) or not isinstance(price_scale, (int, np.integer)):
@@ -532,21 +604,76 @@ def read_chart(path, price_scale=None):
         )
     else:
         scale = int(price_scale)
-    columns = _core.read_chart(file_name, scale)
+    columns = _core.read_chart(file_name, scale, _period_word(period))
     if columns["error"] is not None:
         raise ChartFileError(_in_python_words(columns["error"]))
     for message in columns["warnings"]:
         warnings.warn(_in_python_words(message), ChartFileWarning, stacklevel=2)
-    dates = columns["date"].astype(np.int64)
-    days = pd.to_datetime(
-        pd.DataFrame({"year": dates // 10000, "month": dates // 100 % 100, "day": dates % 100})
-    )
-    minutes = columns["minute"].astype(np.int64)
-    index = pd.DatetimeIndex(days + pd.to_timedelta(np.where(minutes < 0, 0, minutes), unit="m"), name="time")
+    index = _times(columns["date"], columns["minute"]).rename("time")
     data = {name: columns[name] for name in ("open", "high", "low", "close", "volume")}
     if "amount" in columns:
         data["amount"] = columns["amount"]
     chart = pd.DataFrame(data, index=index)
-    chart.attrs["symbol"] = columns["symbol"]
-    chart.attrs["period"] = columns["period"]
+    for key in ("symbol", "code", "name", "period", "adjustment"):
+        chart.attrs[key] = columns[key]
     return chart
+
+
+def scan(folder, period=None, jobs=None):
+    """The command-line tool's scan of a folder, as a DataFrame.
+
+    Every chart file under `folder` (the terminal's vipdoc folder, say) is
+    read and its strokes and segments computed, on `jobs` threads (None: one
+    per core) with the GIL released, as `swingkit scan FOLDER` does; `period`
+    builds each chart's bars into a period first, as read_chart does.
+
+    Returns one row per file read, in the order of the tool's CSV (by path),
+    with its columns: file (the path from the folder, "/" between names),
+    symbol, name, period and adjustment (str; name and adjustment None where
+    the file states none), bars, last_time, the last stroke vertex
+    (last_stroke_time, last_stroke_kind, last_stroke_price) and the bars since
+    it (stroke_bars_since), the last segment vertex (last_segment_time,
+    last_segment_kind, last_segment_price), and the bar at which the kind of
+    the last known stroke and segment vertex last changed, with how many bars
+    before the last bar that was (stroke_turn_time, stroke_turn_bars_ago,
+    segment_turn_time, segment_turn_bars_ago). Times are timestamps (NaT where
+    there is none), counts Int64 (<NA> where none), prices float32 (NaN where
+    none) and kinds categoricals of "top" and "bottom".
+
+    `attrs` holds what the tool writes on stderr: "skipped" and "failed"
+    (each a dict of file to reason: a file the tool cannot interpret, such as
+    a table that is not a chart, a daily file without a known price scale or
+    bars the period cannot be built from, is skipped; one that cannot be read
+    fails), "notes" (folders listed once, links left out) and "warnings" (the
+    reader's, each naming its file).
+
+    Raises ValueError for a bad period or jobs, or a folder that is not one.
+    """
+    import pandas as pd
+
+    folder_name = _file_name(folder)
+    if not os.path.isdir(folder_name):
+        raise ValueError(f"{os.fsdecode(folder_name)} is not a folder")
+    if jobs is None:
+        jobs = os.cpu_count() or 1
+    elif isinstance(jobs, bool) or not isinstance(jobs, (int, np.integer)) or not 1 <= jobs <= 512:
+        raise ValueError(f"jobs must be a whole number from 1 to 512 or None, not {jobs!r}")
+    found = _core.scan(folder_name, int(jobs), _period_word(period))
+    data = {}
+    for name, kind, values, given in found["columns"]:
+        if kind == "time":
+            dates, minutes = values
+            data[name] = _times(np.where(given, dates, 19700101), minutes).where(given)
+        elif kind == "count":
+            data[name] = pd.array(values, dtype="Int64")
+            data[name][~given] = pd.NA
+        elif kind == "kind":
+            data[name] = pd.Categorical(values, categories=["top", "bottom"])
+        else:
+            data[name] = values
+    table = pd.DataFrame(data, index=pd.RangeIndex(found["rows"]))
+    table.attrs["skipped"] = dict(found["skipped"])
+    table.attrs["failed"] = dict(found["failed"])
+    table.attrs["notes"] = found["notes"]
+    table.attrs["warnings"] = found["warnings"]
+    return table

@@ -2,6 +2,7 @@
 samples and on the reader's table of good and bad files (written by the
 table's writer, tests/reader_cases.py), with the same messages and the same bits."""
 
+import io
 import os
 import subprocess
 import warnings
@@ -44,10 +45,10 @@ def read_quietly(path, scale):
 def expected_bars(path):
     """The generator's expected bars: attributes, then one row per bar."""
     lines = path.read_text().splitlines()
-    symbol, period, count, has_amount, *_ = lines[0].split("\t")  # then a text export's title
+    symbol, period, count, has_amount, *title = lines[0].split("\t")  # a text export's title
     rows = [line.split("\t") for line in lines[1:]]
     assert len(rows) == int(count)
-    return symbol, period, has_amount == "1", rows
+    return symbol, period, has_amount == "1", rows, title
 
 
 def bits32(values):
@@ -79,8 +80,10 @@ def test_every_case_of_the_readers_table(table):
         assert all(str(w.message).startswith(str(path)) for w in caught), name
         if bars is None:
             continue
-        symbol, period, has_amount, rows = expected_bars(bars)
+        symbol, period, has_amount, rows, title = expected_bars(bars)
         assert (chart.attrs["symbol"], chart.attrs["period"]) == (symbol, period), name
+        title_attrs = [chart.attrs[key] for key in ("code", "name", "adjustment")]
+        assert title_attrs == (title or ["", "", ""]), name
         assert ("amount" in chart.columns) == has_amount, name
         times = [pd.Timestamp(str(r[0])) + pd.Timedelta(minutes=max(int(r[1]), 0)) for r in rows]
         assert list(chart.index) == times, name
@@ -133,6 +136,44 @@ def test_vertices_of_a_read_chart_are_the_command_line_tools(name, file):
     assert [t.strftime(fmt) for t in table["time"]] == list(printed["time"])
     assert list(table["price_bar"]) == list(printed["price_bar"])
     assert [t.strftime(fmt) for t in table["price_time"]] == list(printed["price_time"])
+
+
+def sessions_hours(index):
+    """Hours of the sessions: 09:30-10:30, 10:30-11:30, 13:00-14:00, 14:00-15:00."""
+    minutes = index.hour * 60 + index.minute
+    return index.normalize() + pd.to_timedelta(np.searchsorted([630, 690, 840], minutes), unit="h")
+
+
+@pytest.mark.parametrize("file, period, groups, message", [
+    ("vipdoc/sh/lday/sh600000.day", "week", lambda i: i.to_period("W-SUN"), None),
+    ("vipdoc/sh/lday/sh600000.day", "quarter", lambda i: i.to_period("Q"), None),
+    ("vipdoc/sh/fzline/sh600000.lc5", "60min", sessions_hours, None),
+    ("vipdoc/sh/fzline/sh600000.lc5", "day", lambda i: i.normalize(), None),
+    ("vipdoc/sh/lday/sh600000.day", "5min", None, "sh600000.day: cannot build 5min bars from day bars"),
+    ("vipdoc/sz/minline/sz000001.lc1", "7min", None, "period must be one of day, week, month"),
+])
+def test_a_period_builds_the_bars_the_tool_builds(file, period, groups, message):
+    """As many bars as the periods the file's bars fall in, grouped here by
+    pandas, and the vertices of the built chart are the tool's with --period."""
+    if message:
+        with pytest.raises(ValueError, match=message):
+            swingkit.read_chart(REPO / "data" / file, period=period)
+        return
+    chart = swingkit.read_chart(REPO / "data" / file, period=period)
+    whole = swingkit.read_chart(REPO / "data" / file)
+    assert len(chart) == groups(whole.index).nunique() and chart.attrs["period"] == period
+    assert chart["volume"].sum() == whole["volume"].sum()
+    assert chart["high"].max() == whole["high"].max()
+    assert chart.index[-1].date() == whole.index[-1].date()  # the last, unfinished period kept
+    tool = REPO / "dist" / "linux" / "swingkit"
+    if not tool.is_file():
+        pytest.skip(f"{tool} is not built")
+    printed = subprocess.run([str(tool), "vertices", str(REPO / "data" / file), "--period", period],
+                             capture_output=True, text=True, check=True).stdout
+    printed = pd.read_csv(io.StringIO(printed), dtype={"price": str})
+    table = swingkit.vertices(chart)
+    assert list(table["bar"]) == list(printed["bar"])
+    assert np.array_equal(bits32(table["price"]), bits32(printed["price"].map(np.float32)))
 
 
 @pytest.mark.parametrize("scale,fault", [
@@ -236,3 +277,11 @@ def test_the_readme_plot_draws_the_lines_and_vertices(monkeypatch):
     labels = [line.get_label() for line in plt.gca().get_lines()]
     plt.close("all")
     assert labels == ["close", "stroke", "segment", "stroke_vertex", "segment_vertex"]
+
+
+def test_a_date_past_what_a_timestamp_holds_is_an_error(tmp_path):
+    """The reader takes dates to 2999; pandas' timestamps end in 2262."""
+    path = tmp_path / "late.csv"
+    path.write_text("date,open,high,low,close,volume\n2262-04-10,1,2,1,2,5\n2262-04-12,1,2,1,2,5\n")
+    with pytest.raises(ValueError, match="the date 22620412 lies outside the timestamps pandas holds"):
+        swingkit.read_chart(path)

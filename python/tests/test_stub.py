@@ -18,6 +18,8 @@ def stub_definitions():
     for node in ast.parse(STUB.read_text()).body:
         if isinstance(node, (ast.FunctionDef, ast.ClassDef)):
             definitions.setdefault(node.name, []).append(node)
+        elif isinstance(node, ast.AnnAssign):
+            definitions.setdefault(node.target.id, []).append(node)
     return definitions
 
 
@@ -31,6 +33,9 @@ def test_the_stub_types_every_public_name_as_it_is():
         assert name in definitions, f"{name} is not in the stub"
         runtime = getattr(swingkit, name)
         for node in definitions[name]:
+            if isinstance(node, ast.AnnAssign):
+                assert not callable(runtime), name
+                continue
             if inspect.isclass(runtime):
                 assert isinstance(node, ast.ClassDef), name
                 bases = [base.id for base in node.bases]
@@ -51,6 +56,8 @@ reveal_type(swingkit.segment_line(high))
 reveal_type(swingkit.known_stroke_kinds(high, high, high))
 reveal_type(swingkit.known_segment_kinds([1.0], high, high))
 swingkit.read_chart(b"x.day", price_scale=100)
+swingkit.read_chart("x.day", period="week")
+swingkit.scan("vipdoc", jobs=4)
 swingkit.read_chart(600000)
 """
 

@@ -1,20 +1,19 @@
 // A scan of a data folder: every chart file under it, read and computed in
-// parallel, one summary row per file in path order.
+// parallel, one summary row per file in path order. Over the formula core
+// and the reader only: what a caller draws of each chart comes through a hook.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include <swingkit/swingkit.h>
 
-#include "chart/svg.h"
 #include "reader/chart_reader.h"
 
-namespace swingkit::cli {
+namespace swingkit::scan {
 
 // The last vertex of one level.
 struct LastVertex {
@@ -42,7 +41,8 @@ struct ChartFile {
 enum class Outcome {
     Read,
     Skipped,  // not a chart the tool can interpret (a table without prices, a
-              // daily file without a known price scale): named with the reason
+              // daily file without a known price scale, bars the period asked
+              // for cannot be built from): named with the reason
     Failed,
 };
 
@@ -52,8 +52,9 @@ struct ScanRow {
     std::string message;                // why it failed or was skipped
     std::vector<std::string> warnings;  // from the reader
     std::string symbol;
-    std::string name;  // the security's, when the file names it
+    std::string name;  // the security's, from a text export's title; empty when none
     reader::Period period = reader::Period::Day;
+    reader::Adjustment adjustment = reader::Adjustment::Unstated;
     int32_t bars = 0;
     reader::BarTime lastTime{0, -1};
     std::optional<LastVertex> lastStroke, lastSegment;
@@ -62,17 +63,16 @@ struct ScanRow {
     std::optional<Turn> strokeTurn, segmentTurn;
 };
 
+// What a caller does with each chart read (the tool's pictures): called on
+// the scan's threads, at once, with the file and its chart, which has bars;
+// false with `error` = "PATH: ..." fails the file.
+using ChartHook =
+    std::function<bool(const ChartFile& file, const reader::Chart& chart, std::string& error)>;
+
 struct ScanOptions {
     unsigned jobs = 1;
     reader::ReadOptions read;
-    // When not empty, the picture of every chart read goes into this folder
-    // (at ScanChartPath); a picture that cannot be written fails its file.
-    std::string chartsFolder;
-    // When not empty, the page of every chart read goes beside the report
-    // written here (at ScanPagePath); a page that cannot be written fails
-    // its file.
-    std::string reportPath;
-    chart::PictureOptions picture;
+    ChartHook eachChart;  // none when empty
 };
 
 // Every file under `folder` whose name the chart reader recognises, sorted
@@ -87,7 +87,8 @@ std::vector<ChartFile> ListChartFiles(const std::string& folder, std::vector<std
 // system refuses one, with a note in `notes`); `progress` is called from the
 // calling thread with the number of files done, whenever one more is done
 // and at most about ten times a second, and once at the end. A file that
-// runs out of memory fails with "not enough memory for PATH".
+// runs out of memory fails with "not enough memory for PATH". Files are the
+// file system's bytes; symbols are made valid UTF-8 (reader::ValidUtf8).
 std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOptions& options,
                                const std::function<void(std::size_t done)>& progress,
                                std::vector<std::string>& notes);
@@ -97,12 +98,30 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
 // failing it.
 bool IsTableNotChart(const std::string& path);
 
-// One row of the scan's CSV for one file, from its chart; `file` names it
-// in the row.
+// The row of one file, from its chart; `file` names it in the row.
 ScanRow SummariseChart(const std::string& file, const reader::Chart& chart);
 
-// The header and one line per file that was read, in the given order; names
-// as CsvName writes them.
-void WriteScanCsv(std::ostream& out, const std::vector<ScanRow>& rows);
+// One cell of the scan's table, as both the tool's CSV and the Python
+// package's frame take it: empty, or a value of the column's type.
+struct Cell {
+    enum class Type { Text, Time, Count, Price, Kind };
+    bool empty = true;
+    std::string text;  // Text: a name, valid UTF-8 (names still to be made safe for CSV)
+    reader::BarTime time{0, -1};
+    int64_t count = 0;
+    float price = 0;
+    VertexKind kind = VertexKind::None;
+};
 
-}  // namespace swingkit::cli
+struct Column {
+    const char* name;
+    Cell::Type type;
+};
+
+// The columns of the scan's table, in order.
+const std::vector<Column>& TableColumns();
+
+// The cells of `row` (a file that was read), one per column of TableColumns.
+void TableCells(const ScanRow& row, std::vector<Cell>& cells);
+
+}  // namespace swingkit::scan

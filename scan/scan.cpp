@@ -1,4 +1,4 @@
-#include "cli/scan.h"
+#include "scan/scan.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,13 +11,10 @@
 #include <system_error>
 #include <thread>
 
-#include "cli/charts.h"
-#include "cli/files.h"
-#include "cli/names.h"
-#include "cli/vertices.h"
 #include "reader/utf8.h"
+#include "scan/folders.h"
 
-namespace swingkit::cli {
+namespace swingkit::scan {
 namespace fs = std::filesystem;
 
 namespace {
@@ -122,15 +119,6 @@ std::optional<Turn> LastTurn(const reader::Chart& chart, const std::vector<float
     return std::nullopt;
 }
 
-// The turn's time and bars before the last bar, or two empty fields.
-void WriteTurn(std::ostream& out, const std::optional<Turn>& turn, int32_t bars) {
-    if (turn) {
-        out << ',' << reader::FormatTime(turn->time) << ',' << (bars - 1 - turn->bar);
-    } else {
-        out << ",,";
-    }
-}
-
 }  // namespace
 
 bool IsTableNotChart(const std::string& path) {
@@ -140,58 +128,46 @@ bool IsTableNotChart(const std::string& path) {
     return !reader::ReadChartFile(path, {}, chart, warnings, error) && error.fault == reader::ReadFault::NotAChart;
 }
 
+// The last vertex of kind other than None in `kinds`, if any.
+std::optional<LastVertex> LastOf(const reader::Chart& chart, const std::vector<float>& prices,
+                                 const std::vector<VertexKind>& kinds) {
+    for (std::size_t i = kinds.size(); i-- > 0;) {
+        if (kinds[i] != VertexKind::None) {
+            return LastVertex{static_cast<int32_t>(i), chart.time[i], kinds[i], prices[i]};
+        }
+    }
+    return std::nullopt;
+}
+
 ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
     ScanRow row;
     row.file = file;
     row.symbol = chart.symbol;
     row.name = chart.name;
     row.period = chart.period;
+    row.adjustment = chart.adjustment;
     row.bars = static_cast<int32_t>(chart.high.size());
-    if (chart.time.empty()) {
-        row.outcome = Outcome::Read;
-        return row;
-    }
+    row.outcome = Outcome::Read;
+    if (chart.time.empty()) return row;
     row.lastTime = chart.time.back();
-    std::vector<VertexRow> vertices;
-    FindVertices(chart, vertices);
-    for (const VertexRow& v : vertices) {
-        const LastVertex last{v.bar, chart.time[static_cast<std::size_t>(v.bar)], v.kind, v.price};
-        (v.level == Level::Stroke ? row.lastStroke : row.lastSegment) = last;
-    }
-    std::vector<float> kinds(chart.high.size());
-    const auto count = static_cast<int32_t>(chart.high.size());
+    const std::size_t size = chart.high.size();
+    const auto count = static_cast<int32_t>(size);
+    std::vector<float> strokes(size), segments(size);
+    std::vector<VertexKind> strokeKinds(size), segmentKinds(size);
+    StrokeVertices(count, strokes.data(), chart.high.data(), chart.low.data(), chart.close[0],
+                   strokeKinds.data());
+    SegmentVertices(count, segments.data(), strokes.data(), segmentKinds.data());
+    row.lastStroke = LastOf(chart, strokes, strokeKinds);
+    row.lastSegment = LastOf(chart, segments, segmentKinds);
+    std::vector<float>& kinds = strokes;  // no longer needed as vertices
     KnownStrokeKinds(count, kinds.data(), chart.high.data(), chart.low.data());
     row.strokeTurn = LastTurn(chart, kinds);
     KnownSegmentKinds(count, kinds.data(), chart.high.data(), chart.low.data(), chart.close[0]);
     row.segmentTurn = LastTurn(chart, kinds);
-    row.outcome = Outcome::Read;
     return row;
 }
 
 namespace {
-
-// The pictures of a scanned chart: its SVG for the charts folder, its page
-// for the report; a chart without bars has none.
-void WritePictures(const ChartFile& file, const reader::Chart& chart, const ScanOptions& options,
-                   ScanRow& row) {
-    if (chart.high.empty()) return;
-    const chart::PictureOptions& picture = options.picture;
-    std::string text, error;
-    bool written = true;
-    if (!options.chartsFolder.empty()) {
-        written = DrawChart(file.path, chart, picture, PictureFormat::Svg, text, error) &&
-                  WriteTextFile(ScanChartPath(options.chartsFolder, file.relative), text, error);
-    }
-    if (written && !options.reportPath.empty()) {
-        text.clear();
-        written = DrawChart(file.path, chart, picture, PictureFormat::Html, text, error) &&
-                  WriteTextFile(ScanPagePath(options.reportPath, file.relative), text, error);
-    }
-    if (!written) {
-        row.outcome = Outcome::Failed;
-        row.message = error;
-    }
-}
 
 // One file of a scan, start to end; nothing is thrown out of it.
 void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
@@ -207,12 +183,16 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
         if (reader::ReadChartFile(file.path, options.read, chart, warnings, error)) {
             chart.symbol = reader::ValidUtf8(chart.symbol);
             row = SummariseChart(file.relative, chart);
-            if (row.outcome == Outcome::Read) WritePictures(file, chart, options, row);
+            if (options.eachChart && !chart.high.empty() &&
+                !options.eachChart(file, chart, row.message)) {
+                row.outcome = Outcome::Failed;
+            }
         } else {
             // What the tool cannot interpret because of what it is, rather
             // than a damaged or unreadable chart.
             const bool notOurs = error.fault == reader::ReadFault::NotAChart ||
-                                 error.fault == reader::ReadFault::NoPriceScale;
+                                 error.fault == reader::ReadFault::NoPriceScale ||
+                                 error.fault == reader::ReadFault::PeriodNotBuilt;
             row.outcome = notOurs ? Outcome::Skipped : Outcome::Failed;
             row.message = error.message;
         }
@@ -275,30 +255,70 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
     return rows;
 }
 
-void WriteScanCsv(std::ostream& out, const std::vector<ScanRow>& rows) {
-    out << "file,symbol,period,bars,last_time,last_stroke_time,last_stroke_kind,last_stroke_price,"
-           "stroke_bars_since,last_segment_time,last_segment_kind,last_segment_price,"
-           "stroke_turn_time,stroke_turn_bars_ago,segment_turn_time,segment_turn_bars_ago\n";
-    for (const ScanRow& r : rows) {
-        if (r.outcome != Outcome::Read) continue;
-        out << CsvName(r.file) << ',' << CsvName(r.symbol) << ',' << reader::PeriodName(r.period) << ','
-            << r.bars << ',' << (r.bars > 0 ? reader::FormatTime(r.lastTime) : "");
-        if (r.lastStroke) {
-            out << ',' << reader::FormatTime(r.lastStroke->time) << ',' << KindWord(r.lastStroke->kind) << ','
-                << FormatPrice(r.lastStroke->price) << ',' << (r.bars - 1 - r.lastStroke->bar);
-        } else {
-            out << ",,,,";
-        }
-        if (r.lastSegment) {
-            out << ',' << reader::FormatTime(r.lastSegment->time) << ',' << KindWord(r.lastSegment->kind)
-                << ',' << FormatPrice(r.lastSegment->price);
-        } else {
-            out << ",,,";
-        }
-        WriteTurn(out, r.strokeTurn, r.bars);
-        WriteTurn(out, r.segmentTurn, r.bars);
-        out << '\n';
-    }
+const std::vector<Column>& TableColumns() {
+    using T = Cell::Type;
+    static const std::vector<Column> columns = {
+        {"file", T::Text},
+        {"symbol", T::Text},
+        {"name", T::Text},
+        {"period", T::Text},
+        {"adjustment", T::Text},
+        {"bars", T::Count},
+        {"last_time", T::Time},
+        {"last_stroke_time", T::Time},
+        {"last_stroke_kind", T::Kind},
+        {"last_stroke_price", T::Price},
+        {"stroke_bars_since", T::Count},
+        {"last_segment_time", T::Time},
+        {"last_segment_kind", T::Kind},
+        {"last_segment_price", T::Price},
+        {"stroke_turn_time", T::Time},
+        {"stroke_turn_bars_ago", T::Count},
+        {"segment_turn_time", T::Time},
+        {"segment_turn_bars_ago", T::Count},
+    };
+    return columns;
 }
 
-}  // namespace swingkit::cli
+void TableCells(const ScanRow& r, std::vector<Cell>& cells) {
+    cells.assign(TableColumns().size(), Cell());
+    std::size_t k = 0;
+    const auto text = [&](const std::string& value) {
+        cells[k].empty = value.empty();
+        cells[k++].text = value;
+    };
+    const auto time = [&](bool given, reader::BarTime value) {
+        cells[k].empty = !given;
+        cells[k++].time = value;
+    };
+    const auto count = [&](bool given, int64_t value) {
+        cells[k].empty = !given;
+        cells[k++].count = value;
+    };
+    const auto vertex = [&](const std::optional<LastVertex>& v) {
+        time(v.has_value(), v ? v->time : reader::BarTime{0, -1});
+        cells[k].empty = !v;
+        cells[k++].kind = v ? v->kind : VertexKind::None;
+        cells[k].empty = !v;
+        cells[k++].price = v ? v->price : 0.0f;
+    };
+    // How many bars before the last bar a turn was, beside its time.
+    const auto turn = [&](const std::optional<Turn>& t) {
+        time(t.has_value(), t ? t->time : reader::BarTime{0, -1});
+        count(t.has_value(), t ? r.bars - 1 - t->bar : 0);
+    };
+    text(r.file);
+    text(r.symbol);
+    text(r.name);
+    text(reader::PeriodName(r.period));
+    text(reader::AdjustmentName(r.adjustment));
+    count(true, r.bars);
+    time(r.bars > 0, r.lastTime);
+    vertex(r.lastStroke);
+    count(r.lastStroke.has_value(), r.lastStroke ? r.bars - 1 - r.lastStroke->bar : 0);
+    vertex(r.lastSegment);
+    turn(r.strokeTurn);
+    turn(r.segmentTurn);
+}
+
+}  // namespace swingkit::scan
