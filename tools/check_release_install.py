@@ -83,7 +83,33 @@ def use_tool(launch, tool, version, samples, environment, where):
 def check_zip(package, version, work):
     environment = make_locale(os.path.join(work, "locale"))
     environment.update(WINEPREFIX=os.path.join(work, "wineprefix"), WINEARCH="win64")
-    run(["wine", "wineboot", "--init"], environment, what="a fresh Wine prefix")
+    start_wineserver(environment)
+    try:
+        return use_zip(package, version, work, environment)
+    finally:
+        subprocess.run(["wineserver", "-k"], env=environment, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def start_wineserver(environment):
+    """The prefix's wineserver, started first with its streams on /dev/null:
+    one that a captured program starts itself holds the capture's pipe open
+    until it exits, seconds later, and every run would wait for it."""
+    os.makedirs(environment["WINEPREFIX"], exist_ok=True)
+    subprocess.run(["wineserver", "-k"], env=environment, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    subprocess.run(["wineserver", "-p60"], env=environment, check=True,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def use_zip(package, version, work, environment):
+    # Not captured: the services wineboot starts keep its standard streams.
+    booted = subprocess.run(["wine", "wineboot", "--init"], env=environment, timeout=600,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    if booted.returncode != 0:
+        raise Failure(f"wineboot --init in {environment['WINEPREFIX']}: exit status "
+                      f"{booted.returncode}")
     check_code_page(["wine"], os.path.join(BUILD, "x64", "tests", "code_page.exe"), environment)
     install = os.path.join(work, INSTALL)
     with zipfile.ZipFile(package) as archive:
