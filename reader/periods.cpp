@@ -87,22 +87,26 @@ struct WeekKeys {
 template <bool hasAmount, class Key, class TimeOf, class Refuse>
 bool GroupRuns(const Chart& chart, Key& key, TimeOf& timeOf, Chart& out, Refuse& refuse) {
     const std::size_t bars = chart.Bars();
+    const float* const high = chart.high.data();
+    const float* const low = chart.low.data();
+    const double* const volume = chart.volume.data();
+    const double* const amount = chart.amount.data();
     std::size_t i = 0;
+    int64_t next = bars > 0 ? key(0) : 0;  // the key of bar i, from the run before
     while (i < bars) {
-        const int64_t k = key(i);
+        const int64_t k = next;
         if (k < 0) {
             out.Clear();
             return false;
         }
-        float h = chart.high[i], l = chart.low[i];
+        float h = high[i], l = low[i];
         double v = 0, a = 0;
         std::size_t j = i;
-        int64_t next = k;
         do {
-            h = chart.high[j] > h ? chart.high[j] : h;
-            l = chart.low[j] < l ? chart.low[j] : l;
-            v += chart.volume[j];  // whole numbers: exact while the sum stays within 2^53
-            if constexpr (hasAmount) a += chart.amount[j];
+            h = high[j] > h ? high[j] : h;
+            l = low[j] < l ? low[j] : l;
+            v += volume[j];  // whole numbers: exact while the sum stays within 2^53
+            if constexpr (hasAmount) a += amount[j];
             ++j;
         } while (j < bars && (next = key(j)) == k);
         if (v >= kExactVolumeLimit) {
@@ -117,10 +121,6 @@ bool GroupRuns(const Chart& chart, Key& key, TimeOf& timeOf, Chart& out, Refuse&
             }
         }
         out.Append(timeOf(j - 1), chart.open[i], h, l, chart.close[j - 1], v, a, hasAmount);
-        if (next < 0) {
-            out.Clear();
-            return false;
-        }
         i = j;
     }
     return true;
