@@ -47,7 +47,8 @@ void Draw(benchmark::State& state, bool page) {
     {
         const std::vector<unsigned char> bytes = bench::DayFile(bars, 7);
         std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
     reader::Chart chart;
     chart::ChartLines lines;
@@ -70,7 +71,8 @@ void Draw(benchmark::State& state, bool page) {
         // A new file, as in a fresh folder of pictures: replacing one would
         // add ext4's flush of a truncated file on close.
         fs::remove(output);
-        std::ofstream(output, std::ios::binary).write(picture.data(), static_cast<std::streamsize>(picture.size()));
+        std::ofstream(output, std::ios::binary)
+            .write(picture.data(), static_cast<std::streamsize>(picture.size()));
     };
     floorPass();
     Require(chart.high.size() == bars, "every bar read");

@@ -28,7 +28,8 @@ std::vector<unsigned char> DayFile(std::size_t bars, uint64_t seed) {
         mid += drift + static_cast<int64_t>(next(31)) - 15;
         if (mid < 300) mid = 300 + next(100);
         const uint32_t half = 1 + next(25);
-        const uint32_t high = static_cast<uint32_t>(mid) + half, low = static_cast<uint32_t>(mid) - half;
+        const uint32_t high = static_cast<uint32_t>(mid) + half,
+                       low = static_cast<uint32_t>(mid) - half;
         Put32(bytes, static_cast<uint32_t>(year * 10000 + month * 100 + day));
         Put32(bytes, low + next(half * 2 + 1));
         Put32(bytes, high);

@@ -52,8 +52,9 @@ const Inputs& InputsFor(harness::ChartShape shape, int32_t count) {
         inputs = std::make_unique<Inputs>();
         inputs->chart = harness::MakeChart(shape, 42, count);
         inputs->vertices.assign(static_cast<std::size_t>(count), 0.0f);
-        harness::PlainFormula(kStrokeVerticesFormula)(count, inputs->vertices.data(), inputs->chart.high.data(),
-                                 inputs->chart.low.data(), inputs->chart.close.data());
+        harness::PlainFormula(kStrokeVerticesFormula)(
+            count, inputs->vertices.data(), inputs->chart.high.data(), inputs->chart.low.data(),
+            inputs->chart.close.data());
     }
     return *inputs;
 }
@@ -96,7 +97,8 @@ int CountAboveZero(const std::vector<float>& series) {
     return n;
 }
 
-void BM_Formula(benchmark::State& state, const FormulaInfo* info, bool plain, harness::ChartShape shape) {
+void BM_Formula(benchmark::State& state, const FormulaInfo* info, bool plain,
+                harness::ChartShape shape) {
     const int32_t count = static_cast<int32_t>(state.range(0));
     const Inputs& in = InputsFor(shape, count);
     const FormulaFunc func = plain ? harness::PlainFormula(info->number) : info->func;
@@ -154,7 +156,8 @@ void BM_Formula(benchmark::State& state, const FormulaInfo* info, bool plain, ha
 }  // namespace
 
 int main(int argc, char** argv) {
-    const harness::ChartShape shapes[] = {harness::ChartShape::Realistic, harness::ChartShape::InsideBars,
+    const harness::ChartShape shapes[] = {harness::ChartShape::Realistic,
+                                          harness::ChartShape::InsideBars,
                                           harness::ChartShape::TiesAndZeros};
     for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
         for (const bool plain : {false, true}) {

@@ -77,8 +77,8 @@ int main(int argc, char** argv) {
         ->adapter(static_cast<int32_t>(chart.high.size()), vertices.data(), chart.high.data(),
                   chart.low.data(), chart.close.data());
 
-    std::printf("%zu-bit, %d rounds of %d calls, medians per call in ns\n", sizeof(void*) * 8, rounds,
-                kBatch);
+    std::printf("%zu-bit, %d rounds of %d calls, medians per call in ns\n", sizeof(void*) * 8,
+                rounds, kBatch);
     std::printf("%-20s %-16s %6s %9s %9s %8s %7s\n", "host state", "formula", "count", "floor",
                 "guarded", "guard", "ratio");
     for (const HostState& state : kStates) {
@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
                 }
                 SetHostState(kStates[0]);
                 const double d = Median(floor), g = Median(guarded);
-                std::printf("%-20s %-16s %6d %9.1f %9.1f %8.1f %7.3f\n", state.name, f->name, count, d,
-                            g, g - d, g / d);
+                std::printf("%-20s %-16s %6d %9.1f %9.1f %8.1f %7.3f\n", state.name, f->name, count,
+                            d, g, g - d, g / d);
             }
         }
     }

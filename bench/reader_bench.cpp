@@ -43,7 +43,8 @@ std::size_t ReadBytes(const std::string& path) {
     std::fseek(file, 0, SEEK_END);
     const long size = std::ftell(file);
     std::fseek(file, 0, SEEK_SET);
-    const std::unique_ptr<unsigned char[]> data(new unsigned char[static_cast<std::size_t>(size) + 1]);
+    const std::unique_ptr<unsigned char[]> data(
+        new unsigned char[static_cast<std::size_t>(size) + 1]);
     const std::size_t got = std::fread(data.get(), 1, static_cast<std::size_t>(size), file);
     std::fclose(file);
     benchmark::DoNotOptimize(data.get());

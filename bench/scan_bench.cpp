@@ -7,6 +7,7 @@
 // read, each with strokes and segments.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,14 +15,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <algorithm>
 #include <thread>
 #include <vector>
 
 #include "cli/scan_csv.h"
-#include "scan/scan.h"
 #include "day_file.h"
 #include "reader/chart_reader.h"
+#include "scan/scan.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ using namespace swingkit;
 
 std::size_t FromEnvironment(const char* name, std::size_t fallback) {
     const char* value = std::getenv(name);
-    return value != nullptr ? static_cast<std::size_t>(std::strtoull(value, nullptr, 10)) : fallback;
+    return value != nullptr ? static_cast<std::size_t>(std::strtoull(value, nullptr, 10))
+                            : fallback;
 }
 
 struct Folder {
@@ -53,7 +54,8 @@ const Folder& GeneratedFolder() {
             if (fs::exists(path) && fs::file_size(path) == f.bars * 32) continue;
             const std::vector<unsigned char> bytes = bench::DayFile(f.bars, k + 1);
             std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
         }
         std::vector<std::string> notes;
         f.files = scan::ListChartFiles(f.root.string(), notes);
@@ -71,8 +73,8 @@ void Require(bool ok, const std::string& what) {
 
 void Report(benchmark::State& state, const Folder& folder) {
     const double bars = static_cast<double>(folder.files.size() * folder.bars);
-    state.counters["bars_per_second"] =
-        benchmark::Counter(bars * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bars_per_second"] = benchmark::Counter(
+        bars * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["files"] = static_cast<double>(folder.files.size());
 }
 
@@ -97,8 +99,8 @@ void BM_Scan(benchmark::State& state) {
     options.jobs = state.range(0) > 0 ? static_cast<unsigned>(state.range(0))
                                       : std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::string> notes;
-    const std::vector<scan::ScanRow> first =
-        scan::ScanFiles(folder.files, options, [](std::size_t) {}, notes);
+    const std::vector<scan::ScanRow> first = scan::ScanFiles(
+        folder.files, options, [](std::size_t) {}, notes);
     for (const scan::ScanRow& row : first) {
         Require(row.outcome == scan::Outcome::Read &&
                     row.bars == static_cast<int32_t>(folder.bars) && row.lastStroke &&
@@ -106,7 +108,8 @@ void BM_Scan(benchmark::State& state) {
                 row.file + " scanned with strokes and segments");
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(scan::ScanFiles(folder.files, options, [](std::size_t) {}, notes));
+        benchmark::DoNotOptimize(scan::ScanFiles(
+            folder.files, options, [](std::size_t) {}, notes));
     }
     Report(state, folder);
     state.counters["jobs"] = options.jobs;

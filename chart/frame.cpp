@@ -19,10 +19,11 @@ void ComputeLines(const reader::Chart& chart, ChartLines& lines) {
     lines.segmentVertices.assign(size, 0.0f);
     lines.segmentKinds.assign(size, VertexKind::None);
     lines.segmentLine.assign(size, 0.0f);
-    StrokeVertices(count, lines.strokeVertices.data(), chart.high.data(), chart.low.data(), chart.close[0],
-                   lines.strokeKinds.data());
+    StrokeVertices(count, lines.strokeVertices.data(), chart.high.data(), chart.low.data(),
+                   chart.close[0], lines.strokeKinds.data());
     VertexLine(count, lines.strokeLine.data(), lines.strokeVertices.data());
-    SegmentVertices(count, lines.segmentVertices.data(), lines.strokeVertices.data(), lines.segmentKinds.data());
+    SegmentVertices(count, lines.segmentVertices.data(), lines.strokeVertices.data(),
+                    lines.segmentKinds.data());
     SegmentLine(count, lines.segmentLine.data(), lines.strokeVertices.data());
 }
 
@@ -37,7 +38,8 @@ Window BarsFrom(int32_t bars, int32_t first, int32_t count) {
 }
 
 double Ln(double x) {
-    if (!(x > 0 && x < std::numeric_limits<double>::infinity())) return std::numeric_limits<double>::quiet_NaN();
+    if (!(x > 0 && x < std::numeric_limits<double>::infinity()))
+        return std::numeric_limits<double>::quiet_NaN();
     int e = 0;
     while (x >= 2.0) {
         x /= 2.0;
@@ -93,10 +95,12 @@ double RightMargin(const reader::Chart& chart, const Theme& theme, int decimals)
     }
     double volume = 0;
     for (const double v : chart.volume) volume = std::max(volume, v);
-    std::size_t characters = VolumeDigits(std::floor(static_cast<double>(largest) * 1.01) + 1).size() +
-                             (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0) + (negative ? 1 : 0);
+    std::size_t characters =
+        VolumeDigits(std::floor(static_cast<double>(largest) * 1.01) + 1).size() +
+        (decimals > 0 ? static_cast<std::size_t>(decimals) + 1 : 0) + (negative ? 1 : 0);
     characters = std::max(characters, ShortVolume(volume).size());
-    const double needed = 6 + static_cast<double>(characters) * theme.fontSize * theme.charWidth + 4;
+    const double needed =
+        6 + static_cast<double>(characters) * theme.fontSize * theme.charWidth + 4;
     return std::max(theme.marginRight, std::ceil(needed));
 }
 
@@ -108,8 +112,9 @@ Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window wind
     f.window = window;
     const double panes = height - theme.marginTop - theme.marginBottom - theme.paneGap;
     const double volumeHeight = panes * theme.volumeFraction;
-    f.price = Rect{theme.marginLeft, theme.marginTop, width - theme.marginLeft - RightMargin(chart, theme, decimals),
-                   panes - volumeHeight};
+    f.price =
+        Rect{theme.marginLeft, theme.marginTop,
+             width - theme.marginLeft - RightMargin(chart, theme, decimals), panes - volumeHeight};
     f.volume = Rect{f.price.x, f.price.Bottom() + theme.paneGap, f.price.width, volumeHeight};
     f.side = std::max(theme.strokeMarker, theme.segmentMarker) / 2 + 1.0;
     f.slot = (f.price.width - 2 * f.side) / std::max(window.count, 1);
@@ -162,8 +167,8 @@ std::vector<Column> Columns(const reader::Chart& chart, const Frame& frame) {
         const auto i = static_cast<std::size_t>(b);
         const int32_t column = frame.Column(b);
         if (columns.empty() || columns.back().column != column) {
-            columns.push_back(Column{column, chart.open[i], chart.high[i], chart.low[i], chart.close[i],
-                                     chart.volume[i]});
+            columns.push_back(Column{column, chart.open[i], chart.high[i], chart.low[i],
+                                     chart.close[i], chart.volume[i]});
             continue;
         }
         Column& c = columns.back();
@@ -189,7 +194,8 @@ void ThinToColumns(const std::vector<float>& line, const Frame& frame, std::vect
             if (v > line[static_cast<std::size_t>(run[highest])]) highest = end;
             if (v < line[static_cast<std::size_t>(run[lowest])]) lowest = end;
         }
-        const std::size_t picks[] = {begin, std::min(highest, lowest), std::max(highest, lowest), end - 1};
+        const std::size_t picks[] = {begin, std::min(highest, lowest), std::max(highest, lowest),
+                                     end - 1};
         std::size_t previous = run.size();
         for (const std::size_t k : picks) {
             if (k != previous) run[kept++] = run[k];
@@ -202,7 +208,8 @@ void ThinToColumns(const std::vector<float>& line, const Frame& frame, std::vect
 
 }  // namespace
 
-std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line, const std::vector<VertexKind>& kinds,
+std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line,
+                                             const std::vector<VertexKind>& kinds,
                                              const Frame& frame) {
     const Window window = frame.window;
     std::vector<std::vector<int32_t>> runs;

@@ -18,10 +18,10 @@ namespace swingkit::chart {
 struct ChartLines {
     std::vector<float> strokeVertices;  // formula 1
     std::vector<VertexKind> strokeKinds;
-    std::vector<float> strokeLine;      // formula 2 over formula 1; 0 where it draws nothing
+    std::vector<float> strokeLine;  // formula 2 over formula 1; 0 where it draws nothing
     std::vector<float> segmentVertices;
     std::vector<VertexKind> segmentKinds;
-    std::vector<float> segmentLine;     // formula 3; 0 outside its first and last vertex
+    std::vector<float> segmentLine;  // formula 3; 0 outside its first and last vertex
 };
 
 // The lines of `chart` into `lines`.
@@ -83,7 +83,8 @@ struct Frame {
     bool marked = true;
     // The pixel column of a bar's centre, from 0 at the first slot's left edge.
     int32_t Column(int32_t bar) const {
-        return static_cast<int32_t>((static_cast<double>(bar - window.first) + 0.5) * slot);  // >= 0: the floor
+        return static_cast<int32_t>((static_cast<double>(bar - window.first) + 0.5) *
+                                    slot);  // >= 0: the floor
     }
     double ColumnX(int32_t column) const { return price.x + side + column + 0.5; }
 };
@@ -109,15 +110,16 @@ std::vector<Column> Columns(const reader::Chart& chart, const Frame& frame);
 Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window window, double width,
                 double height, const Theme& theme, int decimals, bool log);
 
-// ln x for finite x > 0 (NaN for any other), from exact halvings and doublings and a series in plain
-// double operations, so that every build and the page's script, which
-// repeats them, give the same bits (std::log's last bit varies by library).
+// ln x for finite x > 0 (NaN for any other), from exact halvings and doublings and a series in
+// plain double operations, so that every build and the page's script, which repeats them, give the
+// same bits (std::log's last bit varies by library).
 double Ln(double x);
 
 // The width of the legend's swatches and words, and the gap between items.
 double LegendWidth(const Theme& theme);
 inline constexpr double kLegendSwatch = 18, kLegendGap = 14;
-inline constexpr const char* kLegendWords[] = {"segment", "stroke", "down", "up"};  // from the right
+inline constexpr const char* kLegendWords[] = {"segment", "stroke", "down",
+                                               "up"};  // from the right
 
 // The bars at which a line's polyline has a point inside the frame's
 // window, one list per stretch of bars where `line` is above 0: its first
@@ -126,7 +128,8 @@ inline constexpr const char* kLegendWords[] = {"segment", "stroke", "down", "up"
 // the formula's output is the straight line joining them. In a dense frame
 // the points of each pixel column are thinned to its first, highest, lowest
 // and last, which cover the same pixels.
-std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line, const std::vector<VertexKind>& kinds,
+std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line,
+                                             const std::vector<VertexKind>& kinds,
                                              const Frame& frame);
 
 }  // namespace swingkit::chart

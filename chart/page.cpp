@@ -51,7 +51,8 @@ void RectField(std::string& out, const char* key, const Rect& r) {
 }
 
 template <typename T, typename Append>
-void ArrayField(std::string& out, const char* key, const T* values, std::size_t count, Append append) {
+void ArrayField(std::string& out, const char* key, const T* values, std::size_t count,
+                Append append) {
     Key(out, key);
     out += '[';
     for (std::size_t i = 0; i < count; ++i) {
@@ -156,7 +157,8 @@ PageViews ChoosePageViews(int32_t bars, const Frame& opening) {
 
 void DetailJson(const reader::Chart& chart, const ChartLines& lines, Window detail,
                 const std::vector<uint8_t>& ranks, std::string& out) {
-    const auto first = static_cast<std::size_t>(detail.first), count = static_cast<std::size_t>(detail.count);
+    const auto first = static_cast<std::size_t>(detail.first),
+               count = static_cast<std::size_t>(detail.count);
     Key(out, "detail");
     out += "{\"first\":";
     AppendInt(out, detail.first);
@@ -185,11 +187,10 @@ void DetailJson(const reader::Chart& chart, const ChartLines& lines, Window deta
 
 // A level's pixel columns for the crosshair: each column's bars as the
 // writer draws them, with the times of its first and last bar.
-void LevelJson(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options, Window window,
-               std::string& out) {
-    const Frame f =
-        MakeFrame(chart, lines, window, options.width, options.height, *options.theme, PriceDecimals(chart, options),
-                  options.log);
+void LevelJson(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
+               Window window, std::string& out) {
+    const Frame f = MakeFrame(chart, lines, window, options.width, options.height, *options.theme,
+                              PriceDecimals(chart, options), options.log);
     std::vector<Column> columns;
     if (f.Dense()) columns = Columns(chart, f);
     std::vector<int32_t> index, lastBar;
@@ -311,15 +312,17 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
     out += t.colour.crosshair;
     out += "; }\n</style>\n</head>\n<body>\n<div id=\"chart\">\n";
     WriteSvg(chart, lines, options, true, out);
-    out += "<div id=\"tooltip\"></div>\n</div>\n<div id=\"controls\"><label><input type=\"checkbox\" "
-           "id=\"log-axis\"";
+    out +=
+        "<div id=\"tooltip\"></div>\n</div>\n<div id=\"controls\"><label><input type=\"checkbox\" "
+        "id=\"log-axis\"";
     if (options.log) out += " checked";
     out += "> logarithmic price axis</label></div>\n";
     // The wider views as the writer draws them with either price axis, inert
     // until the page shows one.
     for (std::size_t k = 0; k < views.levels.size(); ++k) {
         for (const bool log : {false, true}) {
-            if (k == 0 && views.openOnLevel && log == options.log) continue;  // the page's own picture
+            if (k == 0 && views.openOnLevel && log == options.log)
+                continue;  // the page's own picture
             out += "<template class=\"chart-level\" data-level=\"";
             AppendInt(out, static_cast<int64_t>(k));
             out += log ? "\" data-log=\"1\">\n" : "\" data-log=\"0\">\n";

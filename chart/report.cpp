@@ -63,7 +63,8 @@ const char* KindName(VertexKind kind) {
 
 // A level's cells: its last vertex's time, kind and price, and the bars
 // since it turned; empty strings and nulls for what the chart has not.
-void LevelCells(std::string& out, const std::optional<ReportVertex>& v, std::optional<int32_t> turn) {
+void LevelCells(std::string& out, const std::optional<ReportVertex>& v,
+                std::optional<int32_t> turn) {
     if (v) {
         out += ',';
         Text(out, reader::FormatTime(v->time));

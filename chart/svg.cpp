@@ -78,8 +78,8 @@ void NumberAttribute(std::string& out, const char* name, double value) {
 }
 
 // <path id=... d=.../> with a fill and a stroke ("none" for either).
-void PathElement(std::string& out, const char* id, const PathText& d, const char* fill, const char* stroke,
-                 double width) {
+void PathElement(std::string& out, const char* id, const PathText& d, const char* fill,
+                 const char* stroke, double width) {
     out += "<path";
     Attribute(out, "id", id);
     Attribute(out, "fill", fill);
@@ -191,8 +191,9 @@ void WriteLine(const std::vector<float>& line, const std::vector<VertexKind>& ki
     out += "</g>\n";
 }
 
-void WriteMarkers(const std::vector<float>& vertices, const std::vector<VertexKind>& kinds, const Frame& f,
-                  const char* level, const char* colour, double size, double gap, std::string& out) {
+void WriteMarkers(const std::vector<float>& vertices, const std::vector<VertexKind>& kinds,
+                  const Frame& f, const char* level, const char* colour, double size, double gap,
+                  std::string& out) {
     // A triangle with its tip `gap` away from the vertex, pointing at it:
     // above a top, below a bottom.
     PathText tops, bottoms;
@@ -211,15 +212,17 @@ void WriteMarkers(const std::vector<float>& vertices, const std::vector<VertexKi
     PathElement(out, (id + "-bottoms").c_str(), bottoms, colour, "none", 0);
 }
 
-void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, int decimals, std::string& out) {
+void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, int decimals,
+               std::string& out) {
     const double fontSize = theme.fontSize;
     PathText grid;
     std::string labels;
     const int maxPriceTicks =
         std::max(2, static_cast<int>((f.priceBottom - f.priceTop) / theme.minPriceTickSpacing));
     const std::vector<PriceTick> ticks =
-        f.log ? LogPriceTicks(f.low, f.high, maxPriceTicks, decimals,
-                              theme.minPriceTickSpacing / (f.priceBottom - f.priceTop) * (f.lnHigh - f.lnLow))
+        f.log ? LogPriceTicks(
+                    f.low, f.high, maxPriceTicks, decimals,
+                    theme.minPriceTickSpacing / (f.priceBottom - f.priceTop) * (f.lnHigh - f.lnLow))
               : PriceTicks(f.low, f.high, maxPriceTicks, decimals);
     for (const PriceTick& tick : ticks) {
         const double y = f.Y(tick.value);
@@ -228,7 +231,8 @@ void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, i
         Text(labels, f.price.Right() + 6, y + fontSize * 0.35, nullptr, tick.label);
     }
     const std::vector<uint8_t> ranks = TimeTickRanks(chart);
-    const int maxTimeTicks = std::max(1, static_cast<int>(f.price.width / theme.minTimeTickSpacing));
+    const int maxTimeTicks =
+        std::max(1, static_cast<int>(f.price.width / theme.minTimeTickSpacing));
     const uint8_t rank = ChooseTimeTickRank(ranks, f.window, maxTimeTicks);
     for (int32_t b = f.window.first; b <= f.window.Last(); ++b) {
         const uint8_t r = ranks[static_cast<std::size_t>(b)];
@@ -239,7 +243,9 @@ void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, i
         MoveTo(grid, x, f.volume.y);
         VerticalTo(grid, f.volume.Bottom());
         // Labels near an edge of the panes are kept inside the picture.
-        const char* anchor = x < f.price.x + 30 ? "start" : x > f.price.Right() - 30 ? "end" : "middle";
+        const char* anchor = x < f.price.x + 30         ? "start"
+                             : x > f.price.Right() - 30 ? "end"
+                                                        : "middle";
         Text(labels, x, f.volume.Bottom() + fontSize + 6, anchor, TimeTickLabel(chart, b, r));
     }
     Text(labels, f.volume.Right() + 6, f.volume.y + fontSize, nullptr, ShortVolume(f.volumeMax));
@@ -253,12 +259,14 @@ void WriteAxes(const reader::Chart& chart, const Frame& f, const Theme& theme, i
 }
 
 // The title on the left, the legend on the right, above the price pane.
-void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme, std::string& out) {
+void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme,
+                  std::string& out) {
     out += "<g id=\"title\"";
     Attribute(out, "fill", theme.colour.text);
     NumberAttribute(out, "font-size", theme.titleFontSize);
     out += ">\n";
-    Text(out, f.price.x, f.titleY + theme.titleFontSize * 0.35, nullptr, FitTitle(chart, f.window, f.titleRoom, theme));
+    Text(out, f.price.x, f.titleY + theme.titleFontSize * 0.35, nullptr,
+         FitTitle(chart, f.window, f.titleRoom, theme));
     out += "</g>\n<g id=\"legend\"";
     Attribute(out, "fill", theme.colour.text);
     out += ">\n";
@@ -274,7 +282,8 @@ void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme
         if (swatch == Swatch::UpBar || swatch == Swatch::DownBar) {
             Box(d, left + 5, y - 5, left + 13, y + 5);
             const bool up = swatch == Swatch::UpBar;
-            PathElement(out, up ? "legend-up" : "legend-down", d, up ? theme.colour.background : theme.colour.down,
+            PathElement(out, up ? "legend-up" : "legend-down", d,
+                        up ? theme.colour.background : theme.colour.down,
                         up ? theme.colour.up : theme.colour.down, theme.barLine);
         } else {
             MoveTo(d, left, y);
@@ -295,8 +304,9 @@ void WriteHeading(const reader::Chart& chart, const Frame& f, const Theme& theme
 // legend below it, as far right as the price pane or the picture allows.
 void LayOutHeading(const reader::Chart& chart, double width, const Theme& theme, Frame& f) {
     const auto bars = static_cast<int32_t>(chart.high.size());
-    const double widest = TextWidth(PictureTitle(chart, Window{0, bars}) + " of " + std::to_string(bars),
-                                    theme.titleFontSize, theme.charWidth);
+    const double widest =
+        TextWidth(PictureTitle(chart, Window{0, bars}) + " of " + std::to_string(bars),
+                  theme.titleFontSize, theme.charWidth);
     const double legend = LegendWidth(theme), gap = 20;
     if (widest + gap + legend <= f.price.width) {
         f.titleY = f.legendY = theme.marginTop / 2;
@@ -313,7 +323,8 @@ void LayOutHeading(const reader::Chart& chart, double width, const Theme& theme,
 }  // namespace
 
 int PriceDecimals(const reader::Chart& chart, const PictureOptions& options) {
-    int32_t scale = options.priceScale > 0 ? options.priceScale : reader::PriceScaleOf(chart.symbol);
+    int32_t scale =
+        options.priceScale > 0 ? options.priceScale : reader::PriceScaleOf(chart.symbol);
     if (scale <= 0) scale = 100;
     int decimals = 0;
     for (; scale >= 10; scale /= 10) ++decimals;
@@ -321,10 +332,12 @@ int PriceDecimals(const reader::Chart& chart, const PictureOptions& options) {
 }
 
 Window PictureWindow(int32_t bars, const PictureOptions& options) {
-    return options.first >= 0 ? BarsFrom(bars, options.first, options.last) : LastBars(bars, options.last);
+    return options.first >= 0 ? BarsFrom(bars, options.first, options.last)
+                              : LastBars(bars, options.last);
 }
 
-Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options) {
+Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines,
+                   const PictureOptions& options) {
     const Window window = PictureWindow(static_cast<int32_t>(chart.high.size()), options);
     Frame f = MakeFrame(chart, lines, window, options.width, options.height, *options.theme,
                         PriceDecimals(chart, options), options.log);
@@ -333,7 +346,9 @@ Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines, const Pi
 }
 
 std::string FitTitle(const reader::Chart& chart, Window window, double room, const Theme& theme) {
-    auto fits = [&](const std::string& text) { return TextWidth(text, theme.titleFontSize, theme.charWidth) <= room; };
+    auto fits = [&](const std::string& text) {
+        return TextWidth(text, theme.titleFontSize, theme.charWidth) <= room;
+    };
     std::vector<std::string> parts = TitleParts(chart, window);
     for (; !parts.empty(); parts.pop_back()) {
         std::string title = parts[0];
@@ -343,7 +358,8 @@ std::string FitTitle(const reader::Chart& chart, Window window, double room, con
     // The symbol alone, cut by characters to fit with an ellipsis.
     std::string symbol = TitleSymbol(chart);
     while (!symbol.empty() && !fits(symbol + "\u2026")) {
-        do symbol.pop_back(); while (!symbol.empty() && (static_cast<unsigned char>(symbol.back()) & 0xC0) == 0x80);
+        do symbol.pop_back();
+        while (!symbol.empty() && (static_cast<unsigned char>(symbol.back()) & 0xC0) == 0x80);
     }
     return symbol + "\u2026";
 }
@@ -368,7 +384,8 @@ std::string TitlePeriod(const reader::Chart& chart) {
 std::vector<std::string> TitleParts(const reader::Chart& chart, Window window) {
     std::vector<std::string> parts = {TitleSymbol(chart), TitlePeriod(chart)};
     if (window.count > 0) {
-        parts.push_back(reader::FormatTime(chart.time[static_cast<std::size_t>(window.first)]) + " \u2013 " +
+        parts.push_back(reader::FormatTime(chart.time[static_cast<std::size_t>(window.first)]) +
+                        " \u2013 " +
                         reader::FormatTime(chart.time[static_cast<std::size_t>(window.Last())]));
     }
     parts.push_back(std::to_string(window.count) + (window.count == 1 ? " bar" : " bars"));
@@ -385,8 +402,8 @@ std::string PictureTitle(const reader::Chart& chart, Window window) {
     return title;
 }
 
-void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options, bool inline_,
-              std::string& out) {
+void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
+              bool inline_, std::string& out) {
     const Theme& theme = *options.theme;
     const Frame f = PictureFrame(chart, lines, options);
     // About 160 characters per bar drawn, or per pixel column when the bars are denser.
@@ -423,14 +440,15 @@ void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const Picture
     }
     out += "<g id=\"plot\">\n";
     WriteBars(chart, f, theme, out);
-    WriteLine(lines.strokeLine, lines.strokeKinds, f, "stroke-line", theme.colour.strokeLine, theme.strokeLineWidth, out);
-    WriteLine(lines.segmentLine, lines.segmentKinds, f, "segment-line", theme.colour.segmentLine, theme.segmentLineWidth,
-              out);
+    WriteLine(lines.strokeLine, lines.strokeKinds, f, "stroke-line", theme.colour.strokeLine,
+              theme.strokeLineWidth, out);
+    WriteLine(lines.segmentLine, lines.segmentKinds, f, "segment-line", theme.colour.segmentLine,
+              theme.segmentLineWidth, out);
     out += "<g id=\"markers\">\n";
-    WriteMarkers(lines.strokeVertices, lines.strokeKinds, f, "stroke", theme.colour.strokeLine, theme.strokeMarker,
-                 theme.markerGap, out);
-    WriteMarkers(lines.segmentVertices, lines.segmentKinds, f, "segment", theme.colour.segmentLine, theme.segmentMarker,
-                 theme.markerGap, out);
+    WriteMarkers(lines.strokeVertices, lines.strokeKinds, f, "stroke", theme.colour.strokeLine,
+                 theme.strokeMarker, theme.markerGap, out);
+    WriteMarkers(lines.segmentVertices, lines.segmentKinds, f, "segment", theme.colour.segmentLine,
+                 theme.segmentMarker, theme.markerGap, out);
     out += "</g>\n</g>\n</svg>\n";
 }
 

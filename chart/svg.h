@@ -18,12 +18,13 @@ inline constexpr int kMinWidth = 320, kMaxWidth = 20000;
 inline constexpr int kMinHeight = 240, kMaxHeight = 20000;
 
 struct PictureOptions {
-    int width = 1200;   // kMinWidth .. kMaxWidth
-    int height = 700;   // kMinHeight .. kMaxHeight
-    int32_t last = 0;   // draw only the last `last` bars; 0 for all
-    int32_t first = -1; // >= 0: draw `last` bars (0 for all) from bar `first` instead
-    int32_t priceScale = 0;  // its prices' scale when given for the chart; 0: the market table's, else hundredths
-    bool log = false;        // a logarithmic price axis
+    int width = 1200;    // kMinWidth .. kMaxWidth
+    int height = 700;    // kMinHeight .. kMaxHeight
+    int32_t last = 0;    // draw only the last `last` bars; 0 for all
+    int32_t first = -1;  // >= 0: draw `last` bars (0 for all) from bar `first` instead
+    int32_t priceScale =
+        0;  // its prices' scale when given for the chart; 0: the market table's, else hundredths
+    bool log = false;  // a logarithmic price axis
     const Theme* theme = &DarkTheme();
 };
 
@@ -35,7 +36,8 @@ int PriceDecimals(const reader::Chart& chart, const PictureOptions& options);
 Window PictureWindow(int32_t bars, const PictureOptions& options);
 
 // The frame of the bars `options` selects.
-Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options);
+Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines,
+                   const PictureOptions& options);
 
 // "sh600000 · day · 2025-01-02 – 2025-12-31 · 320 bars" for the window, and
 // its parts, the symbol first; a text export's name follows the symbol and
@@ -54,7 +56,7 @@ std::string FitTitle(const reader::Chart& chart, Window window, double room, con
 // Appends the picture of a chart with at least one bar and its lines (from
 // ComputeLines) to `out`: a standalone document with its XML declaration,
 // or, with `inline` true, an <svg> element for an HTML page.
-void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options, bool inline_,
-              std::string& out);
+void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
+              bool inline_, std::string& out);
 
 }  // namespace swingkit::chart

@@ -101,7 +101,8 @@ double TextWidth(std::string_view text, double fontSize, double charWidth) {
 
 std::string VolumeDigits(double volume) {
     char buffer[400];  // the digits of the largest double
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, volume, std::chars_format::fixed, 0);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, volume, std::chars_format::fixed, 0);
     return std::string(buffer, result.ptr);
 }
 
@@ -112,7 +113,8 @@ std::string ShortVolume(double volume) {
     // The unit in which the value rounds to less than 1000: the next unit
     // up while the value is at least 999.5 of it.
     int unit = 0;
-    while (unit < 4 && (length > 3 * unit + 3 || (length == 3 * unit + 3 && digits.compare(0, 4, "9995") >= 0))) {
+    while (unit < 4 && (length > 3 * unit + 3 ||
+                        (length == 3 * unit + 3 && digits.compare(0, 4, "9995") >= 0))) {
         ++unit;
     }
     if (unit == 0) return digits;
@@ -147,7 +149,8 @@ void AppendXml(std::string& out, std::string_view text) {
             case '\'': out += "&apos;"; break;
             default:
                 // Control characters are not allowed in XML 1.0.
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') out.push_back(c);
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n')
+                    out.push_back(c);
         }
     }
 }

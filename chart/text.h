@@ -16,7 +16,10 @@ void AppendTenths(std::string& out, double value);
 // written straight into a buffer grown ahead of them.
 class PathText {
 public:
-    void Char(char c) { *Room(1) = c; ++used_; }
+    void Char(char c) {
+        *Room(1) = c;
+        ++used_;
+    }
     void Tenths(double value);  // as AppendTenths
     void Append(std::string_view text);
     std::string_view View() const { return std::string_view(buffer_.data(), used_); }

@@ -38,16 +38,16 @@ Theme WithLayout(const char* name, const Palette& colour) {
 
 const Theme& DarkTheme() {
     // background, text, axis, grid, up, down, flat, stroke line, segment line, crosshair, tooltip
-    static const Theme theme = WithLayout("dark", Palette{"#000000", "#c8c8c8", "#b40000", "#2a2a2a", "#ff3c3c",
-                                                          "#00c850", "#c8c8c8", "#ffff00", "#ff00ff", "#9a9a9a",
-                                                          "#1c1c1c"});
+    static const Theme theme =
+        WithLayout("dark", Palette{"#000000", "#c8c8c8", "#b40000", "#2a2a2a", "#ff3c3c", "#00c850",
+                                   "#c8c8c8", "#ffff00", "#ff00ff", "#9a9a9a", "#1c1c1c"});
     return theme;
 }
 
 const Theme& LightTheme() {
-    static const Theme theme = WithLayout("light", Palette{"#ffffff", "#202020", "#808080", "#e6e6e6", "#e00000",
-                                                           "#008c3c", "#505050", "#d08c00", "#b000b0", "#707070",
-                                                           "#f4f4f4"});
+    static const Theme theme = WithLayout(
+        "light", Palette{"#ffffff", "#202020", "#808080", "#e6e6e6", "#e00000", "#008c3c",
+                         "#505050", "#d08c00", "#b000b0", "#707070", "#f4f4f4"});
     return theme;
 }
 

@@ -10,11 +10,11 @@ namespace swingkit::chart {
 struct Palette {
     const char* background;
     const char* text;
-    const char* axis;       // pane frames
-    const char* grid;       // tick lines inside the panes
-    const char* up;         // close above open: red, hollow
-    const char* down;       // close below open: green, solid
-    const char* flat;       // close equal to open: a short line
+    const char* axis;  // pane frames
+    const char* grid;  // tick lines inside the panes
+    const char* up;    // close above open: red, hollow
+    const char* down;  // close below open: green, solid
+    const char* flat;  // close equal to open: a short line
     const char* strokeLine;
     const char* segmentLine;
     const char* crosshair;
@@ -26,14 +26,14 @@ struct Theme {
     Palette colour;
 
     // Widths in pixels.
-    double barLine;            // wicks, hollow bodies and flat bars
-    double bodyFraction;       // body width as a fraction of a bar's slot
+    double barLine;       // wicks, hollow bodies and flat bars
+    double bodyFraction;  // body width as a fraction of a bar's slot
     double strokeLineWidth;
-    double segmentLineWidth;   // thicker than the stroke line
-    double strokeMarker;       // height of a stroke vertex's triangle
-    double segmentMarker;      // height of a segment vertex's triangle
-    double markerGap;          // between a bar's extreme and its marker's tip
-    double markerMinSlot;      // bars narrower than this get no vertex markers
+    double segmentLineWidth;  // thicker than the stroke line
+    double strokeMarker;      // height of a stroke vertex's triangle
+    double segmentMarker;     // height of a segment vertex's triangle
+    double markerGap;         // between a bar's extreme and its marker's tip
+    double markerMinSlot;     // bars narrower than this get no vertex markers
     double gridWidth;
 
     // Layout in pixels: margins around the two panes, the price pane above

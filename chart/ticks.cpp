@@ -50,7 +50,8 @@ constexpr uint8_t kMinuteCalendar = 5;
 std::string TickLabel(int64_t units, int e, int decimals) {
     std::string label = DecimalText(units, e);
     const int missing = decimals - std::max(0, -e);
-    if (missing > 0) label += (e >= 0 ? "." : "") + std::string(static_cast<std::size_t>(missing), '0');
+    if (missing > 0)
+        label += (e >= 0 ? "." : "") + std::string(static_cast<std::size_t>(missing), '0');
     return label;
 }
 
@@ -80,22 +81,25 @@ std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks, int dec
         if (found) break;
     }
     const double step = m * Pow10(e);
-    for (auto k = static_cast<int64_t>(std::ceil(low / step)); k <= static_cast<int64_t>(std::floor(high / step));
-         ++k) {
+    for (auto k = static_cast<int64_t>(std::ceil(low / step));
+         k <= static_cast<int64_t>(std::floor(high / step)); ++k) {
         const int64_t units = k * m;
-        const double value = e >= 0 ? static_cast<double>(units) * Pow10(e) : static_cast<double>(units) / Pow10(-e);
+        const double value =
+            e >= 0 ? static_cast<double>(units) * Pow10(e) : static_cast<double>(units) / Pow10(-e);
         if (value < low || value > high) continue;
         ticks.push_back(PriceTick{value, TickLabel(units, e, decimals)});
     }
     return ticks;
 }
 
-std::vector<PriceTick> LogPriceTicks(double low, double high, int maxTicks, int decimals, double minLn) {
+std::vector<PriceTick> LogPriceTicks(double low, double high, int maxTicks, int decimals,
+                                     double minLn) {
     std::vector<PriceTick> candidates = PriceTicks(low, high, maxTicks, decimals);
     for (int e = -decimals; Pow10(e) <= high && e < 40; ++e) {
         for (const int m : {1, 2, 5}) {
             const double value = e >= 0 ? m * Pow10(e) : m / Pow10(-e);
-            if (value >= low && value <= high) candidates.push_back(PriceTick{value, TickLabel(m, e, decimals)});
+            if (value >= low && value <= high)
+                candidates.push_back(PriceTick{value, TickLabel(m, e, decimals)});
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(),

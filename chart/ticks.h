@@ -24,7 +24,8 @@ std::vector<PriceTick> PriceTicks(double low, double high, int maxTicks, int dec
 // Ticks for a logarithmic axis over low .. high (low > 0): those of
 // PriceTicks and 1, 2 and 5 times the powers of ten, from the bottom up each
 // kept only at least `minLn` (in Ln units) above the one kept before.
-std::vector<PriceTick> LogPriceTicks(double low, double high, int maxTicks, int decimals, double minLn);
+std::vector<PriceTick> LogPriceTicks(double low, double high, int maxTicks, int decimals,
+                                     double minLn);
 
 // For every bar, the coarsest period boundary it opens: 0 for none (bar 0,
 // whose period may have begun before the chart), higher for coarser ones.

@@ -27,15 +27,16 @@ bool PictureFormatOf(const std::string& path, PictureFormat& format) {
     return false;
 }
 
-bool DrawChart(const std::string& name, const reader::Chart& chart, const chart::PictureOptions& options,
-               PictureFormat format, std::string& picture, std::string& error) {
+bool DrawChart(const std::string& name, const reader::Chart& chart,
+               const chart::PictureOptions& options, PictureFormat format, std::string& picture,
+               std::string& error) {
     if (chart.high.empty()) {
         error = name + ": no bars to draw";
         return false;
     }
     if (options.first >= 0 && static_cast<std::size_t>(options.first) >= chart.high.size()) {
-        error = name + ": --first " + std::to_string(options.first) + " is past the chart's last bar, " +
-                std::to_string(chart.high.size() - 1);
+        error = name + ": --first " + std::to_string(options.first) +
+                " is past the chart's last bar, " + std::to_string(chart.high.size() - 1);
         return false;
     }
     chart::ChartLines lines;

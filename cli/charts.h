@@ -21,8 +21,9 @@ bool PictureFormatOf(const std::string& path, PictureFormat& format);
 // The picture of a chart with its lines computed on every bar. Returns false
 // with `error` = "NAME: no bars to draw" when the chart has no bars; `name`
 // stands for the chart in messages.
-bool DrawChart(const std::string& name, const reader::Chart& chart, const chart::PictureOptions& options,
-               PictureFormat format, std::string& picture, std::string& error);
+bool DrawChart(const std::string& name, const reader::Chart& chart,
+               const chart::PictureOptions& options, PictureFormat format, std::string& picture,
+               std::string& error);
 
 // Writes `text` to `path` as WriteOutput does, creating its folders first.
 // Returns false with `error` = "PATH: ..." when it cannot.

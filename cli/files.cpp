@@ -152,8 +152,9 @@ bool WriteAll(HANDLE file, std::string_view text) {
 }
 
 bool WriteDirectly(const std::string& path, std::string_view text, std::string& error) {
-    const HANDLE file = CreateFileW(Native(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(Native(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         error = Describe(path, "open it for writing", LastError());
         return false;
@@ -165,8 +166,9 @@ bool WriteDirectly(const std::string& path, std::string_view text, std::string& 
 }
 
 bool IsOtherThanFile(const std::string& path) {
-    const HANDLE file = CreateFileW(Native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        CreateFileW(Native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const DWORD type = GetFileType(file);
     CloseHandle(file);
@@ -182,7 +184,8 @@ bool WriteReplacing(const std::string& target, std::string_view text, std::strin
         nativeTemporary = Native(temporary);
         file = CreateFileW(nativeTemporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt >= 100)) {
+        if (file == INVALID_HANDLE_VALUE &&
+            (GetLastError() != ERROR_FILE_EXISTS || attempt >= 100)) {
             error = Describe(target, "open it for writing", LastError());
             return false;
         }
@@ -212,7 +215,8 @@ bool WriteStdout(std::string_view text, std::string& error) {
     }
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
         error = Describe("stdout", "write", std::strerror(errno));
         return false;
     }
@@ -270,7 +274,8 @@ bool LinkAndRename(int fd, const std::string& target, std::string& error) {
         temporary = TemporaryName(target, attempt);
         slot = RegisterTemporary(temporary);
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) break;
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            break;
         const int code = errno;
         UnregisterTemporary(slot);
         if (code != EEXIST || attempt >= 100) {
@@ -290,7 +295,8 @@ bool LinkAndRename(int fd, const std::string& target, std::string& error) {
 // Through an unnamed temporary file, which nothing can leave behind, not
 // even SIGKILL. Returns false with `tried` unset when the file system has no
 // unnamed files (or no /proc to name one by).
-bool WriteThroughUnnamed(const std::string& target, std::string_view text, bool& tried, std::string& error) {
+bool WriteThroughUnnamed(const std::string& target, std::string_view text, bool& tried,
+                         std::string& error) {
     tried = false;
 #if defined(O_TMPFILE)
     if (access("/proc/self/fd", X_OK) != 0) return false;

@@ -39,9 +39,7 @@ namespace fs = std::filesystem;
 
 void Error(const std::string& message) { PrintError("swingkit: " + message + "\n"); }
 
-void Warn(const std::string& message) {
-    PrintError("swingkit: warning: " + message + "\n");
-}
+void Warn(const std::string& message) { PrintError("swingkit: warning: " + message + "\n"); }
 
 void Note(const std::string& message) { PrintError("swingkit: note: " + message + "\n"); }
 
@@ -67,8 +65,10 @@ bool OutputIsInput(const std::string& output, const std::string& input) {
 // --price-scale and --price-scale-for, the same for every command: the
 // scales of the reader's options.
 void AddPriceScaleOptions(CLI::App& command, reader::ReadOptions& options) {
-    command.add_option("--price-scale", options.unknownCodeScale,
-                       "Divide .day prices by this (100 or 1000) where the market table does not know the code")
+    command
+        .add_option("--price-scale", options.unknownCodeScale,
+                    "Divide .day prices by this (100 or 1000) where the market table does not know "
+                    "the code")
         ->check(CLI::Range(1, static_cast<int>(reader::kMaxPriceScale)));
     command
         .add_option_function<std::vector<std::string>>(
@@ -80,18 +80,20 @@ void AddPriceScaleOptions(CLI::App& command, reader::ReadOptions& options) {
                                                       std::stoi(g.substr(equals + 1)));
                 }
             },
-            "Divide the integer prices of the files of symbol CODE (sh204001) by N, whatever the table says; "
+            "Divide the integer prices of the files of symbol CODE (sh204001) by N, whatever the "
+            "table says; "
             "repeatable")
         ->type_name("CODE=N")
         ->check(CLI::Validator(
             [](std::string& value) -> std::string {
                 const std::size_t equals = value.find('=');
-                const std::string scale = equals == std::string::npos ? "" : value.substr(equals + 1);
+                const std::string scale =
+                    equals == std::string::npos ? "" : value.substr(equals + 1);
                 if (equals == 0 || scale.empty() || scale.size() > 7 ||
                     scale.find_first_not_of("0123456789") != std::string::npos ||
                     std::stoi(scale) < 1 || std::stoi(scale) > reader::kMaxPriceScale) {
-                    return "must be CODE=N with N from 1 to " + std::to_string(reader::kMaxPriceScale) +
-                           " (got '" + value + "')";
+                    return "must be CODE=N with N from 1 to " +
+                           std::to_string(reader::kMaxPriceScale) + " (got '" + value + "')";
                 }
                 return "";
             },
@@ -226,10 +228,12 @@ int RunEvents(const VerticesArgs& args) {
 
 // The options of `vertices` and `events`.
 void AddListingOptions(CLI::App& command, VerticesArgs& args, const char* levels) {
-    command.add_option("FILE", args.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")->required();
+    command.add_option("FILE", args.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")
+        ->required();
     command.add_option("--level", args.level, levels)
-        ->transform(Words<LevelFilter>(
-            {{"strokes", LevelFilter::Strokes}, {"segments", LevelFilter::Segments}, {"all", LevelFilter::All}}))
+        ->transform(Words<LevelFilter>({{"strokes", LevelFilter::Strokes},
+                                        {"segments", LevelFilter::Segments},
+                                        {"all", LevelFilter::All}}))
         ->default_str("all");
     command.add_option("--format", args.format, "Output format")
         ->transform(Words<VertexFormat>({{"csv", VertexFormat::Csv}, {"json", VertexFormat::Json}}))
@@ -326,7 +330,8 @@ int RunScan(const ScanArgs& args) {
     std::vector<scan::ScanRow> rows;
     {
         ProgressBar bar("scanning " + args.folder, files.size());
-        rows = scan::ScanFiles(files, options, [&](std::size_t done) { bar.Update(done); }, notes);
+        rows = scan::ScanFiles(
+            files, options, [&](std::size_t done) { bar.Update(done); }, notes);
     }
     for (const std::string& n : notes) Note(n);
     std::size_t skipped = 0, failed = 0;
@@ -382,12 +387,12 @@ bool ExplainDashedName(const CLI::App& app, const std::vector<std::string>& argu
         if (word == "--") return false;
         if (word.size() < 2 || word[0] != '-') continue;
         const std::string name = word.substr(0, word.find('='));
-        if (command->get_option_no_throw(name) != nullptr || app.get_option_no_throw(name) != nullptr ||
-            name == "-h" || name == "--help") {
+        if (command->get_option_no_throw(name) != nullptr ||
+            app.get_option_no_throw(name) != nullptr || name == "-h" || name == "--help") {
             continue;
         }
-        Error(word + ": no such option; a file whose name starts with - is given after -- (-- " + word +
-              ") or as ./" + word);
+        Error(word + ": no such option; a file whose name starts with - is given after -- (-- " +
+              word + ") or as ./" + word);
         return true;
     }
     return false;
@@ -481,10 +486,13 @@ int Run(const std::vector<std::string>& arguments) {
         ->check(CLI::Range(1u, kMaxJobs));
     AddReadOptions(*scanCommand, scan.read);
 
-    scanCommand->add_flag("--strict", scan.strict,
-                          "Fail the files that are skipped otherwise (tables, codes without a known "
-                          "price scale, bars --period cannot be built from)");
-    scanCommand->add_option("--charts", scan.charts, "Also write the picture of every chart into this folder")
+    scanCommand->add_flag(
+        "--strict", scan.strict,
+        "Fail the files that are skipped otherwise (tables, codes without a known "
+        "price scale, bars --period cannot be built from)");
+    scanCommand
+        ->add_option("--charts", scan.charts,
+                     "Also write the picture of every chart into this folder")
         ->check(NotAFile());
     scanCommand
         ->add_option("--report", scan.report,
@@ -500,18 +508,23 @@ int Run(const std::vector<std::string>& arguments) {
 
     ChartArgs chartArgs;
     CLI::App* chartCommand = app.add_subcommand(
-        "chart", "Draw one chart file with its stroke and segment lines, as SVG or as an interactive page.");
-    chartCommand->add_option("FILE", chartArgs.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")->required();
-    chartCommand->add_option("-o,--output", chartArgs.output,
-                             "OUT.svg for a picture, OUT.html for a page that zooms and pans; - or none for SVG "
-                             "on stdout");
+        "chart",
+        "Draw one chart file with its stroke and segment lines, as SVG or as an interactive page.");
+    chartCommand
+        ->add_option("FILE", chartArgs.file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")
+        ->required();
+    chartCommand->add_option(
+        "-o,--output", chartArgs.output,
+        "OUT.svg for a picture, OUT.html for a page that zooms and pans; - or none for SVG "
+        "on stdout");
     chartCommand
         ->add_option("--last", chartArgs.last,
                      "Draw only the last N bars (the lines are still computed on the whole chart)")
         ->check(CLI::Range(1, INT32_MAX));
     chartCommand
         ->add_option("--first", chartArgs.first,
-                     "Draw from bar N (0 is the chart's first bar): all bars from there, or --last N of them")
+                     "Draw from bar N (0 is the chart's first bar): all bars from there, or --last "
+                     "N of them")
         ->check(CLI::Range(0, INT32_MAX));
     chartCommand->add_flag("--log", chartArgs.log,
                            "A logarithmic price axis (where the window's prices are all above 0)");

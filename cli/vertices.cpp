@@ -9,14 +9,16 @@ namespace swingkit::cli {
 namespace {
 
 bool Wanted(Level level, LevelFilter filter) {
-    return filter == LevelFilter::All || (filter == LevelFilter::Strokes) == (level == Level::Stroke);
+    return filter == LevelFilter::All ||
+           (filter == LevelFilter::Strokes) == (level == Level::Stroke);
 }
 
 void AppendRows(Level level, const std::vector<float>& prices, const std::vector<VertexKind>& kinds,
                 const std::vector<int32_t>& priceBars, std::vector<VertexRow>& rows) {
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         if (kinds[i] != VertexKind::None) {
-            rows.push_back(VertexRow{level, static_cast<int32_t>(i), kinds[i], prices[i], priceBars[i]});
+            rows.push_back(
+                VertexRow{level, static_cast<int32_t>(i), kinds[i], prices[i], priceBars[i]});
         }
     }
 }

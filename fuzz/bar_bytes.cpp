@@ -24,26 +24,26 @@ enum Special : uint8_t {
     kMinusInf,
     kQuietNaN,
     kNegativeQuietNaN,
-    kQuietNaNPayload,     // 3 bytes: payload, bit 23 the sign
-    kSignallingNaN,       // 3 bytes: payload (0 becomes 1), bit 23 the sign
+    kQuietNaNPayload,  // 3 bytes: payload, bit 23 the sign
+    kSignallingNaN,    // 3 bytes: payload (0 becomes 1), bit 23 the sign
     kSmallestDenormal,
     kLargestDenormal,
-    kDenormalPayload,     // 3 bytes: mantissa, bit 23 the sign
+    kDenormalPayload,  // 3 bytes: mantissa, bit 23 the sign
     kSmallestNormal,
     kLargest,
     kMinusLargest,
-    kRawBits,             // 4 bytes, little-endian
-    kSameAsBefore,        // this series' bits at the bar before (0 at bar 0)
-    kMinusLevel,          // minus the price of the level
-    kLevelJump,           // 2 bytes, signed: the high's level moves that far;
-                          // the low and close are the price that far off it
-    kAtLevel,             // the price of the level; as do all codes above
+    kRawBits,       // 4 bytes, little-endian
+    kSameAsBefore,  // this series' bits at the bar before (0 at bar 0)
+    kMinusLevel,    // minus the price of the level
+    kLevelJump,     // 2 bytes, signed: the high's level moves that far;
+                    // the low and close are the price that far off it
+    kAtLevel,       // the price of the level; as do all codes above
 };
 
 // Fixed bits of the specials that carry no bytes, or 0 for the others.
 constexpr uint32_t kFixedBits[] = {
-    0x00000000u, 0x80000000u, 0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFC00000u, 0, 0,
-    0x00000001u, 0x007FFFFFu, 0,           0x00800000u, 0x7F7FFFFFu, 0xFF7FFFFFu,
+    0x00000000u, 0x80000000u, 0x7F800000u, 0xFF800000u, 0x7FC00000u, 0xFFC00000u, 0,
+    0,           0x00000001u, 0x007FFFFFu, 0,           0x00800000u, 0x7F7FFFFFu, 0xFF7FFFFFu,
 };
 
 class Reader {
@@ -77,7 +77,8 @@ uint32_t PriceOf(int32_t level, int scale) {
         case 1: return BitsOf(static_cast<float>(level) * 0.125f);
         case 2: return BitsOf(static_cast<float>(level));
         default:
-            return level >= 0 ? static_cast<uint32_t>(level) : 0x80000000u | static_cast<uint32_t>(-level);
+            return level >= 0 ? static_cast<uint32_t>(level)
+                              : 0x80000000u | static_cast<uint32_t>(-level);
     }
 }
 
@@ -156,7 +157,8 @@ FuzzBars DecodeBars(const uint8_t* data, std::size_t size) {
         const bool first = bars.high.empty();
         Append(bars.high, DecodeValue(Series::High, first ? 0 : BitsOf(bars.high.back()), s, in));
         Append(bars.low, DecodeValue(Series::Low, first ? 0 : BitsOf(bars.low.back()), s, in));
-        Append(bars.close, DecodeValue(Series::Close, first ? 0 : BitsOf(bars.close.back()), s, in));
+        Append(bars.close,
+               DecodeValue(Series::Close, first ? 0 : BitsOf(bars.close.back()), s, in));
     }
     const int32_t n = static_cast<int32_t>(bars.high.size());
     if ((flags & 4) != 0) {
@@ -172,9 +174,12 @@ namespace {
 
 // Codes for one value as the decoder at state `s` reads them: the shortest
 // of the price codes, the specials and the raw bits.
-void EncodeValue(uint32_t bits, Series series, uint32_t before, DecodeState& s, std::vector<uint8_t>& out) {
+void EncodeValue(uint32_t bits, Series series, uint32_t before, DecodeState& s,
+                 std::vector<uint8_t>& out) {
     const float value = FloatOf(bits);
-    auto special = [&](uint8_t index) { out.push_back(static_cast<uint8_t>(kFirstSpecial + index)); };
+    auto special = [&](uint8_t index) {
+        out.push_back(static_cast<uint8_t>(kFirstSpecial + index));
+    };
     if (series == Series::Close && bits == 0) {
         out.push_back(0);
         return;

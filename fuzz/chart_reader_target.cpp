@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     reader::Chart chart;
     std::vector<std::string> warnings;
     reader::ReadError error;
-    if (!reader::ReadChartBytes(input.name, input.data, input.size, input.options, chart, warnings, error)) {
+    if (!reader::ReadChartBytes(input.name, input.data, input.size, input.options, chart, warnings,
+                                error)) {
         if (error.message.rfind(input.name, 0) != 0) {
             Fail(input.name, "an error that does not name the file: " + error.message);
         }
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     for (std::size_t i = 0; i < bars; ++i) {
         const std::string bar = "bar " + std::to_string(i) + ": ";
-        if (i > 0 && !(chart.time[i - 1] < chart.time[i])) Fail(input.name, bar + "the time does not increase");
+        if (i > 0 && !(chart.time[i - 1] < chart.time[i]))
+            Fail(input.name, bar + "the time does not increase");
         const bool forward = chart.adjustment == reader::Adjustment::Forward;
         if (!GoodPrice(chart.open[i], forward) || !GoodPrice(chart.high[i], forward) ||
             !GoodPrice(chart.low[i], forward) || !GoodPrice(chart.close[i], forward)) {
@@ -79,13 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
     }
     for (const std::string& w : warnings) {
-        if (w.rfind(input.name, 0) != 0) Fail(input.name, "a warning that does not name the file: " + w);
+        if (w.rfind(input.name, 0) != 0)
+            Fail(input.name, "a warning that does not name the file: " + w);
     }
-    static const reader::Period kPeriods[] = {
-        reader::Period::Day,     reader::Period::Week,     reader::Period::Month,
-        reader::Period::Quarter, reader::Period::Year,     reader::Period::Minute1,
-        reader::Period::Minute5, reader::Period::Minute15, reader::Period::Minute30,
-        reader::Period::Minute60};
+    static const reader::Period kPeriods[] = {reader::Period::Day,      reader::Period::Week,
+                                              reader::Period::Month,    reader::Period::Quarter,
+                                              reader::Period::Year,     reader::Period::Minute1,
+                                              reader::Period::Minute5,  reader::Period::Minute15,
+                                              reader::Period::Minute30, reader::Period::Minute60};
     reader::Chart built;
     for (const reader::Period period : kPeriods) {
         const std::string what = std::string("built ") + reader::PeriodName(period) + ": ";

@@ -76,10 +76,12 @@ std::vector<float> Read(const float* series, std::size_t count) {
     return std::vector<float>(series, series + count);
 }
 
-void CheckSame(const std::string& what, const std::vector<float>& got, const std::vector<float>& want) {
+void CheckSame(const std::string& what, const std::vector<float>& got,
+               const std::vector<float>& want) {
     if (harness::SameBits(got, want)) return;
     std::string text = what + " differ:";
-    for (const std::string& d : harness::BitDifferences(what, got, want, got.size(), 5)) text += "\n  " + d;
+    for (const std::string& d : harness::BitDifferences(what, got, want, got.size(), 5))
+        text += "\n  " + d;
     Fail(text);
 }
 
@@ -98,8 +100,8 @@ void CheckUnchanged(const std::vector<Placed>& inputs, const char* call) {
         }
     }
     const Buffers& b = TheBuffers();
-    for (const GuardedBuffer* buffer : {&b.high, &b.low, &b.close, &b.vertices, &b.out, &b.other,
-                                        &b.kinds, &b.segmentKinds}) {
+    for (const GuardedBuffer* buffer :
+         {&b.high, &b.low, &b.close, &b.vertices, &b.out, &b.other, &b.kinds, &b.segmentKinds}) {
         if (!buffer->FrontIntact()) Fail(std::string(call) + " wrote before the start of a series");
     }
 }
@@ -146,8 +148,8 @@ std::vector<float> RunFormula(const FormulaInfo& f, const char* what, int32_t co
 // Formula 1: tops and bottoms alternate from bar 1 on, each is the high (a
 // top) or low (a bottom) of a bar after the vertex before it, bar 0 holds
 // the first close, and every other bar 0. Returns the kinds.
-std::vector<VertexKind> CheckStrokeVertices(const FuzzBars& bars, const float* high, const float* low,
-                                            const std::vector<float>& result,
+std::vector<VertexKind> CheckStrokeVertices(const FuzzBars& bars, const float* high,
+                                            const float* low, const std::vector<float>& result,
                                             const std::vector<Placed>& inputs) {
     const std::size_t n = bars.high.size();
     Buffers& b = TheBuffers();
@@ -158,25 +160,32 @@ std::vector<VertexKind> CheckStrokeVertices(const FuzzBars& bars, const float* h
     CheckSame("formula 1: out with kinds and without", Read(out, n), result);
 
     std::vector<VertexKind> kindList(kinds, kinds + n);
-    if (BitsOf(result[0]) != BitsOf(bars.close[0])) Fail("formula 1: bar 0 does not hold the first close");
+    if (BitsOf(result[0]) != BitsOf(bars.close[0]))
+        Fail("formula 1: bar 0 does not hold the first close");
     if (kindList[0] != VertexKind::None) Fail("formula 1: a vertex at bar 0");
     std::size_t lastBar = 0;
     VertexKind lastKind = VertexKind::None;
     for (std::size_t i = 1; i < n; ++i) {
         const VertexKind k = kindList[i];
         if (k == VertexKind::None) {
-            if (BitsOf(result[i]) != 0) Fail("formula 1: " + Bar(i) + " holds no vertex but is not 0");
+            if (BitsOf(result[i]) != 0)
+                Fail("formula 1: " + Bar(i) + " holds no vertex but is not 0");
             continue;
         }
-        if (k != VertexKind::Top && k != VertexKind::Bottom) Fail("formula 1: no kind at " + Bar(i));
-        if (k == lastKind) Fail("formula 1: two vertices of one kind in a row, " + Bar(lastBar) + " and " + Bar(i));
+        if (k != VertexKind::Top && k != VertexKind::Bottom)
+            Fail("formula 1: no kind at " + Bar(i));
+        if (k == lastKind)
+            Fail("formula 1: two vertices of one kind in a row, " + Bar(lastBar) + " and " +
+                 Bar(i));
         if (std::isnan(result[i])) Fail("formula 1: a NaN vertex at " + Bar(i));
         const std::vector<float>& prices = k == VertexKind::Top ? bars.high : bars.low;
         bool found = false;
-        for (std::size_t j = lastBar + 1; j <= i && !found; ++j) found = BitsOf(prices[j]) == BitsOf(result[i]);
+        for (std::size_t j = lastBar + 1; j <= i && !found; ++j)
+            found = BitsOf(prices[j]) == BitsOf(result[i]);
         if (!found) {
             Fail(std::string("formula 1: the ") + KindName(k) + " at " + Bar(i) + " is the " +
-                 (k == VertexKind::Top ? "high" : "low") + " of no bar after the vertex at " + Bar(lastBar));
+                 (k == VertexKind::Top ? "high" : "low") + " of no bar after the vertex at " +
+                 Bar(lastBar));
         }
         lastBar = i;
         lastKind = k;
@@ -199,8 +208,9 @@ void CheckVertexLine(const std::vector<float>& series, const float*, const std::
     for (std::size_t i = 0; i < series.size(); ++i) {
         if (series[i] > 0.0f) {
             if (BitsOf(result[i]) != BitsOf(series[i])) {
-                Fail("formula 2: the vertex at " + Bar(i) + " is " + harness::DescribeFloat(series[i]) +
-                     " but the line holds " + harness::DescribeFloat(result[i]));
+                Fail("formula 2: the vertex at " + Bar(i) + " is " +
+                     harness::DescribeFloat(series[i]) + " but the line holds " +
+                     harness::DescribeFloat(result[i]));
             }
         } else if ((i < first || i > last) && BitsOf(result[i]) != BitsOf(before[i])) {
             Fail("formula 2: " + Bar(i) + " outside the vertices was written");
@@ -212,8 +222,9 @@ void CheckVertexLine(const std::vector<float>& series, const float*, const std::
 // formula 1 when `strokeKinds` is given, with their bits; they stand at
 // vertex 3 to the fourth from last, each at least 3 strokes after the one
 // before; and the line is formula 2's line through them.
-void CheckSegments(const std::vector<float>& series, const float* placed, const std::vector<VertexKind>* strokeKinds,
-                   const std::vector<float>& line, const std::vector<Placed>& inputs) {
+void CheckSegments(const std::vector<float>& series, const float* placed,
+                   const std::vector<VertexKind>* strokeKinds, const std::vector<float>& line,
+                   const std::vector<Placed>& inputs) {
     const std::size_t n = series.size();
     Buffers& b = TheBuffers();
     VertexKind* kinds = PlaceKinds(b.segmentKinds, n);
@@ -236,12 +247,15 @@ void CheckSegments(const std::vector<float>& series, const float* placed, const 
         if (series[i] > 0.0f) ++vertex;
         const VertexKind k = kinds[i];
         if (k == VertexKind::None) {
-            if (BitsOf(vertices[i]) != 0) Fail("formula 3: " + Bar(i) + " holds no segment vertex but is not 0");
+            if (BitsOf(vertices[i]) != 0)
+                Fail("formula 3: " + Bar(i) + " holds no segment vertex but is not 0");
             continue;
         }
-        if (k != VertexKind::Top && k != VertexKind::Bottom) Fail("formula 3: no kind at " + Bar(i));
+        if (k != VertexKind::Top && k != VertexKind::Bottom)
+            Fail("formula 3: no kind at " + Bar(i));
         if (!(series[i] > 0.0f) || BitsOf(vertices[i]) != BitsOf(series[i])) {
-            Fail("formula 3: the segment vertex at " + Bar(i) + " is not the vertex of the series there");
+            Fail("formula 3: the segment vertex at " + Bar(i) +
+                 " is not the vertex of the series there");
         }
         if (strokeKinds != nullptr && (*strokeKinds)[i] == VertexKind::None) {
             Fail("formula 3: the segment vertex at " + Bar(i) + " is no vertex of formula 1");
@@ -263,7 +277,8 @@ void CheckSegments(const std::vector<float>& series, const float* placed, const 
     const std::vector<float> segmentVertices = Read(vertices, n);
     float* joined = b.out.Place(std::vector<float>(n, 0.0f));
     VertexLine(static_cast<int32_t>(n), joined, b.other.Place(segmentVertices));
-    CheckSame("formula 3: its line and formula 2's line through its vertices", line, Read(joined, n));
+    CheckSame("formula 3: its line and formula 2's line through its vertices", line,
+              Read(joined, n));
 }
 
 // What a vertex formula promises of its result beyond the calling contract,
@@ -280,10 +295,12 @@ const VertexCheck kVertexChecks[] = {{2, &CheckVertexLine}, {3, &CheckSegments}}
 // The formulas' outputs are compared with their plain references in
 // RunFormula; the kinds that the typed calls also write are compared here:
 // the core's with every series guarded, bit for bit with the plain ones.
-void CheckSameKinds(const std::string& what, const VertexKind* got, const std::vector<VertexKind>& want) {
+void CheckSameKinds(const std::string& what, const VertexKind* got,
+                    const std::vector<VertexKind>& want) {
     for (std::size_t i = 0; i < want.size(); ++i) {
         if (got[i] != want[i]) {
-            Fail(what + ": kind at " + Bar(i) + " is " + KindName(got[i]) + ", plain " + KindName(want[i]));
+            Fail(what + ": kind at " + Bar(i) + " is " + KindName(got[i]) + ", plain " +
+                 KindName(want[i]));
         }
     }
 }
@@ -300,8 +317,8 @@ void CompareKindsWithReferences(const FuzzBars& bars, const std::vector<float>& 
     float* out = b.out.Place(Garbage(n, 3));
     VertexKind* kinds = PlaceKinds(b.kinds, n);
     StrokeVertices(count, out, high, low, bars.close[0], kinds);
-    if (!reference::StrokeVertices(count, plain.data(), bars.high.data(), bars.low.data(), bars.close[0],
-                                   plainKinds.data())) {
+    if (!reference::StrokeVertices(count, plain.data(), bars.high.data(), bars.low.data(),
+                                   bars.close[0], plainKinds.data())) {
         Fail("the plain stroke vertices failed");
     }
     CheckSame("stroke vertices and their plain reference", Read(out, n), plain);
@@ -317,9 +334,11 @@ void CompareKindsWithReferences(const FuzzBars& bars, const std::vector<float>& 
         out = b.out.Place(Garbage(n, 6));
         kinds = PlaceKinds(b.segmentKinds, n);
         plain = Garbage(n, 6);
-        std::fill(plainKinds.begin(), plainKinds.end(), static_cast<VertexKind>(harness::kGuardInt));
+        std::fill(plainKinds.begin(), plainKinds.end(),
+                  static_cast<VertexKind>(harness::kGuardInt));
         SegmentVertices(count, out, series, kinds);
-        if (!reference::SegmentVertices(count, plain.data(), input.series.data(), plainKinds.data())) {
+        if (!reference::SegmentVertices(count, plain.data(), input.series.data(),
+                                        plainKinds.data())) {
             Fail("the plain segment vertices failed");
         }
         CheckSame("segment vertices and their plain reference" + on, Read(out, n), plain);
@@ -364,7 +383,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<VertexKind> strokeKinds;
     for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
         if (f->input != FormulaInput::Bars) continue;
-        const std::vector<float> result = RunFormula(*f, "the bars", bars.count, high, low, close, barInputs);
+        const std::vector<float> result =
+            RunFormula(*f, "the bars", bars.count, high, low, close, barInputs);
         if (f->number == kStrokeVerticesFormula) {
             strokeKinds = CheckStrokeVertices(bars, high, low, result, barInputs);
             strokes = result;
@@ -379,7 +399,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const char* name;
         const std::vector<float>& series;
         const std::vector<VertexKind>* kinds;
-    } vertexInputs[] = {{"strokes", strokes, &strokeKinds}, {"closes", bars.close, nullptr},
+    } vertexInputs[] = {{"strokes", strokes, &strokeKinds},
+                        {"closes", bars.close, nullptr},
                         {"highs", bars.high, nullptr}};
     const float* unread = static_cast<const float*>(b.low.End());
     for (const auto& input : vertexInputs) {
@@ -388,9 +409,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const std::vector<Placed> inputs = {{input.name, b.vertices, series, input.series}};
         for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
             if (f->input != FormulaInput::VertexSeries) continue;
-            const std::vector<float> result = RunFormula(*f, input.name, bars.count, series, unread, unread, inputs);
+            const std::vector<float> result =
+                RunFormula(*f, input.name, bars.count, series, unread, unread, inputs);
             for (const VertexCheck& check : kVertexChecks) {
-                if (check.number == f->number) check.run(input.series, series, input.kinds, result, inputs);
+                if (check.number == f->number)
+                    check.run(input.series, series, input.kinds, result, inputs);
             }
         }
     }

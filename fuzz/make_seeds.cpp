@@ -4,9 +4,9 @@
 // to decode to exactly its values. For the chart reader target: every chart
 // file under DATA, behind the byte that names its format.
 //   swingkit_fuzz_seeds CASES FORMULA_OUTDIR READER_OUTDIR DATA
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,13 +33,16 @@ bool WriteSeed(const fs::path& folder, const std::string& name, const std::vecto
     const std::vector<uint8_t> bytes = swingkit::fuzz::EncodeBars(high, low, close);
     const swingkit::fuzz::FuzzBars back = swingkit::fuzz::DecodeBars(bytes.data(), bytes.size());
     if (!SameBits(back.high, high) || !SameBits(back.low, low) || !SameBits(back.close, close)) {
-        std::fprintf(stderr, "swingkit_fuzz_seeds: %s does not decode to its own values\n", name.c_str());
+        std::fprintf(stderr, "swingkit_fuzz_seeds: %s does not decode to its own values\n",
+                     name.c_str());
         return false;
     }
     std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out) {
-        std::fprintf(stderr, "swingkit_fuzz_seeds: cannot write %s\n", (folder / name).string().c_str());
+        std::fprintf(stderr, "swingkit_fuzz_seeds: cannot write %s\n",
+                     (folder / name).string().c_str());
         return false;
     }
     return true;
@@ -49,7 +52,8 @@ bool WriteSeed(const fs::path& folder, const std::string& name, const std::vecto
 std::vector<fs::path> ChartFiles(const fs::path& folder) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (entry.is_regular_file() && swingkit::reader::IsChartFileName(entry.path().filename().string())) {
+        if (entry.is_regular_file() &&
+            swingkit::reader::IsChartFileName(entry.path().filename().string())) {
             files.push_back(entry.path());
         }
     }
@@ -59,7 +63,8 @@ std::vector<fs::path> ChartFiles(const fs::path& folder) {
 
 bool WriteReaderSeed(const fs::path& folder, const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes(1, static_cast<char>(swingkit::fuzz::ReaderSelectorFor(file.filename().string())));
+    std::vector<char> bytes(
+        1, static_cast<char>(swingkit::fuzz::ReaderSelectorFor(file.filename().string())));
     bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     std::ofstream out(folder / file.filename(), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -68,7 +73,8 @@ bool WriteReaderSeed(const fs::path& folder, const fs::path& file) {
         return false;
     }
     if (!out) {
-        std::fprintf(stderr, "swingkit_fuzz_seeds: cannot write %s\n", (folder / file.filename()).string().c_str());
+        std::fprintf(stderr, "swingkit_fuzz_seeds: cannot write %s\n",
+                     (folder / file.filename()).string().c_str());
         return false;
     }
     return true;
@@ -78,7 +84,8 @@ bool WriteReaderSeed(const fs::path& folder, const fs::path& file) {
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: swingkit_fuzz_seeds CASES FORMULA_OUTDIR READER_OUTDIR DATA\n");
+        std::fprintf(stderr,
+                     "usage: swingkit_fuzz_seeds CASES FORMULA_OUTDIR READER_OUTDIR DATA\n");
         return 2;
     }
     std::vector<swingkit::harness::FormulaCase> cases;
@@ -113,13 +120,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "swingkit_fuzz_seeds: %s\n", error.c_str());
             return 1;
         }
-        ok = WriteSeed(folder, "chart-" + file.filename().string(), chart.high, chart.low, chart.close) && ok;
+        ok = WriteSeed(folder, "chart-" + file.filename().string(), chart.high, chart.low,
+                       chart.close) &&
+             ok;
         ok = WriteReaderSeed(readerFolder, file) && ok;
         written += 2;
     }
     for (int k = 0; k < kRandomCharts; ++k) {
-        const swingkit::harness::Chart chart = swingkit::harness::MakeRandomChart(static_cast<uint64_t>(k) + 1);
-        ok = WriteSeed(folder, "random-" + std::to_string(k + 1), chart.high, chart.low, chart.close) && ok;
+        const swingkit::harness::Chart chart =
+            swingkit::harness::MakeRandomChart(static_cast<uint64_t>(k) + 1);
+        ok = WriteSeed(folder, "random-" + std::to_string(k + 1), chart.high, chart.low,
+                       chart.close) &&
+             ok;
         ++written;
     }
     std::printf("wrote %d seeds to %s\n", written, folder.string().c_str());

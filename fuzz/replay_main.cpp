@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         const std::string name = file.string();
         g_input = name.c_str();
         std::ifstream in(file, std::ios::binary);
-        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                      std::istreambuf_iterator<char>());
         if (!in.eof() && in.fail()) {
             std::fprintf(stderr, "replay: cannot read %s\n", g_input);
             return 2;

@@ -14,7 +14,8 @@ namespace {
 bool ParseValue(const std::string& token, float& value) {
     if (token.size() == 10 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
         uint32_t bits = 0;
-        const auto result = std::from_chars(token.data() + 2, token.data() + token.size(), bits, 16);
+        const auto result =
+            std::from_chars(token.data() + 2, token.data() + token.size(), bits, 16);
         if (result.ec != std::errc() || result.ptr != token.data() + token.size()) {
             return false;
         }

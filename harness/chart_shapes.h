@@ -1,6 +1,6 @@
 // Seeded charts of particular shapes, for comparing the formulas with their
-// plain references and for the benchmarks. Integer arithmetic and one correctly rounded division per price
-// only, so every build makes the same bits for the same seed.
+// plain references and for the benchmarks. Integer arithmetic and one correctly rounded division
+// per price only, so every build makes the same bits for the same seed.
 #pragma once
 
 #include <cstdint>
@@ -11,15 +11,15 @@
 namespace swingkit::harness {
 
 enum class ChartShape {
-    Realistic,    // a drifting random walk with swings of a few dozen bars
-    InsideBars,   // most bars inside or around the one before
-    TiesAndZeros, // prices from a handful of levels around 0, -0 and +0 both
-    OddValues,    // NaN (quiet, signalling, with payloads), infinities,
-                  // denormals and the largest floats among ordinary prices
+    Realistic,     // a drifting random walk with swings of a few dozen bars
+    InsideBars,    // most bars inside or around the one before
+    TiesAndZeros,  // prices from a handful of levels around 0, -0 and +0 both
+    OddValues,     // NaN (quiet, signalling, with payloads), infinities,
+                   // denormals and the largest floats among ordinary prices
 };
 
-inline constexpr ChartShape kChartShapes[] = {ChartShape::Realistic, ChartShape::InsideBars, ChartShape::TiesAndZeros,
-                                    ChartShape::OddValues};
+inline constexpr ChartShape kChartShapes[] = {ChartShape::Realistic, ChartShape::InsideBars,
+                                              ChartShape::TiesAndZeros, ChartShape::OddValues};
 
 const char* ShapeName(ChartShape shape);
 

@@ -22,8 +22,9 @@ std::vector<std::string> BitDifferences(const std::string& what, const std::vect
     }
     for (std::size_t i = 0; i < wanted.size() && differences.size() < limit; ++i) {
         if (BitsOf(actual[i]) != BitsOf(wanted[i])) {
-            const std::string where = i < count ? "bar " + std::to_string(i)
-                                                : "guard " + std::to_string(i - count) + " past count";
+            const std::string where = i < count
+                                          ? "bar " + std::to_string(i)
+                                          : "guard " + std::to_string(i - count) + " past count";
             differences.push_back(what + " at " + where + ": got " + DescribeFloat(actual[i]) +
                                   ", want " + DescribeFloat(wanted[i]));
         }

@@ -33,7 +33,8 @@ std::vector<float> Run(FormulaFunc func, std::size_t count, std::vector<float> o
 
 }  // namespace
 
-std::vector<std::string> CheckCase(const FormulaCase& c, const FormulaInfo& info, FormulaFunc func) {
+std::vector<std::string> CheckCase(const FormulaCase& c, const FormulaInfo& info,
+                                   FormulaFunc func) {
     std::vector<std::string> failures;
     const std::size_t count = c.inA.size();
     const std::vector<float> inA = Guarded(c.inA);
@@ -51,13 +52,15 @@ std::vector<std::string> CheckCase(const FormulaCase& c, const FormulaInfo& info
         wanted = out;
         std::fill(wanted.begin() + static_cast<std::ptrdiff_t>(count), wanted.end(), GuardValue());
     }
-    for (std::string& d : BitDifferences("out", out, wanted, count)) failures.push_back(std::move(d));
+    for (std::string& d : BitDifferences("out", out, wanted, count))
+        failures.push_back(std::move(d));
     if (!SameBits(a, inA)) failures.push_back("inA was changed");
     if (c.hasB && !SameBits(b, inB)) failures.push_back("inB was changed");
     if (c.hasC && !SameBits(cc, inC)) failures.push_back("inC was changed");
 
     if (info.input == FormulaInput::VertexSeries) {
-        const std::vector<float> nanB = Filled(count, 0x7FC00001u), nanC = Filled(count, 0xFFC00002u);
+        const std::vector<float> nanB = Filled(count, 0x7FC00001u),
+                                 nanC = Filled(count, 0xFFC00002u);
         const std::vector<float> again = Run(func, count, Guarded(c.outBefore), a, &nanB, &nanC);
         if (!SameBits(again, out)) failures.push_back("result changes when inB and inC hold NaN");
     }

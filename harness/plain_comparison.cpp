@@ -80,7 +80,8 @@ static_assert(CoversTheList(), "every formula of the list has its plain referenc
 std::vector<float> Run(FormulaFunc func, const std::vector<float>& inA, const Chart* chart) {
     std::vector<float> out(inA.size(), GuardValue());
     func(static_cast<int32_t>(inA.size()), out.data(), inA.data(),
-         chart != nullptr ? chart->low.data() : nullptr, chart != nullptr ? chart->close.data() : nullptr);
+         chart != nullptr ? chart->low.data() : nullptr,
+         chart != nullptr ? chart->close.data() : nullptr);
     return out;
 }
 
@@ -123,7 +124,8 @@ std::vector<NamedChart> ComparisonCharts(uint64_t seeds) {
 std::vector<NamedSeries> ComparisonSeries(const std::vector<NamedChart>& charts, uint64_t seeds) {
     std::vector<NamedSeries> series;
     for (const NamedChart& c : charts) {
-        series.push_back({"strokes of " + c.name, Run(PlainFormula(kStrokeVerticesFormula), c.chart.high, &c.chart)});
+        series.push_back({"strokes of " + c.name,
+                          Run(PlainFormula(kStrokeVerticesFormula), c.chart.high, &c.chart)});
     }
     for (uint64_t seed = 0; seed < 4 * seeds; ++seed) {
         series.push_back({"vertex series " + std::to_string(seed), MakeRandomVertexSeries(seed)});
@@ -138,8 +140,10 @@ std::string FirstDifference(const std::string& what, const std::vector<float>& a
     return d.empty() ? std::string() : d.front();
 }
 
-std::vector<std::string> CompareWithPlain(const FormulaFunc funcs[], const std::vector<NamedChart>& charts,
-                                          const std::vector<NamedSeries>& series, std::size_t limit) {
+std::vector<std::string> CompareWithPlain(const FormulaFunc funcs[],
+                                          const std::vector<NamedChart>& charts,
+                                          const std::vector<NamedSeries>& series,
+                                          std::size_t limit) {
     std::vector<std::string> problems;
     for (std::size_t f = 0; kFormulaList[f].number != 0 && problems.size() < limit; ++f) {
         if (funcs[f] == nullptr) continue;
@@ -159,8 +163,8 @@ std::vector<std::string> CompareWithPlain(const FormulaFunc funcs[], const std::
         } else {
             for (const NamedSeries& s : series) {
                 const std::vector<float> cut = FirstValues(s.series, most);
-                const std::string d =
-                    FirstDifference(name + s.name, Run(funcs[f], cut, nullptr), Run(plain, cut, nullptr));
+                const std::string d = FirstDifference(name + s.name, Run(funcs[f], cut, nullptr),
+                                                      Run(plain, cut, nullptr));
                 if (!d.empty()) problems.push_back(d);
                 if (problems.size() >= limit) break;
             }

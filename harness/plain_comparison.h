@@ -60,7 +60,9 @@ std::string FirstDifference(const std::string& what, const std::vector<float>& a
 // the plain formula's PlainMostBars, `out` filled with garbage before each
 // call, and returns one message per series whose outputs differ, at most
 // `limit` of them.
-std::vector<std::string> CompareWithPlain(const FormulaFunc funcs[], const std::vector<NamedChart>& charts,
-                                          const std::vector<NamedSeries>& series, std::size_t limit = 20);
+std::vector<std::string> CompareWithPlain(const FormulaFunc funcs[],
+                                          const std::vector<NamedChart>& charts,
+                                          const std::vector<NamedSeries>& series,
+                                          std::size_t limit = 20);
 
 }  // namespace swingkit::harness

@@ -37,8 +37,10 @@ Chart MakeRandomChart(uint64_t seed) {
         if (shape < 3 && i > 0) {
             // Inside the previous bar, sometimes touching its high or low.
             const int64_t range = high - low;
-            const int64_t newHigh = high - (shape == 0 ? 0 : rng.Below(static_cast<uint32_t>(range / 2 + 1)));
-            const int64_t newLow = low + (shape == 1 ? 0 : rng.Below(static_cast<uint32_t>(range / 2 + 1)));
+            const int64_t newHigh =
+                high - (shape == 0 ? 0 : rng.Below(static_cast<uint32_t>(range / 2 + 1)));
+            const int64_t newLow =
+                low + (shape == 1 ? 0 : rng.Below(static_cast<uint32_t>(range / 2 + 1)));
             high = newHigh;
             low = newLow < newHigh ? newLow : newHigh;
         } else if (shape == 3 && i > 0) {
@@ -102,7 +104,8 @@ void WriteSeries(std::ostream& out, uint64_t index, const char* input, const cha
 }
 
 // `func` over `series` as a vertex series, with `out` filled with `initial`.
-std::vector<float> RunOnVertices(FormulaFunc func, const std::vector<float>& series, float initial) {
+std::vector<float> RunOnVertices(FormulaFunc func, const std::vector<float>& series,
+                                 float initial) {
     std::vector<float> out(series.size(), initial);
     func(static_cast<int32_t>(series.size()), out.data(), series.data(), nullptr, nullptr);
     return out;

@@ -32,7 +32,8 @@ bool SameOutputs(const std::vector<RandomOutput>& a, const std::vector<RandomOut
 
 }  // namespace
 
-std::vector<std::string> CheckConcurrentCalls(const FormulaFunc funcs[], const ThreadCheckCounts& counts) {
+std::vector<std::string> CheckConcurrentCalls(const FormulaFunc funcs[],
+                                              const ThreadCheckCounts& counts) {
     const std::size_t charts = static_cast<std::size_t>(counts.charts);
     std::vector<RandomInputs> inputs;
     std::vector<std::vector<RandomOutput>> wanted;

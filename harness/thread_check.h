@@ -24,6 +24,7 @@ struct ThreadCheckCounts {
 // threads work on different charts, and compares every output of every round
 // bit for bit with the single-threaded one. Returns a
 // line for each thread whose outputs differed (nothing when all agree).
-std::vector<std::string> CheckConcurrentCalls(const FormulaFunc funcs[], const ThreadCheckCounts& counts);
+std::vector<std::string> CheckConcurrentCalls(const FormulaFunc funcs[],
+                                              const ThreadCheckCounts& counts);
 
 }  // namespace swingkit::harness

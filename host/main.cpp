@@ -123,7 +123,8 @@ bool LoadTable(Session& s, const std::string& path) {
         rows += text;
     }
     Report(s, layoutOk,
-           std::string(s.info->name) + ": table rows of " + std::to_string(kRowBytes) + " bytes: " + rows);
+           std::string(s.info->name) + ": table rows of " + std::to_string(kRowBytes) +
+               " bytes: " + rows);
     return layoutOk;
 }
 
@@ -156,12 +157,13 @@ int RunCheck(const std::string& modulePath, const std::string& casesPath) {
             ++skipped;
             continue;
         }
-        const std::vector<std::string> problems =
-            CheckCase(c, kFormulaList[row], s.formulas[row]);
+        const std::vector<std::string> problems = CheckCase(c, kFormulaList[row], s.formulas[row]);
         Report(s, problems.empty(), "formula " + std::to_string(c.formula) + " case " + c.name);
-        for (const std::string& p : problems) std::printf("       %s (%s)\n", p.c_str(), c.where.c_str());
+        for (const std::string& p : problems)
+            std::printf("       %s (%s)\n", p.c_str(), c.where.c_str());
     }
-    if (skipped > 0) std::printf("     %d case(s) of formulas that %s does not hold\n", skipped, s.info->name);
+    if (skipped > 0)
+        std::printf("     %d case(s) of formulas that %s does not hold\n", skipped, s.info->name);
     std::printf("%s: %d check(s) failed\n", s.failures == 0 ? "passed" : "FAILED", s.failures);
     return s.failures == 0 ? 0 : 1;
 }
@@ -175,14 +177,15 @@ int RunCompare(const std::string& modulePath, uint64_t seeds) {
     const std::vector<NamedSeries> series = ComparisonSeries(charts, seeds);
     const std::vector<std::string> problems = CompareWithPlain(s.formulas, charts, series);
     Report(s, problems.empty(),
-           "every formula gives the plain bits on " + std::to_string(charts.size()) + " charts and " +
-               std::to_string(series.size()) + " vertex series");
+           "every formula gives the plain bits on " + std::to_string(charts.size()) +
+               " charts and " + std::to_string(series.size()) + " vertex series");
     for (const std::string& p : problems) std::printf("       %s\n", p.c_str());
     std::printf("%s: %d check(s) failed\n", s.failures == 0 ? "passed" : "FAILED", s.failures);
     return s.failures == 0 ? 0 : 1;
 }
 
-int RunRandom(const std::string& modulePath, uint64_t seed, int charts, const std::string& outPath) {
+int RunRandom(const std::string& modulePath, uint64_t seed, int charts,
+              const std::string& outPath) {
     Session s;
     if (!LoadTable(s, modulePath)) return 1;
     std::ofstream out(outPath, std::ios::binary);
@@ -265,7 +268,8 @@ bool MatchesExpected(const std::string& report, const std::string& expectedPath)
                      expectedPath.c_str());
         return false;
     }
-    const std::string expected((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string expected((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
     const std::vector<std::string> want = Lines(expected), got = Lines(report);
     int shown = 0;
     for (std::size_t i = 0; i < want.size() || i < got.size(); ++i) {
@@ -285,7 +289,8 @@ int RunChart(const std::string& modulePath, const std::string& chartPath,
     std::vector<std::string> warnings;
     std::string error;
     const bool read = reader::ReadChartFile(chartPath, {}, chart, warnings, error);
-    for (const std::string& w : warnings) std::fprintf(stderr, "swingkit_host: warning: %s\n", w.c_str());
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "swingkit_host: warning: %s\n", w.c_str());
     if (!read) {
         std::fprintf(stderr, "swingkit_host: %s\n", error.c_str());
         return 1;
@@ -298,7 +303,8 @@ int RunChart(const std::string& modulePath, const std::string& chartPath,
     std::string report = "chart " + BaseName(chartPath) + ": " + std::to_string(count) + " bars, " +
                          dates.front() + " to " + dates.back() + "\n";
     std::vector<float> strokes(chart.high.size()), segments(chart.high.size());
-    s.formulas[RowOf(kStrokeVerticesFormula)](count, strokes.data(), chart.high.data(), chart.low.data(), chart.close.data());
+    s.formulas[RowOf(kStrokeVerticesFormula)](count, strokes.data(), chart.high.data(),
+                                              chart.low.data(), chart.close.data());
     s.formulas[RowOf(3)](count, segments.data(), strokes.data(), nullptr, nullptr);
     PrintVertices(report, "stroke vertices (formula 1)", strokes, dates, 1);
     // Formula 3 keeps each segment vertex's price exactly as the stroke vertex
@@ -317,14 +323,15 @@ int RunChart(const std::string& modulePath, const std::string& chartPath,
 }
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: swingkit_host check MODULE CASES      registration, table, contract and cases\n"
-                 "       swingkit_host compare MODULE SEEDS     every formula against its plain reference\n"
-                 "       swingkit_host random MODULE SEED N OUT write N seeded random charts' outputs\n"
-                 "       swingkit_host threads MODULE           every formula from 16 threads at once\n"
-                 "       swingkit_host chart MODULE CHART [EXPECTED]\n"
-                 "                                              stroke and segment vertices of a chart,\n"
-                 "                                              compared with EXPECTED when given\n");
+    std::fprintf(
+        stderr,
+        "usage: swingkit_host check MODULE CASES      registration, table, contract and cases\n"
+        "       swingkit_host compare MODULE SEEDS     every formula against its plain reference\n"
+        "       swingkit_host random MODULE SEED N OUT write N seeded random charts' outputs\n"
+        "       swingkit_host threads MODULE           every formula from 16 threads at once\n"
+        "       swingkit_host chart MODULE CHART [EXPECTED]\n"
+        "                                              stroke and segment vertices of a chart,\n"
+        "                                              compared with EXPECTED when given\n");
 }
 
 bool ParseNumber(const char* text, unsigned long long& value) {
@@ -353,7 +360,8 @@ int main(int argc, char** argv) {
     if (command == "random" && argc == 6) {
         unsigned long long seed = 0, charts = 0;
         if (!ParseNumber(argv[3], seed) || !ParseNumber(argv[4], charts) || charts > 100000) {
-            std::fprintf(stderr, "swingkit_host: SEED and N must be whole numbers, N at most 100000\n");
+            std::fprintf(stderr,
+                         "swingkit_host: SEED and N must be whole numbers, N at most 100000\n");
             return 2;
         }
         return RunRandom(argv[2], seed, static_cast<int>(charts), argv[5]);

@@ -28,7 +28,8 @@ bool Module::Open(const std::string& path, std::string& error) {
     Close();
     HMODULE handle = LoadLibraryA(path.c_str());
     if (handle == nullptr) {
-        error = "LoadLibrary failed for " + path + " (error " + std::to_string(GetLastError()) + ")";
+        error =
+            "LoadLibrary failed for " + path + " (error " + std::to_string(GetLastError()) + ")";
         return false;
     }
     handle_ = handle;
@@ -96,7 +97,8 @@ bool ReadFormulaFuncs(const Module& module, FormulaFuncs& table, std::string& er
     // ended by a row numbered 0; at most one row per formula of the list.
     for (FormulaFunc& f : table) f = nullptr;
     for (std::size_t k = 0; k < std::size(table); ++k) {
-        const unsigned char* row = static_cast<const unsigned char*>(rows) + k * (2 + sizeof(void*));
+        const unsigned char* row =
+            static_cast<const unsigned char*>(rows) + k * (2 + sizeof(void*));
         int16_t number = 0;
         std::memcpy(&number, row, sizeof number);
         if (number == 0) return true;

@@ -24,7 +24,8 @@ inline int32_t ListVertices(const float* series, int32_t first, int32_t end, int
     // Four bars at a time, without a branch per bar.
     const __m128 zero = _mm_setzero_ps();
     for (; i + 4 <= end; i += 4) {
-        found = AppendSetLanes(bars, found, i, _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(series + i), zero)));
+        found = AppendSetLanes(bars, found, i,
+                               _mm_movemask_ps(_mm_cmpgt_ps(_mm_loadu_ps(series + i), zero)));
     }
 #endif
     for (; i < end; ++i) {
@@ -74,8 +75,10 @@ inline void JoinLine(float* out, int32_t from, int32_t end, int32_t p, float vp,
         if (j < end) {
             // The last four positions, overlapping those just written.
             const int32_t last = end - 4;
-            const __m128i lastOffsets = _mm_setr_epi32(last - p, last - p + 1, last - p + 2, last - p + 3);
-            _mm_storeu_ps(out + last, _mm_add_ps(_mm_mul_ps(steps, _mm_cvtepi32_ps(lastOffsets)), starts));
+            const __m128i lastOffsets =
+                _mm_setr_epi32(last - p, last - p + 1, last - p + 2, last - p + 3);
+            _mm_storeu_ps(out + last,
+                          _mm_add_ps(_mm_mul_ps(steps, _mm_cvtepi32_ps(lastOffsets)), starts));
             j = end;
         }
     }

@@ -31,8 +31,8 @@ void SWINGKIT_CDECL KnownStrokeKinds(int32_t count, float* out, const float* inA
     swingkit::KnownStrokeKinds(count, out, inA, inB);
 }
 
-void SWINGKIT_CDECL KnownSegmentKinds(int32_t count, float* out, const float* inA,
-                                      const float* inB, const float* inC) {
+void SWINGKIT_CDECL KnownSegmentKinds(int32_t count, float* out, const float* inA, const float* inB,
+                                      const float* inC) {
     swingkit::KnownSegmentKinds(count, out, inA, inB, inC[0]);
 }
 

@@ -27,7 +27,9 @@ struct FormulaEntry {
 #pragma pack(pop)
 
 static_assert(offsetof(FormulaEntry, number) == 0, "the number opens a table row");
-static_assert(offsetof(FormulaEntry, func) == 2, "the function address follows the number unpadded");
-static_assert(sizeof(FormulaEntry) == 2 + sizeof(void*), "table rows have no padding after the address");
+static_assert(offsetof(FormulaEntry, func) == 2,
+              "the function address follows the number unpadded");
+static_assert(sizeof(FormulaEntry) == 2 + sizeof(void*),
+              "table rows have no padding after the address");
 
 }  // namespace swingkit

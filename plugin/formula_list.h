@@ -35,8 +35,8 @@ void SWINGKIT_CDECL KnownStrokeKinds(int32_t count, float* out, const float* inA
                                      const float* inC);
 // Formula 6: the same for the segments; `inC`[0] is the first close, as in
 // formula 1.
-void SWINGKIT_CDECL KnownSegmentKinds(int32_t count, float* out, const float* inA,
-                                      const float* inB, const float* inC);
+void SWINGKIT_CDECL KnownSegmentKinds(int32_t count, float* out, const float* inA, const float* inB,
+                                      const float* inC);
 
 // The entry point the terminal calls for the adapter `Adapter`: it returns at
 // once for a count of 0 or less, and runs the adapter in the default

@@ -69,7 +69,8 @@ private:
     // loaded only when the host's control word differs from the default.
     void EnterX87() noexcept {
         fp::SaveX87(hostX87_);
-        if ((hostX87_.control & fp::kX87ControlBits) != (fp::kDefaultX87Control & fp::kX87ControlBits)) {
+        if ((hostX87_.control & fp::kX87ControlBits) !=
+            (fp::kDefaultX87Control & fp::kX87ControlBits)) {
             fp::X87State ours = hostX87_;
             ours.control = fp::kDefaultX87Control;
             fp::LoadX87(ours);

@@ -10,7 +10,17 @@ namespace swingkit::reader {
 
 // Bar period. Minute: minute bars of unknown spacing (a CSV with times).
 enum class Period : int32_t {
-    Day, Minute1, Minute5, Minute, Week, Month, Quarter, Year, Minute15, Minute30, Minute60
+    Day,
+    Minute1,
+    Minute5,
+    Minute,
+    Week,
+    Month,
+    Quarter,
+    Year,
+    Minute15,
+    Minute30,
+    Minute60
 };
 
 // "day", "1min", "5min", "min", "week", "month", "quarter", "year", "15min",

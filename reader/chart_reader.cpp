@@ -36,8 +36,8 @@ Format FormatOf(std::string_view name) {
     static const struct {
         const char* ext;
         Format format;
-    } kFormats[] = {{"day", Format::Day},  {"lc1", Format::Lc1}, {"lc5", Format::Lc5},
-                    {"1", Format::Old1},   {"5", Format::Old5},  {"csv", Format::Csv},
+    } kFormats[] = {{"day", Format::Day}, {"lc1", Format::Lc1}, {"lc5", Format::Lc5},
+                    {"1", Format::Old1},  {"5", Format::Old5},  {"csv", Format::Csv},
                     {"tsv", Format::Csv}, {"txt", Format::Csv}};
     for (const auto& f : kFormats) {
         if (EqualsIgnoringCase(ext, f.ext)) return f.format;
@@ -82,14 +82,16 @@ struct Plan {
 
 bool InRange(int32_t scale) { return scale >= 0 && scale <= kMaxPriceScale; }
 
-bool PlanRead(const std::string& name, const ReadOptions& options, Plan& plan, ReadError& readError) {
+bool PlanRead(const std::string& name, const ReadOptions& options, Plan& plan,
+              ReadError& readError) {
     using detail::Quote;
     std::string& error = readError.message;
     plan.format = FormatOf(name);
     if (plan.format == Format::Unknown) {
         const std::string_view ext = Extension(BaseName(name));
         error = name + ": unknown file type " +
-                (ext.empty() ? std::string("(the name has no extension)") : Quote("." + std::string(ext))) +
+                (ext.empty() ? std::string("(the name has no extension)")
+                             : Quote("." + std::string(ext))) +
                 "; chart files end in .day, .lc1, .lc5, .1, .5, .csv, .tsv or .txt";
         return false;
     }
@@ -97,7 +99,8 @@ bool PlanRead(const std::string& name, const ReadOptions& options, Plan& plan, R
     plan.symbol = base.substr(0, base.size() - Extension(base).size() - 1);
     plan.scale = options.priceScale;
     for (const auto& given : options.symbolScales) {
-        if (plan.scale == 0 && EqualsIgnoringCase(plan.symbol, given.first)) plan.scale = given.second;
+        if (plan.scale == 0 && EqualsIgnoringCase(plan.symbol, given.first))
+            plan.scale = given.second;
     }
     if (!InRange(plan.scale) || !InRange(options.unknownCodeScale)) {
         const int32_t bad = InRange(plan.scale) ? options.unknownCodeScale : plan.scale;
@@ -156,8 +159,7 @@ bool ReadBinary(const std::string& name, const Plan& plan, detail::BlockSource& 
             chart.period = Period::Minute5;
             break;
         case Format::Csv:
-        case Format::Unknown:
-            break;
+        case Format::Unknown: break;
     }
     if (!ok) {
         return false;

@@ -57,9 +57,9 @@ inline constexpr std::uint64_t kMaxTextFileBytes = std::uint64_t{1} << 30;
 
 // The kind of fault of a refused file.
 enum class ReadFault : int32_t {
-    Invalid,    // unreadable, or not a valid file of its format
-    NotAChart,  // a text table whose header names none of the price columns
-    NoPriceScale,  // a .day file of a market or code without a known price scale
+    Invalid,         // unreadable, or not a valid file of its format
+    NotAChart,       // a text table whose header names none of the price columns
+    NoPriceScale,    // a .day file of a market or code without a known price scale
     PeriodNotBuilt,  // bars that the period asked for cannot be built from
 };
 

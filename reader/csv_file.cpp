@@ -219,9 +219,9 @@ bool ReadVolume(const Place& place, std::string_view text, double& value, std::s
         if (down) exponent = -exponent;
     }
     if (wholePart.size() + fraction.size() == 0 || pos != text.size() || !exponentFine) {
-        error = At(place) + "the volume " + Quote(text) +
-                (IsNanOrInfinity(text) ? " is not a whole number of 0 or more"
-                                       : " is not a number");
+        error =
+            At(place) + "the volume " + Quote(text) +
+            (IsNanOrInfinity(text) ? " is not a whole number of 0 or more" : " is not a number");
         return false;
     }
     const std::size_t total = wholePart.size() + fraction.size();
@@ -329,8 +329,8 @@ bool FindHeader(const std::string& name, LineCursor& lines, Line& header, std::v
 
 }  // namespace
 
-bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_t size, Chart& chart,
-                 WarningList& warnings, ReadError& fullError) {
+bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_t size,
+                 Chart& chart, WarningList& warnings, ReadError& fullError) {
     std::string& error = fullError.message;
     const char* data = reinterpret_cast<const char*>(bytes);
     if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
@@ -364,7 +364,8 @@ bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_
             return false;
         }
         if (count > kMaxColumns) {
-            error = At(place) + "the header has more than " + std::to_string(kMaxColumns) + " columns";
+            error =
+                At(place) + "the header has more than " + std::to_string(kMaxColumns) + " columns";
             return false;
         }
         if (!ReadHeader(place, fields, columns, fullError)) {

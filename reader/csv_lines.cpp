@@ -65,8 +65,7 @@ bool CheckTextEncoding(const std::string& name, std::string_view text, std::stri
         if (!pairs) {
             std::size_t line = 1;
             for (std::size_t i = 0; i < at; ++i) line += text[i] == '\n';
-            error = name + ":" + std::to_string(line) +
-                    ": a zero byte: this is not a text file";
+            error = name + ":" + std::to_string(line) + ": a zero byte: this is not a text file";
             return false;
         }
         encoding = "UTF-16";
@@ -107,7 +106,9 @@ bool SplitFields(const Place& place, std::string_view line, char separator, std:
         SplitWords(line, limit, fields, count);
         return true;
     }
-    const auto isSpace = [separator](char c) { return c == ' ' || (c == '\t' && separator != '\t'); };
+    const auto isSpace = [separator](char c) {
+        return c == ' ' || (c == '\t' && separator != '\t');
+    };
     std::size_t pos = 0;
     for (;;) {
         while (pos < line.size() && isSpace(line[pos])) ++pos;
@@ -116,8 +117,8 @@ bool SplitFields(const Place& place, std::string_view line, char separator, std:
             const std::size_t start = ++pos;
             for (;;) {
                 if (pos >= line.size()) {
-                    error = At(place) + "a quoted field has no closing quote: " +
-                            Quote(line.substr(start - 1));
+                    error = At(place) +
+                            "a quoted field has no closing quote: " + Quote(line.substr(start - 1));
                     return false;
                 }
                 if (line[pos] == '"') {

@@ -5,8 +5,8 @@
 namespace swingkit::reader::detail {
 namespace {
 
-bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t minDigits, std::size_t maxDigits,
-                int32_t& value) {
+bool ReadDigits(std::string_view text, std::size_t& pos, std::size_t minDigits,
+                std::size_t maxDigits, int32_t& value) {
     std::size_t n = 0;
     value = 0;
     while (pos < text.size() && n < maxDigits && text[pos] >= '0' && text[pos] <= '9') {
@@ -36,7 +36,8 @@ TimeFault ParseTimeOfDay(std::string_view text, int32_t& minute) {
             int32_t seconds = 0;
             if (text[pos] != ':') return TimeFault::NotATime;
             ++pos;
-            if (!ReadDigits(text, pos, 2, 2, seconds) || pos != text.size()) return TimeFault::NotATime;
+            if (!ReadDigits(text, pos, 2, 2, seconds) || pos != text.size())
+                return TimeFault::NotATime;
             if (seconds != 0) return seconds < 60 ? TimeFault::Seconds : TimeFault::Impossible;
         }
     }

@@ -67,9 +67,9 @@ bool PeriodOf(std::string_view word, Period& period) {
         std::string_view word;  // without a trailing 线
         Period period;
     } kWords[] = {
-        {"日", Period::Day},         {"周", Period::Week},        {"月", Period::Month},
-        {"季", Period::Quarter},     {"年", Period::Year},        {"1分钟", Period::Minute1},
-        {"5分钟", Period::Minute5},  {"15分钟", Period::Minute15}, {"30分钟", Period::Minute30},
+        {"日", Period::Day},          {"周", Period::Week},         {"月", Period::Month},
+        {"季", Period::Quarter},      {"年", Period::Year},         {"1分钟", Period::Minute1},
+        {"5分钟", Period::Minute5},   {"15分钟", Period::Minute15}, {"30分钟", Period::Minute30},
         {"60分钟", Period::Minute60},
     };
     static const std::string_view kLine = "线";

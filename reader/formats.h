@@ -85,8 +85,8 @@ struct DateCheck {
             return false;
         }
         month = yearMonth;
-        days = static_cast<uint32_t>(
-            DaysInMonth(static_cast<int32_t>(yearMonth / 100), static_cast<int32_t>(yearMonth % 100)));
+        days = static_cast<uint32_t>(DaysInMonth(static_cast<int32_t>(yearMonth / 100),
+                                                 static_cast<int32_t>(yearMonth % 100)));
         return true;
     }
 };
@@ -144,9 +144,7 @@ inline uint32_t LoadU32(const unsigned char* p) {
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-inline uint16_t LoadU16(const unsigned char* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
+inline uint16_t LoadU16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 inline float LoadF32(const unsigned char* p) {
     const uint32_t bits = LoadU32(p);

@@ -26,7 +26,7 @@ int32_t UnpackDate(uint16_t packed) {
 }
 
 struct MinuteLayout {
-    int32_t scale;  // 0: float prices
+    int32_t scale;             // 0: float prices
     int32_t validPacked = -1;  // the last packed date found valid
 
     bool QuickTime(const unsigned char* r, BarTime& t) {

@@ -145,8 +145,8 @@ bool ParsePeriod(const std::string& text, Period& period) {
 }
 
 bool BuildPeriod(const Chart& chart, Period period, Chart& out, std::string& error) {
-    return BuildPeriod(chart.symbol.empty() ? std::string("the chart") : chart.symbol, chart, period,
-                       out, error);
+    return BuildPeriod(chart.symbol.empty() ? std::string("the chart") : chart.symbol, chart,
+                       period, out, error);
 }
 
 bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Chart& out,
@@ -184,8 +184,9 @@ bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Cha
         switch (period) {
             case Period::Week: {
                 WeekKeys weeks;
-                return Group(chart, [&](std::size_t i) { return weeks.Of(chart.time[i].date); },
-                             timeOf, out, refuse);
+                return Group(
+                    chart, [&](std::size_t i) { return weeks.Of(chart.time[i].date); }, timeOf, out,
+                    refuse);
             }
             case Period::Month: {
                 const auto month = [&](std::size_t i) { return date(i) / 100; };
@@ -201,8 +202,7 @@ bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Cha
                 const auto year = [&](std::size_t i) { return date(i) / 10000; };
                 return Group(chart, year, timeOf, out, refuse);
             }
-            default:
-                return Group(chart, date, timeOf, out, refuse);
+            default: return Group(chart, date, timeOf, out, refuse);
         }
     }
     // The key of a bar is its date and its slot of `to` trading minutes, or -1

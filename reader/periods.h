@@ -18,8 +18,8 @@ namespace swingkit::reader {
 
 // The periods bars can be built into, in the order they are listed to a user.
 inline constexpr Period kBuildablePeriods[] = {
-    Period::Day,     Period::Week,     Period::Month,    Period::Quarter,  Period::Year,
-    Period::Minute1, Period::Minute5,  Period::Minute15, Period::Minute30, Period::Minute60};
+    Period::Day,     Period::Week,    Period::Month,    Period::Quarter,  Period::Year,
+    Period::Minute1, Period::Minute5, Period::Minute15, Period::Minute30, Period::Minute60};
 
 // Parses the name of one of kBuildablePeriods: "day", "week", "month",
 // "quarter", "year", "1min", "5min", "15min", "30min" or "60min".

@@ -34,7 +34,8 @@ int32_t PriceScaleOf(std::string_view symbol) {
     if (m0 == 's' && m1 == 'z') {
         // Shares 000-003, 300-302, B shares 200, indices 399: hundredths.
         // Funds 15-18, bonds 10-14: thousandths.
-        if (three <= 3 || (three >= 300 && three <= 302) || three == 200 || three == 399) return 100;
+        if (three <= 3 || (three >= 300 && three <= 302) || three == 200 || three == 399)
+            return 100;
         if ((two >= 15 && two <= 18) || (two >= 10 && two <= 14)) return 1000;
         return 0;
     }

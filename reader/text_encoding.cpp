@@ -58,8 +58,8 @@ bool GbkToUtf8(std::string_view text, std::string& out, std::size_t& bad) {
         }
         wide.resize(static_cast<std::size_t>(wideLength));
         MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, piece, length, &wide[0], wideLength);
-        const int utf8Length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0,
-                                                   nullptr, nullptr);
+        const int utf8Length =
+            WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
         const std::size_t at = out.size();
         out.resize(at + static_cast<std::size_t>(utf8Length));
         WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, &out[at], utf8Length, nullptr,
@@ -130,8 +130,8 @@ bool DecodeText(const std::string& name, std::string_view& text, std::string& co
     std::size_t badGbk = 0;
     if (!GbkToUtf8(text, converted, badGbk)) {
         const std::size_t at = badGbk > bad ? badGbk : bad;
-        error = name + ":" + std::to_string(LineAt(text, at)) +
-                ": the text is neither UTF-8 nor GBK";
+        error =
+            name + ":" + std::to_string(LineAt(text, at)) + ": the text is neither UTF-8 nor GBK";
         return false;
     }
     text = converted;

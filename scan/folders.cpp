@@ -29,9 +29,9 @@ std::wstring Widen(const std::string& text) { return reader::Utf16FromUtf8(text)
 // in the code page: GBK on a Chinese Windows).
 std::string SystemMessage(DWORD code) {
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string message = n > 0 && text != nullptr
                               ? reader::Utf8FromUtf16(std::wstring_view(text, n))
                               : "error " + std::to_string(code);
@@ -58,8 +58,9 @@ std::string LastSystemError() {
 
 bool IdOf(const std::string& path, FileId& id) {
 #if defined(_WIN32)
-    const HANDLE file = CreateFileW(Native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        CreateFileW(Native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;
     const bool known = GetFileInformationByHandle(file, &info) != 0;
@@ -90,8 +91,8 @@ bool ListFolder(const std::string& path, std::vector<std::string>& names, std::s
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW found;
-    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                         nullptr, 0);
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE) {
         reason = LastSystemError();
         return false;
@@ -127,7 +128,8 @@ std::string OpenablePath(const std::string& path) {
     // and relative paths are resolved first.
     // (GetFullPathNameA stops at MAX_PATH itself.)
     std::wstring wide(32768, L'\0');
-    const DWORD n = GetFullPathNameW(Widen(path).c_str(), static_cast<DWORD>(wide.size()), wide.data(), nullptr);
+    const DWORD n = GetFullPathNameW(Widen(path).c_str(), static_cast<DWORD>(wide.size()),
+                                     wide.data(), nullptr);
     if (n == 0 || n >= wide.size()) return path;
     std::string full = reader::Utf8FromUtf16(std::wstring_view(wide.data(), n));
     std::replace(full.begin(), full.end(), '/', '\\');

@@ -23,14 +23,16 @@ namespace {
 // recursive iterator of the standard library stops at its first.
 class FolderWalk {
 public:
-    FolderWalk(std::vector<ChartFile>& files, std::vector<std::string>& notes) : files_(files), notes_(notes) {}
+    FolderWalk(std::vector<ChartFile>& files, std::vector<std::string>& notes)
+        : files_(files), notes_(notes) {}
 
     void Folder(const std::string& path, const std::string& relative) {
         FileId id;
         if (IdOf(OpenablePath(path), id)) {
             const auto seen = visited_.emplace(id, path);
             if (!seen.second) {
-                notes_.push_back(path + ": the same folder as " + seen.first->second + ", listed once");
+                notes_.push_back(path + ": the same folder as " + seen.first->second +
+                                 ", listed once");
                 return;
             }
         }
@@ -38,15 +40,16 @@ public:
         std::string reason;
         if (!ListFolder(path, names, reason)) {
             files_.push_back({path, relative,
-                              path + ": cannot list the folder" + (names.empty() ? "" : " to its end") + ": " +
-                                  reason});
+                              path + ": cannot list the folder" +
+                                  (names.empty() ? "" : " to its end") + ": " + reason});
         }
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) Entry(name, path, relative);
     }
 
 private:
-    void Entry(const std::string& name, const std::string& folder, const std::string& folderRelative) {
+    void Entry(const std::string& name, const std::string& folder,
+               const std::string& folderRelative) {
         const std::string path =
             reader::Utf8FromPath(reader::PathFromUtf8(folder) / reader::PathFromUtf8(name));
         const std::string relative = folderRelative.empty() ? name : folderRelative + "/" + name;
@@ -63,7 +66,8 @@ private:
             const std::string what =
                 "a link that leads nowhere" +
                 (targetError ? std::string() : " (to " + reader::Utf8FromPath(target) + ")") +
-                (error && error != std::errc::no_such_file_or_directory ? ": " + error.message() : "");
+                (error && error != std::errc::no_such_file_or_directory ? ": " + error.message()
+                                                                        : "");
             // A dangling link with a chart's name is a chart that cannot be
             // read; any other may have been a folder or nothing of ours.
             if (chartName) {
@@ -84,7 +88,8 @@ private:
             if (fs::is_regular_file(status)) {
                 files_.push_back({OpenablePath(path), relative, ""});
             } else {
-                files_.push_back({path, relative, path + ": not a regular file, so not a chart file"});
+                files_.push_back(
+                    {path, relative, path + ": not a regular file, so not a chart file"});
             }
         }
     }
@@ -104,8 +109,9 @@ private:
 std::vector<ChartFile> ListChartFiles(const std::string& folder, std::vector<std::string>& notes) {
     std::vector<ChartFile> files;
     FolderWalk(files, notes).Folder(folder, "");
-    std::stable_sort(files.begin(), files.end(),
-                     [](const ChartFile& a, const ChartFile& b) { return a.relative < b.relative; });
+    std::stable_sort(files.begin(), files.end(), [](const ChartFile& a, const ChartFile& b) {
+        return a.relative < b.relative;
+    });
     return files;
 }
 
@@ -114,7 +120,8 @@ namespace {
 // The last bar whose known kind differs from the bar before's (0 before bar 0).
 std::optional<Turn> LastTurn(const reader::Chart& chart, const std::vector<float>& kinds) {
     for (std::size_t t = kinds.size(); t-- > 0;) {
-        if (kinds[t] != (t > 0 ? kinds[t - 1] : 0.0f)) return Turn{static_cast<int32_t>(t), chart.time[t]};
+        if (kinds[t] != (t > 0 ? kinds[t - 1] : 0.0f))
+            return Turn{static_cast<int32_t>(t), chart.time[t]};
     }
     return std::nullopt;
 }
@@ -125,7 +132,8 @@ bool IsTableNotChart(const std::string& path) {
     reader::Chart chart;
     std::vector<std::string> warnings;
     reader::ReadError error;
-    return !reader::ReadChartFile(path, {}, chart, warnings, error) && error.fault == reader::ReadFault::NotAChart;
+    return !reader::ReadChartFile(path, {}, chart, warnings, error) &&
+           error.fault == reader::ReadFault::NotAChart;
 }
 
 // The last vertex of kind other than None in `kinds`, if any.
@@ -243,7 +251,8 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
         // Woken by the last file, and ten times a second for the progress bar.
         std::unique_lock<std::mutex> lock(mutex);
         while (done < files.size()) {
-            allDone.wait_for(lock, std::chrono::milliseconds(100), [&] { return done == files.size(); });
+            allDone.wait_for(lock, std::chrono::milliseconds(100),
+                             [&] { return done == files.size(); });
             const std::size_t now = done;
             lock.unlock();
             progress(now);

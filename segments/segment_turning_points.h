@@ -9,9 +9,9 @@
 
 #include <swingkit/swingkit.h>
 
+#include "segments/stroke_list.h"
 #include "simd/lanes.h"
 #include "simd/sse2.h"
-#include "segments/stroke_list.h"
 
 namespace swingkit {
 
@@ -84,9 +84,9 @@ inline bool IsCandidate(const float* v) {
 // The candidate test at stroke positions pos (pos >= 5, strokes pos - 5 ..
 // pos complete): the candidate is stroke s = pos - 2, whose start vertex is
 // the turning point (IsCandidate; with SSE2, four positions at a time without
-// a branch). Writes the list entries of the candidate strokes s whose entries lie in first .. end - 1
-// to `candidates` (room for end - first + 3) and returns how many. Needs
-// entries first - 2 .. end + 2 of the list.
+// a branch). Writes the list entries of the candidate strokes s whose entries lie in first .. end -
+// 1 to `candidates` (room for end - first + 3) and returns how many. Needs entries first - 2 .. end
+// + 2 of the list.
 inline int32_t FindCandidates(VertexList& list, int32_t first, int32_t end, int32_t* candidates) {
     const float* v = list.price;
     int32_t found = 0;
@@ -103,14 +103,15 @@ inline int32_t FindCandidates(VertexList& list, int32_t first, int32_t end, int3
         // max_ps(end, start) is the end price only when it lies strictly
         // above the start price: the stroke's high; min_ps(start, end) its low.
         const __m128 rising = _mm_cmplt_ps(start, next);
-        const __m128 top = _mm_andnot_ps(
-            rising, _mm_and_ps(_mm_cmpge_ps(start, _mm_max_ps(before1, before2)),
-                               _mm_cmpge_ps(start, _mm_max_ps(after3, after2))));
-        const __m128 bottom = _mm_and_ps(
-            rising, _mm_and_ps(_mm_cmpge_ps(_mm_min_ps(before2, before1), start),
-                               _mm_cmpge_ps(_mm_min_ps(after2, after3), start)));
+        const __m128 top =
+            _mm_andnot_ps(rising, _mm_and_ps(_mm_cmpge_ps(start, _mm_max_ps(before1, before2)),
+                                             _mm_cmpge_ps(start, _mm_max_ps(after3, after2))));
+        const __m128 bottom =
+            _mm_and_ps(rising, _mm_and_ps(_mm_cmpge_ps(_mm_min_ps(before2, before1), start),
+                                          _mm_cmpge_ps(_mm_min_ps(after2, after3), start)));
         const int32_t lanes = end - e < 4 ? end - e : 4;
-        found = AppendSetLanes(candidates, found, e, _mm_movemask_ps(_mm_or_ps(top, bottom)) & ((1 << lanes) - 1));
+        found = AppendSetLanes(candidates, found, e,
+                               _mm_movemask_ps(_mm_or_ps(top, bottom)) & ((1 << lanes) - 1));
     }
 #else
     for (; e < end; ++e) {
@@ -153,7 +154,8 @@ inline void RecordTurningPoint(const float* v, int32_t b, int32_t p, LastTurning
             return;
         }
         if (lastfx.pending) {
-            WriteVertex(written, SegmentVertex{lastfx.bar, lastfx.strokePos, lastfx.price, lastfx.kind});
+            WriteVertex(written,
+                        SegmentVertex{lastfx.bar, lastfx.strokePos, lastfx.price, lastfx.kind});
         }
     }
 

@@ -21,7 +21,8 @@ inline constexpr uint8_t kSetLaneCount[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3
 inline int32_t AppendSetLanes(int32_t* list, int32_t size, int32_t base, int32_t mask) {
 #if SWINGKIT_SSE2
     const __m128i lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(kSetLanes[mask]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(list + size), _mm_add_epi32(lanes, _mm_set1_epi32(base)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(list + size),
+                     _mm_add_epi32(lanes, _mm_set1_epi32(base)));
 #else
     for (int32_t k = 0; k < 4; ++k) {
         list[size + k] = base + kSetLanes[mask][k];

@@ -25,7 +25,9 @@ inline void MergeBarByRules(OpenRun& run, MergedList& list, int32_t b, float h, 
         return;
     }
     AppendRun(list, run);
-    const MergeDirection direction = h >= run.high ? MergeDirection::Up : (run.low >= l ? MergeDirection::Down : MergeDirection::None);
+    const MergeDirection direction =
+        h >= run.high ? MergeDirection::Up
+                      : (run.low >= l ? MergeDirection::Down : MergeDirection::None);
     run = OpenRun{b, h, l, direction};
 }
 
@@ -38,10 +40,12 @@ bool AnyNaN(const float* high, const float* low, int32_t n) {
     __m128 unordered = _mm_setzero_ps();
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(_mm_loadu_ps(high + i), _mm_loadu_ps(low + i)));
+        unordered =
+            _mm_or_ps(unordered, _mm_cmpunord_ps(_mm_loadu_ps(high + i), _mm_loadu_ps(low + i)));
     }
     for (; i < n; ++i) {
-        unordered = _mm_or_ps(unordered, _mm_cmpunord_ss(_mm_load_ss(high + i), _mm_load_ss(low + i)));
+        unordered =
+            _mm_or_ps(unordered, _mm_cmpunord_ss(_mm_load_ss(high + i), _mm_load_ss(low + i)));
     }
     return _mm_movemask_ps(unordered) != 0;
 }
@@ -71,13 +75,15 @@ struct ChainList {
     int32_t* ups;
 };
 
-inline void MergeStep(Chain& c, const ChainList& list, const float* high, const float* low, int32_t b) {
+inline void MergeStep(Chain& c, const ChainList& list, const float* high, const float* low,
+                      int32_t b) {
     const __m128 bar = _mm_unpacklo_ps(_mm_load_ss(high + b), _mm_load_ss(low + b));
     const __m128 above = _mm_cmplt_ps(c.run, bar);
     const __m128 below = _mm_cmplt_ps(bar, c.run);
     // Lanes 0 and 1 each: high and low both above (below).
     const __m128 opensUp = _mm_and_ps(above, _mm_shuffle_ps(above, above, _MM_SHUFFLE(2, 3, 0, 1)));
-    const __m128 opensDown = _mm_and_ps(below, _mm_shuffle_ps(below, below, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m128 opensDown =
+        _mm_and_ps(below, _mm_shuffle_ps(below, below, _MM_SHUFFLE(2, 3, 0, 1)));
     _mm_store_ss(&list.highs[c.size], c.run);
     _mm_store_ss(&list.lows[c.size], _mm_shuffle_ps(c.run, c.run, _MM_SHUFFLE(1, 1, 1, 1)));
     list.starts[c.size + 1] = b;
@@ -94,7 +100,8 @@ inline void MergeStep(Chain& c, const ChainList& list, const float* high, const 
 
 inline Chain ChainOf(const OpenRun& run, int32_t size) {
     return Chain{_mm_unpacklo_ps(_mm_set_ss(run.high), _mm_set_ss(run.low)),
-                 _mm_castsi128_ps(_mm_set1_epi32(run.direction == MergeDirection::Up ? -1 : 0)), size};
+                 _mm_castsi128_ps(_mm_set1_epi32(run.direction == MergeDirection::Up ? -1 : 0)),
+                 size};
 }
 
 inline OpenRun OpenRunOf(const Chain& c, int32_t startBar) {
@@ -104,8 +111,8 @@ inline OpenRun OpenRunOf(const Chain& c, int32_t startBar) {
 }
 
 // Bars first .. end - 1 by one chain.
-void MergeBarsWithoutBranches(OpenRun& run, MergedList& list, const float* high,
-                              const float* low, int32_t first, int32_t end) {
+void MergeBarsWithoutBranches(OpenRun& run, MergedList& list, const float* high, const float* low,
+                              int32_t first, int32_t end) {
     const ChainList out{list.high, list.low, list.startBar, nullptr};
     Chain a = ChainOf(run, list.size);
     list.startBar[list.size] = run.startBar;
@@ -138,7 +145,8 @@ void MergeBarsInTwoChains(OpenRun& run, MergedList& list, const float* high, con
     Chain a = ChainOf(run, list.size);
     list.startBar[list.size] = run.startBar;
     const bool guessUp = high[mid] >= high[mid - 1];
-    Chain b = ChainOf(OpenRun{mid, high[mid], low[mid], guessUp ? MergeDirection::Up : MergeDirection::Down}, 0);
+    Chain b = ChainOf(
+        OpenRun{mid, high[mid], low[mid], guessUp ? MergeDirection::Up : MergeDirection::Down}, 0);
     bStarts[0] = mid;
     bUps[0] = guessUp ? 1 : 0;
     const int32_t both = end - mid - 1;  // B's bars; A's first half has one more at most
@@ -197,7 +205,8 @@ void MergeBars(OpenRun& run, MergedList& list, const float* high, const float* l
         // a NaN run takes no bar; they go by the rules. A run without a
         // direction keeps none however many bars it takes, so it can last
         // past the block.
-        while (b < end && (run.direction == MergeDirection::None || IsNaN(run.high) || IsNaN(run.low))) {
+        while (b < end &&
+               (run.direction == MergeDirection::None || IsNaN(run.high) || IsNaN(run.low))) {
             MergeBarByRules(run, list, b, high[b], low[b]);
             ++b;
         }

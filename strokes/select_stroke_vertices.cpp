@@ -1,6 +1,6 @@
+#include "strokes/select_stroke_vertices.h"
 #include "simd/lanes.h"
 #include "simd/sse2.h"
-#include "strokes/select_stroke_vertices.h"
 
 namespace swingkit {
 

@@ -50,11 +50,13 @@ void StrokeVertices(int32_t count, float* out, const float* high, const float* l
     // an output that starts at or before an input it overlaps (`out` being
     // `high` itself, say) is written only where the merge has read.
     const std::size_t f = sizeof(float);
-    bool clearFirst = Overlap(out, count, f, high, count, f) || Overlap(out, count, f, low, count, f);
+    bool clearFirst =
+        Overlap(out, count, f, high, count, f) || Overlap(out, count, f, low, count, f);
     if (kinds != nullptr) {
         const std::size_t k = sizeof(VertexKind);
         clearFirst = clearFirst || Overlap(kinds, count, k, high, count, f) ||
-                     Overlap(kinds, count, k, low, count, f) || Overlap(kinds, count, k, out, count, f);
+                     Overlap(kinds, count, k, low, count, f) ||
+                     Overlap(kinds, count, k, out, count, f);
     }
     const int32_t clearedAhead = clearFirst ? count : 1;
     Fill(out, 0, clearedAhead, 0.0f);

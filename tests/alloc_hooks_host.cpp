@@ -103,7 +103,8 @@ int main(int argc, char** argv) {
     for (uint64_t seed = 1; seed <= 20; ++seed) {
         const harness::Chart chart = harness::MakeRandomChart(seed);
         const int32_t count = static_cast<int32_t>(chart.high.size());
-        std::vector<float> strokes(chart.high.size()), line(chart.high.size()), again(chart.high.size());
+        std::vector<float> strokes(chart.high.size()), line(chart.high.size()),
+            again(chart.high.size());
         h.funcs[FindFormula(kStrokeVerticesFormula) - kFormulaList](
             count, strokes.data(), chart.high.data(), chart.low.data(), chart.close.data());
         for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
@@ -111,14 +112,16 @@ int main(int argc, char** argv) {
             const float* inA = f->input == FormulaInput::Bars ? chart.high.data() : strokes.data();
             std::fill(line.begin(), line.end(), 0.0f);
             std::fill(again.begin(), again.end(), 0.0f);
-            h.funcs[f - kFormulaList](count, line.data(), inA, chart.low.data(), chart.close.data());
+            h.funcs[f - kFormulaList](count, line.data(), inA, chart.low.data(),
+                                      chart.close.data());
             std::string what;
             const bool returned = h.Call(f->number, count, again.data(), inA, chart.low.data(),
                                          chart.close.data(), what);
             ++calls;
             if ((!returned || !harness::SameBits(line, again)) && wrong++ == 0) {
-                firstWrong = "formula " + std::to_string(f->number) + ", chart " + std::to_string(seed) +
-                             ": " + what + (harness::SameBits(line, again) ? "" : ", other bits");
+                firstWrong = "formula " + std::to_string(f->number) + ", chart " +
+                             std::to_string(seed) + ": " + what +
+                             (harness::SameBits(line, again) ? "" : ", other bits");
             }
         }
     }

@@ -57,7 +57,8 @@ TEST_P(CaseFileTest, SameBitsAndKindsAsPlain) {
              c.hasB ? c.inB.data() : nullptr, c.hasC ? c.inC.data() : nullptr);
         return out;
     };
-    const std::string d = harness::FirstDifference("out", run(info->func), run(harness::PlainFormula(c.formula)));
+    const std::string d =
+        harness::FirstDifference("out", run(info->func), run(harness::PlainFormula(c.formula)));
     EXPECT_TRUE(d.empty()) << c.where << ": " << d;
 
     const int32_t count = static_cast<int32_t>(c.inA.size());
@@ -65,8 +66,8 @@ TEST_P(CaseFileTest, SameBitsAndKindsAsPlain) {
     std::vector<VertexKind> kinds(c.inA.size()), plainKinds(c.inA.size());
     if (c.formula == 1 && c.hasB && c.hasC) {
         StrokeVertices(count, out.data(), c.inA.data(), c.inB.data(), c.inC[0], kinds.data());
-        ASSERT_TRUE(reference::StrokeVertices(count, out.data(), c.inA.data(), c.inB.data(), c.inC[0],
-                                              plainKinds.data()));
+        ASSERT_TRUE(reference::StrokeVertices(count, out.data(), c.inA.data(), c.inB.data(),
+                                              c.inC[0], plainKinds.data()));
     } else if (c.formula == 3) {
         SegmentVertices(count, out.data(), c.inA.data(), kinds.data());
         ASSERT_TRUE(reference::SegmentVertices(count, out.data(), c.inA.data(), plainKinds.data()));

@@ -11,8 +11,8 @@
 #include <swingkit/swingkit.h>
 
 #include "harness/float_bits.h"
-#include "harness/vertex_kinds.h"
 #include "harness/reference/merge_bars.h"
+#include "harness/vertex_kinds.h"
 #include "step_implementations.h"
 
 namespace swingkit::test {
@@ -53,16 +53,16 @@ struct ZigZagChart {
 
 ZigZagChart MakeZigZagChart() {
     const float bars[39][2] = {
-        {11, 10},       {12.5f, 11},    {12.25f, 11.5f}, {13.75f, 12.75f}, {15, 14},  // 0-4
-        {14.25f, 13.25f}, {13.5f, 12.5f}, {12.75f, 11.75f}, {12, 11},                // 5-8
-        {13.25f, 12.25f}, {14.5f, 13.5f}, {15.75f, 14.75f}, {17, 16},                // 9-12
-        {16, 15},       {15, 14},       {14, 13},        {13, 12},                   // 13-16
-        {13.75f, 12.75f}, {14.5f, 13.5f}, {15.25f, 14.25f}, {16, 15},                // 17-20
-        {14.5f, 13.5f}, {13, 12},       {11.5f, 10.5f},  {10, 9},                    // 21-24
-        {11.5f, 10.5f}, {11.25f, 10.75f}, {12.75f, 11.75f}, {14, 13},                // 25-28
-        {13.25f, 12.25f}, {12.5f, 11.5f}, {11.75f, 10.75f}, {11, 10},                // 29-32
-        {11.5f, 10.5f}, {12, 11},       {12.5f, 11.5f},  {13, 12},                   // 33-36
-        {12.25f, 11.25f}, {11.5f, 10.5f},                                            // 37-38
+        {11, 10},         {12.5f, 11},      {12.25f, 11.5f},  {13.75f, 12.75f}, {15, 14},  // 0-4
+        {14.25f, 13.25f}, {13.5f, 12.5f},   {12.75f, 11.75f}, {12, 11},                    // 5-8
+        {13.25f, 12.25f}, {14.5f, 13.5f},   {15.75f, 14.75f}, {17, 16},                    // 9-12
+        {16, 15},         {15, 14},         {14, 13},         {13, 12},                    // 13-16
+        {13.75f, 12.75f}, {14.5f, 13.5f},   {15.25f, 14.25f}, {16, 15},                    // 17-20
+        {14.5f, 13.5f},   {13, 12},         {11.5f, 10.5f},   {10, 9},                     // 21-24
+        {11.5f, 10.5f},   {11.25f, 10.75f}, {12.75f, 11.75f}, {14, 13},                    // 25-28
+        {13.25f, 12.25f}, {12.5f, 11.5f},   {11.75f, 10.75f}, {11, 10},                    // 29-32
+        {11.5f, 10.5f},   {12, 11},         {12.5f, 11.5f},   {13, 12},                    // 33-36
+        {12.25f, 11.25f}, {11.5f, 10.5f},                                                  // 37-38
     };
     ZigZagChart chart;
     for (const auto& bar : bars) {
@@ -125,13 +125,14 @@ TEST(ChainedFormulas, StrokeVerticesAtTheNineTurns) {
     const struct {
         int32_t bar;
         float price;
-    } turns[] = {{4, 15}, {8, 11}, {12, 17}, {16, 12}, {20, 16},
+    } turns[] = {{4, 15}, {8, 11},  {12, 17}, {16, 12}, {20, 16},
                  {24, 9}, {28, 14}, {32, 10}, {36, 13}};
     // Tops at bars 4, 12, 20, 28, 36; bottoms between; no kind elsewhere.
     std::vector<VertexKind> wantKinds(kBars, VertexKind::None);
     for (const auto& t : turns) {
         want[static_cast<std::size_t>(t.bar)] = t.price;
-        wantKinds[static_cast<std::size_t>(t.bar)] = t.bar % 8 == 4 ? VertexKind::Top : VertexKind::Bottom;
+        wantKinds[static_cast<std::size_t>(t.bar)] =
+            t.bar % 8 == 4 ? VertexKind::Top : VertexKind::Bottom;
     }
     std::vector<VertexKind> kinds;
     ExpectSameBits(StrokeVertexSeries(MakeZigZagChart(), &kinds), want);
@@ -147,15 +148,15 @@ TEST(ChainedFormulas, VertexLineDrawsTheZigZagFromBarZeroToBarThirtySix) {
     // 1.25, -1, 0.75), so the line is exact; bars 37 and 38 keep -1.
     const std::vector<float> want = {
         10.5f, 11.625f, 12.75f, 13.875f,  // 0-3
-        15, 14, 13, 12,                   // 4-7
-        11, 12.5f, 14, 15.5f,             // 8-11
-        17, 15.75f, 14.5f, 13.25f,        // 12-15
-        12, 13, 14, 15,                   // 16-19
-        16, 14.25f, 12.5f, 10.75f,        // 20-23
-        9, 10.25f, 11.5f, 12.75f,         // 24-27
-        14, 13, 12, 11,                   // 28-31
-        10, 10.75f, 11.5f, 12.25f,        // 32-35
-        13, -1, -1,                       // 36-38
+        15,    14,      13,     12,       // 4-7
+        11,    12.5f,   14,     15.5f,    // 8-11
+        17,    15.75f,  14.5f,  13.25f,   // 12-15
+        12,    13,      14,     15,       // 16-19
+        16,    14.25f,  12.5f,  10.75f,   // 20-23
+        9,     10.25f,  11.5f,  12.75f,   // 24-27
+        14,    13,      12,     11,       // 28-31
+        10,    10.75f,  11.5f,  12.25f,   // 32-35
+        13,    -1,      -1,               // 36-38
     };
     ExpectSameBits(line, want);
 }

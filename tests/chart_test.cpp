@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,17 +30,22 @@ TEST(PriceTicks, RoundStepsThatFitWithTheChartsDecimals) {
         std::vector<std::string> labels;
     } cases[] = {
         {24.56, 47.3, 5, 0, {"25", "30", "35", "40", "45"}},
-        {24.56, 47.3, 12, 2, {"26.00", "28.00", "30.00", "32.00", "34.00", "36.00", "38.00", "40.00", "42.00",
-                              "44.00", "46.00"}},
+        {24.56,
+         47.3,
+         12,
+         2,
+         {"26.00", "28.00", "30.00", "32.00", "34.00", "36.00", "38.00", "40.00", "42.00", "44.00",
+          "46.00"}},
         {9.6, 10.85, 8, 2, {"9.60", "9.80", "10.00", "10.20", "10.40", "10.60", "10.80"}},
         {0.0312, 0.0398, 5, 3, {"0.032", "0.034", "0.036", "0.038"}},
         {1200, 5600, 6, 1, {"2000.0", "3000.0", "4000.0", "5000.0"}},
         {10.001, 10.029, 10, 2, {"10.01", "10.02"}},  // no step finer than a price unit
-        {3.0, 3.0, 5, 2, {}},  // no range
+        {3.0, 3.0, 5, 2, {}},                         // no range
     };
     for (const auto& c : cases) {
         std::vector<std::string> labels;
-        for (const chart::PriceTick& tick : chart::PriceTicks(c.low, c.high, c.maxTicks, c.decimals)) {
+        for (const chart::PriceTick& tick :
+             chart::PriceTicks(c.low, c.high, c.maxTicks, c.decimals)) {
             EXPECT_GE(tick.value, c.low);
             EXPECT_LE(tick.value, c.high);
             EXPECT_DOUBLE_EQ(tick.value, std::stod(tick.label));
@@ -59,21 +64,41 @@ TEST(TimeTicks, RankPeriodBoundariesAndLabelThem) {
     } cases[] = {
         // 2025-01-06 is a Monday; 2025 is divisible by 5, 2026 by 2, 2030 by 10.
         {reader::Period::Day,
-         {{20241230, -1}, {20241231, -1}, {20250102, -1}, {20250103, -1}, {20250106, -1},
-          {20250203, -1}, {20250401, -1}, {20250701, -1}, {20260105, -1}, {20300102, -1}},
+         {{20241230, -1},
+          {20241231, -1},
+          {20250102, -1},
+          {20250103, -1},
+          {20250106, -1},
+          {20250203, -1},
+          {20250401, -1},
+          {20250701, -1},
+          {20260105, -1},
+          {20300102, -1}},
          {0, 1, 8, 1, 2, 3, 4, 5, 7, 9},
          {"12-31", "2025", "01-03", "01-06", "2025-02", "2025-04", "2025-07", "2026", "2030"}},
         // 5-minute bars by closing minute: Friday afternoon, then Monday,
         // the afternoon session, a quarter and a year divisible by 2.
         {reader::Period::Minute5,
-         {{20250314, 895}, {20250314, 900}, {20250317, 575}, {20250317, 580}, {20250317, 605},
-          {20250317, 635}, {20250317, 650}, {20250317, 785}, {20250401, 575}, {20260105, 575}},
+         {{20250314, 895},
+          {20250314, 900},
+          {20250317, 575},
+          {20250317, 580},
+          {20250317, 605},
+          {20250317, 635},
+          {20250317, 650},
+          {20250317, 785},
+          {20250401, 575},
+          {20260105, 575}},
          {0, 1, 7, 1, 4, 3, 2, 5, 9, 12},
          {"14:55", "03-17", "09:35", "10:00", "10:30", "10:45", "13:00", "2025-04", "2026"}},
         // Gaps inside one month: Wednesday to Wednesday (exactly 7 days) opens a
         // week, Monday to Sunday (6 days) does not.
         {reader::Period::Day,
-         {{20250108, -1}, {20250115, -1}, {20250116, -1}, {20250120, -1}, {20250126, -1},
+         {{20250108, -1},
+          {20250115, -1},
+          {20250116, -1},
+          {20250120, -1},
+          {20250126, -1},
           {20250127, -1}},
          {0, 2, 1, 2, 1, 2},
          {"01-15", "01-16", "01-20", "01-26", "01-27"}},
@@ -85,7 +110,8 @@ TEST(TimeTicks, RankPeriodBoundariesAndLabelThem) {
         const std::vector<uint8_t> ranks = chart::TimeTickRanks(chart);
         ASSERT_EQ(ranks, c.ranks) << reader::PeriodName(c.period);
         for (int32_t b = 1; b < static_cast<int32_t>(ranks.size()); ++b) {
-            EXPECT_EQ(chart::TimeTickLabel(chart, b, ranks[b]), c.labels[b - 1]) << reader::PeriodName(c.period);
+            EXPECT_EQ(chart::TimeTickLabel(chart, b, ranks[b]), c.labels[b - 1])
+                << reader::PeriodName(c.period);
         }
     }
 }
@@ -107,8 +133,10 @@ reader::Chart MinuteBars(int32_t bars) {
     chart.period = reader::Period::Minute1;
     int32_t year = 2024, month = 1, day = 2, weekday = 1;  // Monday 0
     while (static_cast<int32_t>(chart.time.size()) < bars) {
-        for (int32_t k = 0; k < 240 && weekday < 5 && static_cast<int32_t>(chart.time.size()) < bars; ++k) {
-            chart.time.push_back({year * 10000 + month * 100 + day, k < 120 ? 571 + k : 781 + k - 120});
+        for (int32_t k = 0;
+             k < 240 && weekday < 5 && static_cast<int32_t>(chart.time.size()) < bars; ++k) {
+            chart.time.push_back(
+                {year * 10000 + month * 100 + day, k < 120 ? 571 + k : 781 + k - 120});
             const float price = 10.0f + static_cast<float>(chart.time.size() % 17) / 100;
             chart.open.push_back(price);
             chart.high.push_back(price + 0.02f);
@@ -130,7 +158,7 @@ TEST(TimeTicks, MinuteChartsOverDaysLabelSessionsDaysMonthsOrYears) {
         int32_t bars;
         std::vector<std::string> labels;
     } cases[] = {
-        {720, {"13:00", "01-03", "13:00", "01-04", "13:00"}},  // three days
+        {720, {"13:00", "01-03", "13:00", "01-04", "13:00"}},                       // three days
         {100800, {"2024-04", "2024-07", "2024-10", "2025", "2025-04", "2025-07"}},  // 420 days
     };
     for (const auto& c : cases) {
@@ -141,7 +169,8 @@ TEST(TimeTicks, MinuteChartsOverDaysLabelSessionsDaysMonthsOrYears) {
         chart::WriteSvg(chart, lines, chart::PictureOptions{}, false, svg);
         // The time labels are the axis labels with an anchor.
         std::vector<std::string> labels;
-        for (std::size_t at = svg.find("text-anchor="); at != std::string::npos; at = svg.find("text-anchor=", at + 1)) {
+        for (std::size_t at = svg.find("text-anchor="); at != std::string::npos;
+             at = svg.find("text-anchor=", at + 1)) {
             const std::size_t text = svg.find('>', at) + 1;
             labels.push_back(svg.substr(text, svg.find('<', text) - text));
         }
@@ -154,10 +183,21 @@ TEST(ShortVolume, ThreeSignificantDigits) {
         double volume;
         const char* text;
     } cases[] = {
-        {0, "0"}, {999, "999"}, {1000, "1K"}, {2240588, "2.24M"}, {12360000, "12.4M"}, {12340000, "12.3M"},
-        {999499, "999K"}, {999500, "1M"}, {99960, "100K"}, {150000000000.0, "150B"}, {999999999999.0, "1T"},
+        {0, "0"},
+        {999, "999"},
+        {1000, "1K"},
+        {2240588, "2.24M"},
+        {12360000, "12.4M"},
+        {12340000, "12.3M"},
+        {999499, "999K"},
+        {999500, "1M"},
+        {99960, "100K"},
+        {150000000000.0, "150B"},
+        {999999999999.0, "1T"},
         // Beyond 64-bit integers the digits still round right.
-        {9007199254740991.0, "9007T"}, {9223372036854775808.0, "9223372T"}, {1e20, "100000000T"},
+        {9007199254740991.0, "9007T"},
+        {9223372036854775808.0, "9223372T"},
+        {1e20, "100000000T"},
     };
     for (const auto& c : cases) EXPECT_EQ(chart::ShortVolume(c.volume), c.text) << c.volume;
     EXPECT_EQ(chart::VolumeDigits(18446744073709551616.0), "18446744073709551616");
@@ -176,7 +216,8 @@ reader::Chart ZigZag(int32_t bars, int32_t swing, float price) {
             if (++month > 12) month = 1, ++year;
         }
         const int32_t phase = b % (2 * swing);
-        const float step = static_cast<float>(phase < swing ? phase : 2 * swing - phase) * price / 100;
+        const float step =
+            static_cast<float>(phase < swing ? phase : 2 * swing - phase) * price / 100;
         chart.open.push_back(price + step);
         chart.close.push_back(price + step + price / 200);
         chart.high.push_back(price + step + price / 100);
@@ -189,11 +230,13 @@ reader::Chart ZigZag(int32_t bars, int32_t swing, float price) {
 TEST(Frame, FlatWindowsKeepARangeAroundTheirPrice) {
     for (const float price : {5.0f, 1e30f, -5.0f, -1e30f, 0.0f}) {
         reader::Chart chart = ZigZag(3, 1, 1.0f);
-        for (auto* series : {&chart.open, &chart.high, &chart.low, &chart.close}) series->assign(3, price);
+        for (auto* series : {&chart.open, &chart.high, &chart.low, &chart.close})
+            series->assign(3, price);
         chart::ChartLines lines;
         chart::ComputeLines(chart, lines);
         for (auto* line : {&lines.strokeLine, &lines.segmentLine}) line->assign(3, 0.0f);
-        const chart::Frame f = chart::MakeFrame(chart, lines, {0, 3}, 1200, 700, chart::DarkTheme(), 2, false);
+        const chart::Frame f =
+            chart::MakeFrame(chart, lines, {0, 3}, 1200, 700, chart::DarkTheme(), 2, false);
         EXPECT_LT(f.low, price) << price;
         EXPECT_GT(f.high, price) << price;
         EXPECT_NEAR(f.Y(price), (f.priceTop + f.priceBottom) / 2, 0.5) << price;
@@ -201,7 +244,8 @@ TEST(Frame, FlatWindowsKeepARangeAroundTheirPrice) {
 }
 
 TEST(Frame, LnAgreesWithTheLibrarysLogAndRefusesWhatHasNone) {
-    for (const double x : {1e-38, 0.3, 0.5, 0.70710678, 1.0, 1.41421357, 2.0, 10.0, 47.08, 3.4e38}) {
+    for (const double x :
+         {1e-38, 0.3, 0.5, 0.70710678, 1.0, 1.41421357, 2.0, 10.0, 47.08, 3.4e38}) {
         EXPECT_NEAR(chart::Ln(x), std::log(x), 4e-16 * std::max(1.0, std::fabs(std::log(x)))) << x;
     }
     for (const double x : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
@@ -223,25 +267,29 @@ TEST(Frame, LogarithmicAxisSpacesEqualRatiosEquallyWithTicksApart) {
     chart::ChartLines lines;
     chart::ComputeLines(chart, lines);
     for (auto* line : {&lines.strokeLine, &lines.segmentLine}) line->assign(300, 0.0f);
-    const chart::Frame f = chart::MakeFrame(chart, lines, {0, 300}, 1200, 700, chart::DarkTheme(), 2, true);
+    const chart::Frame f =
+        chart::MakeFrame(chart, lines, {0, 300}, 1200, 700, chart::DarkTheme(), 2, true);
     ASSERT_TRUE(f.log);
     EXPECT_NEAR(f.Y(5) - f.Y(10), f.Y(10) - f.Y(20), 1e-9);
     EXPECT_NEAR(f.Y(5), f.priceBottom, 1e-9);
     EXPECT_NEAR(f.Y(100), f.priceTop, 1e-9);
     const double spacing = chart::DarkTheme().minPriceTickSpacing;
-    const auto ticks =
-        chart::LogPriceTicks(f.low, f.high, 11, 2, spacing / (f.priceBottom - f.priceTop) * (f.lnHigh - f.lnLow));
+    const auto ticks = chart::LogPriceTicks(
+        f.low, f.high, 11, 2, spacing / (f.priceBottom - f.priceTop) * (f.lnHigh - f.lnLow));
     std::vector<std::string> labels;
     for (std::size_t k = 0; k < ticks.size(); ++k) {
         labels.push_back(ticks[k].label);
         if (k > 0) {
-            EXPECT_GE(f.Y(ticks[k - 1].value) - f.Y(ticks[k].value), spacing - 1e-9) << ticks[k].label;
+            EXPECT_GE(f.Y(ticks[k - 1].value) - f.Y(ticks[k].value), spacing - 1e-9)
+                << ticks[k].label;
         }
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"5.00", "10.00", "20.00", "30.00", "40.00", "60.00", "80.00"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"5.00", "10.00", "20.00", "30.00", "40.00", "60.00",
+                                                "80.00"}));
     // A window at or below 0 stays linear.
     chart.low[0] = -1.0f;
-    EXPECT_FALSE(chart::MakeFrame(chart, lines, {0, 300}, 1200, 700, chart::DarkTheme(), 2, true).log);
+    EXPECT_FALSE(
+        chart::MakeFrame(chart, lines, {0, 300}, 1200, 700, chart::DarkTheme(), 2, true).log);
 }
 
 TEST(Frame, DenseLinesKeepEachColumnsFirstHighestLowestAndLast) {
@@ -250,7 +298,8 @@ TEST(Frame, DenseLinesKeepEachColumnsFirstHighestLowestAndLast) {
     const reader::Chart chart = ZigZag(7000, 3, 20.0f);
     chart::ChartLines lines;
     chart::ComputeLines(chart, lines);
-    const chart::Frame f = chart::MakeFrame(chart, lines, {0, 7000}, 1074, 700, chart::DarkTheme(), 2, false);
+    const chart::Frame f =
+        chart::MakeFrame(chart, lines, {0, 7000}, 1074, 700, chart::DarkTheme(), 2, false);
     ASSERT_TRUE(f.Dense());
     chart::Frame wide = f;
     wide.slot = 1.0;  // the same points, unthinned
@@ -282,7 +331,8 @@ TEST(Svg, MarksVerticesOnlyWhileBarsAreWideEnoughToTellThemApart) {
     const struct {
         int32_t bars;
         bool marked;
-    } cases[] = {{400, true}, {540, true}, {600, false}, {2000, false}};  // slots 2.8, 2.04, 1.84, 0.55
+    } cases[] = {
+        {400, true}, {540, true}, {600, false}, {2000, false}};  // slots 2.8, 2.04, 1.84, 0.55
     for (const auto& c : cases) {
         const reader::Chart chart = ZigZag(c.bars, 5, 10.0f);
         chart::ChartLines lines;
@@ -313,7 +363,8 @@ TEST(Svg, TitleNamesTheSecurityAndTheAdjustmentWhereTheFileStatesThem) {
          "sh600000 \u793a\u4f8b\u94f6\u884c \u00b7 week, forward-adjusted \u00b7 2024-01-05 \u2013 "
          "2024-01-12 \u00b7 2 bars"},
         {"", A::Backward,
-         "sh600000 \u00b7 week, backward-adjusted \u00b7 2024-01-05 \u2013 2024-01-12 \u00b7 2 bars"},
+         "sh600000 \u00b7 week, backward-adjusted \u00b7 2024-01-05 \u2013 2024-01-12 \u00b7 2 "
+         "bars"},
         {"x", A::None,
          "sh600000 x \u00b7 week, unadjusted \u00b7 2024-01-05 \u2013 2024-01-12 \u00b7 2 bars"},
     };
@@ -330,7 +381,8 @@ TEST(Svg, TitleNamesTheSecurityAndTheAdjustmentWhereTheFileStatesThem) {
 }
 
 TEST(Page, NamesStayInsideTheirScriptElement) {
-    for (const char* name : {"a</script><script>alert(1)</script>", "</SCRIPT >", "<!--<script>", "x\\u003c\""}) {
+    for (const char* name :
+         {"a</script><script>alert(1)</script>", "</SCRIPT >", "<!--<script>", "x\\u003c\""}) {
         reader::Chart chart = ZigZag(50, 5, 10.0f);
         chart.symbol = name;
         chart::ChartLines lines;
@@ -340,7 +392,8 @@ TEST(Page, NamesStayInsideTheirScriptElement) {
         const std::string lower = reader::LowerAscii(page);
         // The ends of the data and of the script, nothing else.
         std::size_t ends = 0;
-        for (std::size_t at = lower.find("</script"); at != std::string::npos; at = lower.find("</script", at + 1)) {
+        for (std::size_t at = lower.find("</script"); at != std::string::npos;
+             at = lower.find("</script", at + 1)) {
             ++ends;
         }
         EXPECT_EQ(ends, 2u) << name;
@@ -406,7 +459,8 @@ protected:
     void SetUp() override {
         std::vector<std::string> warnings;
         std::string error;
-        ASSERT_TRUE(reader::ReadChartFile(SWINGKIT_DATA_DIR "/sample_chart.csv", {}, chart_, warnings, error))
+        ASSERT_TRUE(reader::ReadChartFile(SWINGKIT_DATA_DIR "/sample_chart.csv", {}, chart_,
+                                          warnings, error))
             << error;
         chart::ComputeLines(chart_, lines_);
     }
@@ -421,15 +475,18 @@ protected:
     // A point at `bar` and `price` through the frame, to the SVG's tenths.
     void ExpectAt(const Point& p, int32_t bar, float price, const char* what) const {
         EXPECT_NEAR(p.x, frame_.X(bar), 0.051) << what << " at bar " << bar;
-        EXPECT_NEAR(p.y, frame_.Y(price), 0.051) << what << " at bar " << bar << ", price " << price;
+        EXPECT_NEAR(p.y, frame_.Y(price), 0.051)
+            << what << " at bar " << bar << ", price " << price;
     }
 
     // A point at the window's first or last bar on the straight line from
     // vertex a to vertex b, one of which lies outside the window.
-    void ExpectOnLine(const Point& p, int32_t bar, int32_t barA, float a, int32_t barB, float b) const {
+    void ExpectOnLine(const Point& p, int32_t bar, int32_t barA, float a, int32_t barB,
+                      float b) const {
         EXPECT_NEAR(p.x, frame_.X(bar), 0.051);
         const double t = static_cast<double>(bar - barA) / (barB - barA);
-        EXPECT_NEAR(p.y, frame_.Y(a) + t * (frame_.Y(b) - frame_.Y(a)), 0.1) << "entering at bar " << bar;
+        EXPECT_NEAR(p.y, frame_.Y(a) + t * (frame_.Y(b) - frame_.Y(a)), 0.1)
+            << "entering at bar " << bar;
     }
 
     reader::Chart chart_;
@@ -455,14 +512,16 @@ TEST_F(SampleChartPicture, WholeChartLinesPassThroughTheVertices) {
     // Formula 2 starts at the first close, at bar 0; then one point per vertex.
     ASSERT_EQ(stroke[0].size(), 22u);
     ExpectAt(stroke[0][0], 0, chart_.close[0], "stroke line start");
-    for (std::size_t k = 0; k < 4; ++k) ExpectAt(stroke[0][k + 1], kStroke[k].bar, kStroke[k].price, "stroke");
+    for (std::size_t k = 0; k < 4; ++k)
+        ExpectAt(stroke[0][k + 1], kStroke[k].bar, kStroke[k].price, "stroke");
     for (std::size_t k = 0; k < 3; ++k) {
         ExpectAt(stroke[0][19 + k], kLastStrokes[k].bar, kLastStrokes[k].price, "stroke");
     }
     const auto segment = Polylines(svg_, "segment-line");
     ASSERT_EQ(segment.size(), 1u);
     ASSERT_EQ(segment[0].size(), 3u);  // only from its first vertex to its last
-    for (std::size_t k = 0; k < 3; ++k) ExpectAt(segment[0][k], kSegment[k].bar, kSegment[k].price, "segment");
+    for (std::size_t k = 0; k < 3; ++k)
+        ExpectAt(segment[0][k], kSegment[k].bar, kSegment[k].price, "segment");
 
     // Markers: a top's tip above its high, a bottom's below its low.
     const Point top = FirstMove(svg_, "stroke-tops"), bottom = FirstMove(svg_, "stroke-bottoms");

@@ -50,9 +50,16 @@ TEST(FormatPrice, ShortestDecimalThatReadsBack) {
         float price;
         const char* text;
     } cases[] = {
-        {3.08f, "3.08"}, {0.1f, "0.1"}, {27.0f, "27"}, {1234.5f, "1234.5"}, {0.001f, "0.001"},
-        {16777216.0f, "16777216"}, {FloatOf(0x40451EB8u), "3.08"}, {FloatOf(0x40451EB7u), "3.0799997"},
-        {-2.5f, "-2.5"}, {harness::kInf, "inf"},
+        {3.08f, "3.08"},
+        {0.1f, "0.1"},
+        {27.0f, "27"},
+        {1234.5f, "1234.5"},
+        {0.001f, "0.001"},
+        {16777216.0f, "16777216"},
+        {FloatOf(0x40451EB8u), "3.08"},
+        {FloatOf(0x40451EB7u), "3.0799997"},
+        {-2.5f, "-2.5"},
+        {harness::kInf, "inf"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cli::FormatPrice(c.price), c.text) << harness::DescribeFloat(c.price);
@@ -91,17 +98,20 @@ std::vector<PrintedRow> PrintAndParse(const reader::Chart& chart) {
         for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
         EXPECT_EQ(f.size(), 7u) << line;
         if (f.size() != 7) continue;
-        printed.push_back({f[0], f[2], f[3], std::stoi(f[1]), ParseFloat(f[4]), std::stoi(f[5]), f[6]});
+        printed.push_back(
+            {f[0], f[2], f[3], std::stoi(f[1]), ParseFloat(f[4]), std::stoi(f[5]), f[6]});
     }
     return printed;
 }
 
 // Formula 1 and formula 3 through the terminal's entry points.
-void RunEntryPoints(const reader::Chart& chart, std::vector<float>& strokes, std::vector<float>& segments) {
+void RunEntryPoints(const reader::Chart& chart, std::vector<float>& strokes,
+                    std::vector<float>& segments) {
     const auto count = static_cast<int32_t>(chart.high.size());
     strokes.assign(chart.high.size(), 0.0f);
     segments.assign(chart.high.size(), 0.0f);
-    FindFormula(1)->func(count, strokes.data(), chart.high.data(), chart.low.data(), chart.close.data());
+    FindFormula(1)->func(count, strokes.data(), chart.high.data(), chart.low.data(),
+                         chart.close.data());
     FindFormula(3)->func(count, segments.data(), strokes.data(), nullptr, nullptr);
 }
 
@@ -261,7 +271,8 @@ public:
     // The names in the folder, hidden ones included, sorted.
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(path_))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -382,7 +393,8 @@ TEST(ScanCsv, NeutralisesNamesOnly) {
     std::ostringstream out;
     cli::WriteScanCsv(out, {row, skipped});
     const std::string text = out.str();
-    EXPECT_EQ(text.substr(text.find('\n') + 1), "\"'-1.csv\",\"'-1\",,day,,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,\n");
+    EXPECT_EQ(text.substr(text.find('\n') + 1),
+              "\"'-1.csv\",\"'-1\",,day,,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,\n");
 }
 
 TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
@@ -392,7 +404,8 @@ TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
         std::string text;
         bool notChart;
     } cases[] = {
-        {"scan.csv", "file,symbol,period,bars,last_time,last_stroke_time\nx.day,x,day,1,2024-01-02,\n", true},
+        {"scan.csv",
+         "file,symbol,period,bars,last_time,last_stroke_time\nx.day,x,day,1,2024-01-02,\n", true},
         {"names.tsv", "\xEF\xBB\xBFname\tvalue\n", true},
         {"empty.csv", "", false},
         {"chart.csv", "date,open,high,low,close,volume\n2024-01-02,1,2,1,2,5\n", false},
@@ -468,18 +481,20 @@ TEST(ScanCsv, HostileFileNamesStayWholeCells) {
         std::string name, cells;  // the file's name, its row's file and symbol cells
     } cases[] = {
         {"=HYPERLINK(\"http:\\\\evil\",\"x\").csv",
-         "\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\").csv\",\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\")\",,"},
+         "\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\").csv\",\"'=HYPERLINK(\"\"http:\\\\evil\"\","
+         "\"\"x\"\")\",,"},
         {"a\\b.csv", "a\\b.csv,a\\b,,"},
         {"\xFF\xFE.csv", "\xEF\xBF\xBD\xEF\xBF\xBD.csv,\xEF\xBF\xBD\xEF\xBF\xBD,,"},
     };
     for (const auto& c : cases) Put(folder / c.name, chart);
     std::vector<std::string> notes;
-    const std::vector<scan::ScanRow> rows =
-        scan::ScanFiles(scan::ListChartFiles(folder / "", notes), {}, [](std::size_t) {}, notes);
+    const std::vector<scan::ScanRow> rows = scan::ScanFiles(
+        scan::ListChartFiles(folder / "", notes), {}, [](std::size_t) {}, notes);
     std::ostringstream out;
     cli::WriteScanCsv(out, rows);
     const std::string text = out.str();
-    for (const auto& c : cases) EXPECT_NE(text.find("\n" + c.cells + "day,"), std::string::npos) << c.cells << "\n" << text;
+    for (const auto& c : cases)
+        EXPECT_NE(text.find("\n" + c.cells + "day,"), std::string::npos) << c.cells << "\n" << text;
 }
 
 // Symlinked folders are followed once; what cannot be reached is named.
@@ -491,8 +506,8 @@ TEST(ScanFolder, FollowsLinksAndNamesWhatItCannotReach) {
     Put(folder / "a/notes.md", "");  // not a chart file name
     Put(outside / "y.lc5", "");
     fs::create_directory_symlink(outside / "", folder / "linked");
-    fs::create_directory_symlink("..", folder / "a/sub/up");       // a loop
-    fs::create_directory_symlink(folder / "a", folder / "b");      // a second way in
+    fs::create_directory_symlink("..", folder / "a/sub/up");   // a loop
+    fs::create_directory_symlink(folder / "a", folder / "b");  // a second way in
     fs::create_symlink(folder / "gone.day", folder / "dangling.day");
     fs::create_symlink(folder / "gone", folder / "dangling");
     ASSERT_EQ(mkfifo((folder / "pipe.day").c_str(), 0600), 0);
@@ -513,7 +528,8 @@ TEST(ScanFolder, FollowsLinksAndNamesWhatItCannotReach) {
         if (*want[i].problem == '\0') {
             EXPECT_EQ(files[i].problem, "") << files[i].relative;
         } else {
-            EXPECT_NE(files[i].problem.find(want[i].problem), std::string::npos) << files[i].problem;
+            EXPECT_NE(files[i].problem.find(want[i].problem), std::string::npos)
+                << files[i].problem;
         }
     }
     std::string allNotes;

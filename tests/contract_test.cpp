@@ -41,8 +41,9 @@ protected:
             // A stroke-vertex series as formula 1 writes it.
             const harness::Chart chart = harness::MakeRandomChart(seed);
             c.inA.assign(chart.high.size(), 0.0f);
-            FindFormula(kStrokeVerticesFormula)->func(static_cast<int32_t>(c.inA.size()), c.inA.data(), chart.high.data(),
-                                 chart.low.data(), chart.close.data());
+            FindFormula(kStrokeVerticesFormula)
+                ->func(static_cast<int32_t>(c.inA.size()), c.inA.data(), chart.high.data(),
+                       chart.low.data(), chart.close.data());
         }
         c.outBefore.assign(c.inA.size(), -3.0f);
         return c;

@@ -11,7 +11,7 @@
 namespace {
 
 struct Run {
-    std::string output;  // stdout and stderr, as far as read
+    std::string output;   // stdout and stderr, as far as read
     bool waited = false;  // still running once its prompt was read
     DWORD status = 0;
 };

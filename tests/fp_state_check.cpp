@@ -83,7 +83,8 @@ struct Environment {
 const Environment kEnvironments[] = {
     {"default", kDefaultMxcsr, kDefaultX87},
     {"host-flags-raised", kDefaultMxcsr | 0x3F, kDefaultX87},
-    {"traps-unmasked", kDefaultMxcsr & ~kMxcsrTraps, static_cast<uint16_t>(kDefaultX87 & ~kX87Traps)},
+    {"traps-unmasked", kDefaultMxcsr & ~kMxcsrTraps,
+     static_cast<uint16_t>(kDefaultX87 & ~kX87Traps)},
     {"round-down", kDefaultMxcsr | 0x2000, kDefaultX87 | 0x0400},
     {"round-up", kDefaultMxcsr | 0x4000, kDefaultX87 | 0x0800},
     {"round-toward-zero", kDefaultMxcsr | 0x6000, kDefaultX87 | 0x0C00},
@@ -133,7 +134,8 @@ Chart Zigzag(int bars, bool denormal) {
         const int phase = i % 10;
         const int level = 100 + (phase < 5 ? phase : 10 - phase) * 20 + (i / 10) * 7;
         const auto price = [&](int ticks) {
-            return denormal ? FloatOf(static_cast<uint32_t>(ticks)) : static_cast<float>(ticks) / 4.0f;
+            return denormal ? FloatOf(static_cast<uint32_t>(ticks))
+                            : static_cast<float>(ticks) / 4.0f;
         };
         c.high.push_back(price(level + 5));
         c.low.push_back(price(level - 5));
@@ -146,7 +148,8 @@ class Formulas {
 public:
     bool Load(const std::string& path) {
         std::string error;
-        if (module_.Open(path, error) && host::ReadFormulaFuncs(module_, funcs_, error)) return true;
+        if (module_.Open(path, error) && host::ReadFormulaFuncs(module_, funcs_, error))
+            return true;
         std::fprintf(stderr, "fp_state_check: %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
@@ -158,8 +161,8 @@ public:
         out.assign(c.inA.size(), 0.0f);
         const float* inB = c.inB.empty() ? nullptr : c.inB.data();
         const float* inC = c.inC.empty() ? nullptr : c.inC.data();
-        funcs_[FindFormula(c.formula) - kFormulaList](static_cast<int32_t>(c.inA.size()), out.data(),
-                                                      c.inA.data(), inB, inC);
+        funcs_[FindFormula(c.formula) - kFormulaList](static_cast<int32_t>(c.inA.size()),
+                                                      out.data(), c.inA.data(), inB, inC);
     }
 
 private:
@@ -222,9 +225,10 @@ std::vector<Case> MakeCases(const Formulas& formulas) {
 
     // Seeded charts and vertex series: every rounding of the joins.
     for (uint64_t seed = 1; seed <= 40; ++seed) {
-        AddChartCases(cases, "random chart " + std::to_string(seed), MakeRandomChart(seed), formulas);
-        AddSeriesCases(cases, "random vertex series " + std::to_string(seed), MakeRandomVertexSeries(seed),
-                       formulas);
+        AddChartCases(cases, "random chart " + std::to_string(seed), MakeRandomChart(seed),
+                      formulas);
+        AddSeriesCases(cases, "random vertex series " + std::to_string(seed),
+                       MakeRandomVertexSeries(seed), formulas);
     }
     return cases;
 }
@@ -290,8 +294,10 @@ int main(int argc, char** argv) {
         const bool ok = differing == 0 && stateChanges == 0;
         std::printf("%-4s %-18s %d calls: %d with other bits, %d changed the host's state\n",
                     ok ? "ok" : "FAIL", env.name, calls, differing, stateChanges);
-        if (differing > 0) std::printf("       first with other bits: %s\n", firstDifference.c_str());
-        if (stateChanges > 0) std::printf("       first state change: %s\n", firstStateChange.c_str());
+        if (differing > 0)
+            std::printf("       first with other bits: %s\n", firstDifference.c_str());
+        if (stateChanges > 0)
+            std::printf("       first state change: %s\n", firstStateChange.c_str());
         if (!ok) ++failures;
     }
     if (!ran) {

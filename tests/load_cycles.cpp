@@ -65,7 +65,8 @@ double Kib(SIZE_T from, SIZE_T to) {
 
 // One load, registration, every formula and free; the outputs of the
 // formulas in list order go to `outputs`. False with a message on failure.
-bool Cycle(const char* path, const harness::Chart& chart, std::vector<std::vector<float>>& outputs) {
+bool Cycle(const char* path, const harness::Chart& chart,
+           std::vector<std::vector<float>>& outputs) {
     host::Module module;
     host::FormulaFuncs funcs = {};
     std::string error;
@@ -75,7 +76,8 @@ bool Cycle(const char* path, const harness::Chart& chart, std::vector<std::vecto
     }
     const int32_t count = static_cast<int32_t>(chart.high.size());
     outputs.assign(std::size(funcs) - 1, std::vector<float>(chart.high.size(), 0.0f));
-    const std::vector<float>& strokes = outputs[static_cast<std::size_t>(FindFormula(kStrokeVerticesFormula) - kFormulaList)];
+    const std::vector<float>& strokes =
+        outputs[static_cast<std::size_t>(FindFormula(kStrokeVerticesFormula) - kFormulaList)];
     for (std::size_t k = 0; kFormulaList[k].number != 0; ++k) {
         if (funcs[k] == nullptr) continue;
         const bool onBars = kFormulaList[k].input == FormulaInput::Bars;
@@ -123,8 +125,8 @@ int main(int argc, char** argv) {
         } else {
             for (std::size_t k = 0; k < first.size(); ++k) {
                 if (!harness::SameBits(first[k], outputs[k])) {
-                    std::fprintf(stderr, "cycle %d: formula %d gave other bits than in cycle 1\n", i,
-                                 kFormulaList[k].number);
+                    std::fprintf(stderr, "cycle %d: formula %d gave other bits than in cycle 1\n",
+                                 i, kFormulaList[k].number);
                     return 1;
                 }
             }
@@ -165,8 +167,8 @@ int main(int argc, char** argv) {
     const SIZE_T grew = std::max(growth(marks[2].workingSet, marks[3].workingSet),
                                  growth(marks[2].privateBytes, marks[3].privateBytes));
     if (grew > kAllowedGrowth) {
-        std::printf("FAIL memory still grows over the last %d cycles (%.1f bytes per cycle)\n", third,
-                    static_cast<double>(grew) / third);
+        std::printf("FAIL memory still grows over the last %d cycles (%.1f bytes per cycle)\n",
+                    third, static_cast<double>(grew) / third);
         ++failures;
     }
     std::printf("%s\n", failures == 0 ? "passed" : "FAILED");

@@ -77,17 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, MergeBarsTest,
     InEveryImplementation(::testing::Values(
         MergeCase{"CountOne", {{3.5f, 2.5f}}, {{0, 0, 3.5f, 2.5f}}},
-        MergeCase{"AllBarsEqual",
-                  {{5, 4}, {5, 4}, {5, 4}, {5, 4}},
-                  {{0, 3, 5, 4}}},
+        MergeCase{"AllBarsEqual", {{5, 4}, {5, 4}, {5, 4}, {5, 4}}, {{0, 3, 5, 4}}},
         // A single run has direction none: it keeps bar 0's prices although
         // bar 1 sticks out on both sides.
-        MergeCase{"FirstRunKeepsBarZeroWhenContained",
-                  {{10, 9}, {11, 8}},
-                  {{0, 1, 10, 9}}},
-        MergeCase{"EqualHighThenEqualLowMerge",
-                  {{10, 9}, {10, 8}, {10.5f, 9}},
-                  {{0, 2, 10, 9}}},
+        MergeCase{"FirstRunKeepsBarZeroWhenContained", {{10, 9}, {11, 8}}, {{0, 1, 10, 9}}},
+        MergeCase{"EqualHighThenEqualLowMerge", {{10, 9}, {10, 8}, {10.5f, 9}}, {{0, 2, 10, 9}}},
         // Second run rose from the first: inside bar lifts the low only.
         MergeCase{"InsideBarDirectionUp",
                   {{10, 9}, {12, 11}, {11.5f, 11.5f}},
@@ -180,11 +174,15 @@ TEST_P(MergeBarsRandom, RunsTileTheBarsAndStepStrictly) {
 
             bool highFound = false, lowFound = false;
             for (int32_t b = m.startBar; b <= m.endBar; ++b) {
-                highFound = highFound || BitsOf(chart.high[static_cast<std::size_t>(b)]) == BitsOf(m.high);
-                lowFound = lowFound || BitsOf(chart.low[static_cast<std::size_t>(b)]) == BitsOf(m.low);
+                highFound =
+                    highFound || BitsOf(chart.high[static_cast<std::size_t>(b)]) == BitsOf(m.high);
+                lowFound =
+                    lowFound || BitsOf(chart.low[static_cast<std::size_t>(b)]) == BitsOf(m.low);
             }
-            EXPECT_TRUE(highFound) << "seed " << seed << ", position " << q << ": high not of its run";
-            EXPECT_TRUE(lowFound) << "seed " << seed << ", position " << q << ": low not of its run";
+            EXPECT_TRUE(highFound)
+                << "seed " << seed << ", position " << q << ": high not of its run";
+            EXPECT_TRUE(lowFound) << "seed " << seed << ", position " << q
+                                  << ": low not of its run";
 
             if (q == 0) continue;
             const MergedBar& before = merged[static_cast<std::size_t>(q - 1)];

@@ -80,8 +80,9 @@ TEST(NoAllocation, NoFormulaAllocates) {
     } known[] = {
         {"VertexEvents",
          [](const harness::Chart& c, float*, int32_t*) {
-             VertexEvents(static_cast<int32_t>(c.high.size()), c.high.data(), c.low.data(),
-                          c.close[0], VertexLevels::All, [](void*, const VertexEvent&) {}, nullptr);
+             VertexEvents(
+                 static_cast<int32_t>(c.high.size()), c.high.data(), c.low.data(), c.close[0],
+                 VertexLevels::All, [](void*, const VertexEvent&) {}, nullptr);
          }},
         {"KnownStrokeKinds",
          [](const harness::Chart& c, float* o, int32_t*) {

@@ -25,8 +25,10 @@ TEST(FormulaTable, RegisterFillsANullVariableWithTheListedFormulas) {
         const FormulaFunc func = table[k].func;
         EXPECT_EQ(number, kFormulaList[k].number) << "row " << k;
         EXPECT_EQ(func, kFormulaList[k].func) << "row " << k;
-        EXPECT_EQ(number == 0, k == rows - 1) << "row " << k << ": only the last row ends the table";
-        EXPECT_EQ(func == nullptr, number == 0) << "row " << k << ": only the end row has no function";
+        EXPECT_EQ(number == 0, k == rows - 1)
+            << "row " << k << ": only the last row ends the table";
+        EXPECT_EQ(func == nullptr, number == 0)
+            << "row " << k << ": only the end row has no function";
         for (std::size_t j = 0; j < k; ++j) {
             EXPECT_NE(static_cast<int>(table[j].number), number) << "rows " << j << " and " << k;
         }

@@ -207,9 +207,8 @@ class ChartFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = FolderFromEnvironment("SWINGKIT_READER_CASES");
-        ASSERT_FALSE(folder_.empty())
-            << "SWINGKIT_READER_CASES names no folder; write one with "
-               "tests/reader_cases.py DIR";
+        ASSERT_FALSE(folder_.empty()) << "SWINGKIT_READER_CASES names no folder; write one with "
+                                         "tests/reader_cases.py DIR";
         cases_ = LoadCases(folder_);
         ASSERT_FALSE(cases_.empty()) << folder_ << "/cases.tsv";
     }
@@ -227,7 +226,8 @@ TEST_F(ChartFiles, GoodFilesReadBackEveryValueTheGeneratorWrote) {
         const std::string path = Path(c);
         std::vector<std::string> warnings;
         std::string error;
-        ASSERT_TRUE(reader::ReadChartFile(path, GivenScale(c.scale), chart, warnings, error)) << error;
+        ASSERT_TRUE(reader::ReadChartFile(path, GivenScale(c.scale), chart, warnings, error))
+            << error;
         const ExpectedChart expected = LoadBars(folder_ + "/" + c.bars);
         EXPECT_EQ(chart.symbol, expected.symbol);
         EXPECT_EQ(reader::PeriodName(chart.period), expected.period);
@@ -261,7 +261,8 @@ TEST_F(ChartFiles, BadFilesAreRefusedNamingTheFileAndTheFault) {
         Chart chart;
         std::vector<std::string> warnings{"before"};
         std::string error;
-        ASSERT_TRUE(reader::ReadChartFile(Path(good), GivenScale(good.scale), chart, warnings, error));
+        ASSERT_TRUE(
+            reader::ReadChartFile(Path(good), GivenScale(good.scale), chart, warnings, error));
         ASSERT_FALSE(chart.time.empty());
 
         const std::string path = Path(c);
@@ -378,7 +379,8 @@ TEST_F(ChartFiles, FilesCutAtEveryByte) {
             const std::size_t whole = size / 32;
             ASSERT_EQ(ok, whole > 0) << what << ": " << error;
             if (!ok) {
-                ASSERT_TRUE(Contains(error, size == 0 ? ": the file is empty" : ": the file holds no complete record"))
+                ASSERT_TRUE(Contains(error, size == 0 ? ": the file is empty"
+                                                      : ": the file holds no complete record"))
                     << error;
                 continue;
             }
@@ -405,7 +407,7 @@ TEST(CsvTimes, SpellingsOfDatesAndTimes) {
         const char* header;  // the column(s) before the prices
         const char* text;    // the field(s) of the one bar
         BarTime time;
-        const char* fault;   // nullptr when the bar is read
+        const char* fault;  // nullptr when the bar is read
     } cases[] = {
         {"date", "2024-01-02", {20240102, -1}, nullptr},
         {"date", "2024/1/2", {20240102, -1}, nullptr},
@@ -452,11 +454,13 @@ TEST(CsvTimes, SpellingsOfDatesAndTimes) {
             ASSERT_TRUE(ok) << c.text << ": " << error;
             EXPECT_EQ(chart.time[0].date, c.time.date) << c.text;
             EXPECT_EQ(chart.time[0].minute, c.time.minute) << c.text;
-            EXPECT_EQ(chart.period, c.time.minute < 0 ? reader::Period::Day : reader::Period::Minute)
+            EXPECT_EQ(chart.period,
+                      c.time.minute < 0 ? reader::Period::Day : reader::Period::Minute)
                 << c.text;
         } else {
             EXPECT_FALSE(ok) << c.text;
-            EXPECT_TRUE(Contains(error, "t.csv:2: ") && Contains(error, c.fault)) << c.text << ": " << error;
+            EXPECT_TRUE(Contains(error, "t.csv:2: ") && Contains(error, c.fault))
+                << c.text << ": " << error;
         }
     }
 }
@@ -481,8 +485,7 @@ TEST(TextExports, TitleLinesAndSeparators) {
         {"浦发银行（600000）\n", false, "600000", "浦发银行", P::Day, A::Unstated},
         {"ST 某某 (600000)\n周线 不复权\n", false, "600000", "ST 某某", P::Week, A::None},
         {"600000 浦发银行 月 后复权\n", false, "600000", "浦发银行", P::Month, A::Backward},
-        {"600000\u3000浦发银行\u3000季线\n", false, "600000", "浦发银行", P::Quarter,
-         A::Unstated},
+        {"600000\u3000浦发银行\u3000季线\n", false, "600000", "浦发银行", P::Quarter, A::Unstated},
         {"\n600000 浦发银行 年线\n\n", false, "600000", "浦发银行", P::Year, A::Unstated},
         {"600000 浦发银行 1分钟\n", true, "600000", "浦发银行", P::Minute1, A::Unstated},
         {"600000 浦发银行 5分钟线\n", true, "600000", "浦发银行", P::Minute5, A::Unstated},
@@ -500,8 +503,8 @@ TEST(TextExports, TitleLinesAndSeparators) {
             std::string text = c.title;
             text += "  日期" + s + (c.minutes ? "时间" + s : "") + "开盘" + s + "最高" + s +
                     "最低" + s + "收盘" + s + "成交量\n";
-            text += "2024/01/02" + s + (c.minutes ? "0935" + s : "") + "10" + s + "11" + s +
-                    "9" + s + "10.5" + s + "100\n数据来源:x\n";
+            text += "2024/01/02" + s + (c.minutes ? "0935" + s : "") + "10" + s + "11" + s + "9" +
+                    s + "10.5" + s + "100\n数据来源:x\n";
             std::vector<std::string> warnings;
             std::string error;
             ASSERT_TRUE(ReadText("t.txt", text, chart, warnings, error)) << text << error;
@@ -539,7 +542,8 @@ std::vector<unsigned char> DayRecord(uint32_t n) {
     const uint32_t fields[8] = {20240102u, n, n, n, n, 0u, 100u, 0u};
     for (int k = 0; k < 8; ++k) {
         for (int b = 0; b < 4; ++b) {
-            r[static_cast<std::size_t>(k * 4 + b)] = static_cast<unsigned char>(fields[k] >> (8 * b));
+            r[static_cast<std::size_t>(k * 4 + b)] =
+                static_cast<unsigned char>(fields[k] >> (8 * b));
         }
     }
     return r;
@@ -556,11 +560,11 @@ TEST(PriceScale, ByMarketAndCode) {
         {"sz000001", 100},  {"sz003816", 100},  {"sz300750", 100},  {"sz302132", 100},
         {"sz200002", 100},  {"sz399001", 100},  {"sz159915", 1000}, {"sz150001", 1000},
         {"sz184801", 1000}, {"sz123001", 1000}, {"sz100001", 1000}, {"bj830799", 100},
-        {"bj430047", 100},  {"SH600000", 100},  {"Sz159915", 1000},
-        {"sh990000", 0},    {"sh700000", 0},    {"sh200000", 0},    {"sh150000", 0},
-        {"sh001000", 0},    {"sz004000", 0},    {"sz303000", 0},    {"sz190000", 0},
-        {"sz600000", 0},    {"sz900901", 0},    {"hk000001", 0},    {"sh60000", 0},
-        {"sh6000000", 0},   {"sh60000a", 0},    {"600000", 0},
+        {"bj430047", 100},  {"SH600000", 100},  {"Sz159915", 1000}, {"sh990000", 0},
+        {"sh700000", 0},    {"sh200000", 0},    {"sh150000", 0},    {"sh001000", 0},
+        {"sz004000", 0},    {"sz303000", 0},    {"sz190000", 0},    {"sz600000", 0},
+        {"sz900901", 0},    {"hk000001", 0},    {"sh60000", 0},     {"sh6000000", 0},
+        {"sh60000a", 0},    {"600000", 0},
     };
     const std::vector<unsigned char> record = DayRecord(12345);
     for (const auto& c : cases) {
@@ -613,8 +617,9 @@ TEST(PriceScale, GivenScalesBesideTheTable) {
         Chart chart;
         std::vector<std::string> warnings;
         reader::ReadError error;
-        const bool ok = reader::ReadChartBytes(std::string("ds/lday/") + c.symbol + ".day", record.data(),
-                                               record.size(), c.options, chart, warnings, error);
+        const bool ok =
+            reader::ReadChartBytes(std::string("ds/lday/") + c.symbol + ".day", record.data(),
+                                   record.size(), c.options, chart, warnings, error);
         if (c.close == 0.0f) {
             EXPECT_FALSE(ok) << c.symbol;
             EXPECT_EQ(error.fault, reader::ReadFault::NoPriceScale) << error.message;

@@ -32,7 +32,8 @@ const std::vector<harness::NamedChart>& Charts() {
 }
 
 const std::vector<harness::NamedSeries>& Series() {
-    static const std::vector<harness::NamedSeries> series = harness::ComparisonSeries(Charts(), kSeeds);
+    static const std::vector<harness::NamedSeries> series =
+        harness::ComparisonSeries(Charts(), kSeeds);
     return series;
 }
 
@@ -42,7 +43,8 @@ struct Result {
 };
 
 // The first bar whose kind differs, as a message; empty when all agree.
-std::string FirstKindDifference(const std::vector<VertexKind>& actual, const std::vector<VertexKind>& plain) {
+std::string FirstKindDifference(const std::vector<VertexKind>& actual,
+                                const std::vector<VertexKind>& plain) {
     for (std::size_t i = 0; i < plain.size(); ++i) {
         if (actual[i] != plain[i]) {
             return "kind at bar " + std::to_string(i) + ": " + KindName(actual[i]) + ", plain " +
@@ -69,8 +71,9 @@ TEST(SameBitsAsPlain, StrokeVerticesWithKinds) {
         Result plain = fast;
         StrokeVertices(count, fast.out.data(), chart.high.data(), chart.low.data(), chart.close[0],
                        fast.kinds.data());
-        ASSERT_TRUE(reference::StrokeVertices(count, plain.out.data(), chart.high.data(), chart.low.data(),
-                                              chart.close[0], plain.kinds.data()));
+        ASSERT_TRUE(reference::StrokeVertices(count, plain.out.data(), chart.high.data(),
+                                              chart.low.data(), chart.close[0],
+                                              plain.kinds.data()));
         const std::string d = harness::FirstDifference("out", fast.out, plain.out) +
                               FirstKindDifference(fast.kinds, plain.kinds);
         ASSERT_TRUE(d.empty()) << c.name << ": " << d;
@@ -86,10 +89,12 @@ TEST(SameBitsAsPlain, SegmentVerticesWithAndWithoutKinds) {
         std::vector<float> withoutKinds = fast.out;
         SegmentVertices(count, fast.out.data(), s.series.data(), fast.kinds.data());
         SegmentVertices(count, withoutKinds.data(), s.series.data());
-        ASSERT_TRUE(reference::SegmentVertices(count, plain.out.data(), s.series.data(), plain.kinds.data()));
-        const std::string d = harness::FirstDifference("out", fast.out, plain.out) +
-                              harness::FirstDifference("out without kinds", withoutKinds, plain.out) +
-                              FirstKindDifference(fast.kinds, plain.kinds);
+        ASSERT_TRUE(reference::SegmentVertices(count, plain.out.data(), s.series.data(),
+                                               plain.kinds.data()));
+        const std::string d =
+            harness::FirstDifference("out", fast.out, plain.out) +
+            harness::FirstDifference("out without kinds", withoutKinds, plain.out) +
+            FirstKindDifference(fast.kinds, plain.kinds);
         ASSERT_TRUE(d.empty()) << s.name << ": " << d;
     }
 }
@@ -108,7 +113,8 @@ TEST(SameBitsAsPlain, StrokeVerticesOverOverlappingSeries) {
                 // overlapped series.
                 const std::vector<float>& overlapped = overLows ? chart.low : chart.high;
                 std::vector<float> fast(n + inAt, 5.0f);
-                std::copy(overlapped.begin(), overlapped.end(), fast.begin() + static_cast<std::ptrdiff_t>(inAt));
+                std::copy(overlapped.begin(), overlapped.end(),
+                          fast.begin() + static_cast<std::ptrdiff_t>(inAt));
                 std::vector<float> plain = fast;
                 const auto call = [&](auto formula, std::vector<float>& buffer) {
                     const float* in = buffer.data() + inAt;
@@ -118,8 +124,9 @@ TEST(SameBitsAsPlain, StrokeVerticesOverOverlappingSeries) {
                 call(&StrokeVertices, fast);
                 call(&reference::StrokeVertices, plain);
                 const std::string d = harness::FirstDifference("buffer", fast, plain);
-                ASSERT_TRUE(d.empty()) << Charts()[k].name << (overLows ? " over the lows" : " over the highs")
-                                       << ", " << inAt << " bars after out: " << d;
+                ASSERT_TRUE(d.empty())
+                    << Charts()[k].name << (overLows ? " over the lows" : " over the highs") << ", "
+                    << inAt << " bars after out: " << d;
             }
         }
     }

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "harness/float_bits.h"
-#include "harness/vertex_kinds.h"
-#include "harness/reference/vertex_line.h"
 #include "harness/reference/segment_filter.h"
 #include "harness/reference/segment_turning_points.h"
+#include "harness/reference/vertex_line.h"
+#include "harness/vertex_kinds.h"
 #include "step_implementations.h"
 
 namespace swingkit::test {
@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 6 - 4 = 2: removed before its price is looked at.
         FilterCase{"too_close_higher_top_removed", {{50, kT, 4}, {60, kT, 6}}, "K-"},
         // 55 becomes the reference: the bottom lies 10 - 8 = 2 strokes after it.
-        FilterCase{"higher_later_top_replaces_the_earlier", {{50, kT, 4}, {55, kT, 8}, {40, kB, 10}},
+        FilterCase{"higher_later_top_replaces_the_earlier",
+                   {{50, kT, 4}, {55, kT, 8}, {40, kB, 10}},
                    "-K-"},
         // 45 and 48 are each compared with 50, never with each other.
         FilterCase{"lower_later_tops_removed_against_the_kept_one",
@@ -91,10 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "K--K"},
         FilterCase{"higher_later_bottom_removed", {{30, kB, 0}, {35, kB, 4}}, "K-"},
         // 25 becomes the reference: the top lies 6 - 4 = 2 strokes after it.
-        FilterCase{"lower_later_bottom_replaces_the_earlier", {{30, kB, 0}, {25, kB, 4}, {40, kT, 6}},
+        FilterCase{"lower_later_bottom_replaces_the_earlier",
+                   {{30, kB, 0}, {25, kB, 4}, {40, kT, 6}},
                    "-K-"},
-        FilterCase{"top_then_two_bottoms_keeps_the_lower", {{50, kT, 0}, {30, kB, 4}, {20, kB, 8}},
-                   "K-K"},
+        FilterCase{
+            "top_then_two_bottoms_keeps_the_lower", {{50, kT, 0}, {30, kB, 4}, {20, kB, 8}}, "K-K"},
         // 20 replaced 30 as the reference; 45 lies 11 - 8 = 3 strokes after it
         // and is kept. Had 50 come back as the reference, the lower top 45
         // would go.
@@ -103,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "K-KK"},
         // A bottom after a top becomes the reference: 55 lies 6 - 4 = 2
         // strokes after it. Against 50 it would have replaced the top.
-        FilterCase{"kept_opposite_becomes_the_reference", {{50, kT, 0}, {30, kB, 4}, {55, kT, 6}},
-                   "KK-"},
+        FilterCase{
+            "kept_opposite_becomes_the_reference", {{50, kT, 0}, {30, kB, 4}, {55, kT, 6}}, "KK-"},
         FilterCase{"equal_top_and_bottom_remove_the_earlier", {{50, kT, 4}, {50, kB, 8}}, "-K"},
         FilterCase{"equal_tops_remove_the_earlier", {{12, kT, 2}, {12, kT, 6}}, "-K"},
         FilterCase{"bottom_above_the_later_top_both_stay", {{60, kB, 4}, {55, kT, 8}}, "KK"},

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "harness/float_bits.h"
-#include "harness/vertex_kinds.h"
 #include "harness/reference/segment_turning_points.h"
 #include "harness/reference/stroke_list.h"
+#include "harness/vertex_kinds.h"
 #include "step_implementations.h"
 
 namespace swingkit::test {
@@ -26,8 +26,8 @@ using reference::VertexMark;
 using harness::BitsOf;
 using harness::FloatOf;
 
-using harness::kNaN;
 using harness::kInf;
+using harness::kNaN;
 
 using harness::kGuardBits;
 using harness::kGuardInt;
@@ -41,7 +41,9 @@ struct Written {
     int32_t strokePos;
 };
 
-Written Top(int32_t bar, float price, int32_t strokePos) { return {bar, price, VertexKind::Top, strokePos}; }
+Written Top(int32_t bar, float price, int32_t strokePos) {
+    return {bar, price, VertexKind::Top, strokePos};
+}
 Written Bottom(int32_t bar, float price, int32_t strokePos) {
     return {bar, price, VertexKind::Bottom, strokePos};
 }
@@ -83,7 +85,8 @@ void ExpectWritten(const PhaseRun& run, const std::vector<Written>& written) {
             EXPECT_EQ(run.marks[bar].strokePos, w->strokePos) << "strokePos at bar " << bar;
         } else {
             EXPECT_EQ(BitsOf(run.out[bar]), 0u) << "out at bar " << bar << " should be 0.0";
-            EXPECT_EQ(run.marks[bar].kind, VertexKind::None) << "kind at bar " << bar << " should be 0";
+            EXPECT_EQ(run.marks[bar].kind, VertexKind::None)
+                << "kind at bar " << bar << " should be 0";
         }
     }
     EXPECT_EQ(BitsOf(run.out[count]), kGuardBits) << "wrote out past the last bar";
@@ -115,63 +118,65 @@ TEST_P(FindSegmentTurningPoints, PendingTopAndBottomWrittenByTheNextOpposite) {
     const std::vector<float> prices = {5, 6, 4, 10, 9, 10, 5, 7, 5, 9, 5, 8, 7, 8};
     const Written top3 = Top(3, 10, 2), bottom6 = Bottom(6, 5, 5), top9 = Top(9, 9, 8),
                   bottom10 = Bottom(10, 5, 9);
-    ExpectPrefixes(GetParam(), prices, {
-        // Fewer than 7 vertices: no position is visited.
-        {0, {}},
-        {6, {}},
-        // pos 5: top 10 at bar 3 passes (10 >= 6, 10 >= 10); stroke 0's high
-        // 6 lies below stroke 3's low 9, so it is pending, not written.
-        {7, {}},
-        // pos 6: bottom 9 at bar 4 fails (4 >= 9).
-        {8, {}},
-        // pos 7: top 10 at bar 5 passes (10 >= 10, 10 >= 7) but is not above
-        // the pending 10: nothing changes.
-        {9, {}},
-        // pos 8: bottom 5 at bar 6 passes (9 >= 5, 5 >= 5), 5 - 2 = 3 strokes
-        // after the top: writes the pending top 10 at bar 3 with its own
-        // stroke position 2. The bottom is pending (stroke 6's high 7 lies
-        // below stroke 3's low 9).
-        {10, {top3}},
-        // pos 9: top 7 at bar 7 fails (7 >= 10).
-        {11, {top3}},
-        // pos 10: bottom 5 at bar 8 passes (5 >= 5, 5 >= 5) but is not below
-        // the pending 5: nothing changes.
-        {12, {top3}},
-        // pos 11: top 9 at bar 9 passes (9 >= 7, 9 >= 8), 8 - 5 = 3 strokes
-        // after the bottom: writes the pending bottom 5 at bar 6 {2, 5}; stroke
-        // 6's high 7 >= stroke 9's low 5, so the top is written at once {1, 8}.
-        {13, {top3, bottom6, top9}},
-        // pos 12: bottom 5 at bar 10 passes (5 >= 5, 7 >= 5), one stroke after
-        // the top (9 - 8): written directly {2, 9}.
-        {14, {top3, bottom6, top9, bottom10}},
-    });
+    ExpectPrefixes(GetParam(), prices,
+                   {
+                       // Fewer than 7 vertices: no position is visited.
+                       {0, {}},
+                       {6, {}},
+                       // pos 5: top 10 at bar 3 passes (10 >= 6, 10 >= 10); stroke 0's high
+                       // 6 lies below stroke 3's low 9, so it is pending, not written.
+                       {7, {}},
+                       // pos 6: bottom 9 at bar 4 fails (4 >= 9).
+                       {8, {}},
+                       // pos 7: top 10 at bar 5 passes (10 >= 10, 10 >= 7) but is not above
+                       // the pending 10: nothing changes.
+                       {9, {}},
+                       // pos 8: bottom 5 at bar 6 passes (9 >= 5, 5 >= 5), 5 - 2 = 3 strokes
+                       // after the top: writes the pending top 10 at bar 3 with its own
+                       // stroke position 2. The bottom is pending (stroke 6's high 7 lies
+                       // below stroke 3's low 9).
+                       {10, {top3}},
+                       // pos 9: top 7 at bar 7 fails (7 >= 10).
+                       {11, {top3}},
+                       // pos 10: bottom 5 at bar 8 passes (5 >= 5, 5 >= 5) but is not below
+                       // the pending 5: nothing changes.
+                       {12, {top3}},
+                       // pos 11: top 9 at bar 9 passes (9 >= 7, 9 >= 8), 8 - 5 = 3 strokes
+                       // after the bottom: writes the pending bottom 5 at bar 6 {2, 5}; stroke
+                       // 6's high 7 >= stroke 9's low 5, so the top is written at once {1, 8}.
+                       {13, {top3, bottom6, top9}},
+                       // pos 12: bottom 5 at bar 10 passes (5 >= 5, 7 >= 5), one stroke after
+                       // the top (9 - 8): written directly {2, 9}.
+                       {14, {top3, bottom6, top9, bottom10}},
+                   });
 }
 
 TEST_P(FindSegmentTurningPoints, WrittenBottomSupersededAndLastBottomLeftPending) {
     const std::vector<float> prices = {16, 14, 15, 11, 16, 12, 13, 7, 9, 7, 8};
     const Written bottom3 = Bottom(3, 11, 2), top4 = Top(4, 16, 3);
-    ExpectPrefixes(GetParam(), prices, {
-        // Position 5 is not visited, although its bottom at bar 3 would be
-        // written at once (the stroke from the last vertex is not read).
-        {6, {}},
-        // pos 5: bottom 11 at bar 3 passes (14 >= 11, 12 >= 11); stroke 3's
-        // high 16 >= stroke 0's low 14: written at once {2, 2}.
-        {7, {bottom3}},
-        // pos 6: top 16 at bar 4 passes (16 >= 15, 16 >= 13), one stroke after
-        // the bottom (3 - 2): written directly {1, 3}; the bottom stays the
-        // last one recorded.
-        {8, {bottom3, top4}},
-        // pos 7: bottom 12 at bar 5 fails (11 >= 12).
-        {9, {bottom3, top4}},
-        // pos 8: top 13 at bar 6 fails (13 >= 16).
-        {10, {bottom3, top4}},
-        // pos 9: bottom 7 at bar 7 passes (12 >= 7, 7 >= 7) and lies below the
-        // written 11, which is cleared (out 0.0, kind 0). The new bottom is
-        // pending (stroke 7's high 9 lies below stroke 4's low 12) and is
-        // still pending at the end, so it is not written. The top at bar 4
-        // stays.
-        {11, {top4}},
-    });
+    ExpectPrefixes(GetParam(), prices,
+                   {
+                       // Position 5 is not visited, although its bottom at bar 3 would be
+                       // written at once (the stroke from the last vertex is not read).
+                       {6, {}},
+                       // pos 5: bottom 11 at bar 3 passes (14 >= 11, 12 >= 11); stroke 3's
+                       // high 16 >= stroke 0's low 14: written at once {2, 2}.
+                       {7, {bottom3}},
+                       // pos 6: top 16 at bar 4 passes (16 >= 15, 16 >= 13), one stroke after
+                       // the bottom (3 - 2): written directly {1, 3}; the bottom stays the
+                       // last one recorded.
+                       {8, {bottom3, top4}},
+                       // pos 7: bottom 12 at bar 5 fails (11 >= 12).
+                       {9, {bottom3, top4}},
+                       // pos 8: top 13 at bar 6 fails (13 >= 16).
+                       {10, {bottom3, top4}},
+                       // pos 9: bottom 7 at bar 7 passes (12 >= 7, 7 >= 7) and lies below the
+                       // written 11, which is cleared (out 0.0, kind 0). The new bottom is
+                       // pending (stroke 7's high 9 lies below stroke 4's low 12) and is
+                       // still pending at the end, so it is not written. The top at bar 4
+                       // stays.
+                       {11, {top4}},
+                   });
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, FindSegmentTurningPoints,
@@ -200,24 +205,27 @@ INSTANTIATE_TEST_SUITE_P(
         // 1 and 5, confirmed by stroke 0.
         // Stroke 3 (5 to 3) high 5 >= stroke 1's 5 and >= stroke 5's 4;
         // stroke 0's high 5 >= stroke 3's low 3: written at once.
-        PhaseCase{"top_equal_to_the_high_two_strokes_before", {1, 5, 2, 5, 3, 4, 2}, {Top(3, 5, 2)}},
+        PhaseCase{
+            "top_equal_to_the_high_two_strokes_before", {1, 5, 2, 5, 3, 4, 2}, {Top(3, 5, 2)}},
         // Stroke 3 high 5 >= stroke 1's 4 and >= stroke 5's 5.
         PhaseCase{"top_equal_to_the_high_two_strokes_after", {1, 4, 2, 5, 3, 5, 2}, {Top(3, 5, 2)}},
         // Stroke 3 (4 to 7) low 4: stroke 1's low 4 >= 4, stroke 5's low 6 >=
         // 4; stroke 3's high 7 >= stroke 0's low 4: written at once.
-        PhaseCase{"bottom_equal_to_the_low_two_strokes_before", {9, 4, 8, 4, 7, 6, 8},
-                  {Bottom(3, 4, 2)}},
+        PhaseCase{
+            "bottom_equal_to_the_low_two_strokes_before", {9, 4, 8, 4, 7, 6, 8}, {Bottom(3, 4, 2)}},
         // Stroke 3 low 4: stroke 1's low 5 >= 4, stroke 5's low 4 >= 4.
-        PhaseCase{"bottom_equal_to_the_low_two_strokes_after", {9, 5, 8, 4, 7, 4, 8},
-                  {Bottom(3, 4, 2)}},
+        PhaseCase{
+            "bottom_equal_to_the_low_two_strokes_after", {9, 5, 8, 4, 7, 4, 8}, {Bottom(3, 4, 2)}},
         // Stroke 3 runs from 5 to 5: direction 1, so a top position; 5 >= 5
         // and 5 >= 3, and stroke 0's high 5 >= its low 5.
         PhaseCase{"flat_candidate_is_a_top", {1, 5, 2, 5, 5, 3, 2}, {Top(3, 5, 2)}},
         // Stroke 0's high 4 equals stroke 3's low 4: the ranges touch, so the
         // top is written at once.
-        PhaseCase{"top_written_at_once_when_ranges_touch", {1, 4, 2, 5, 4, 4.5f, 2}, {Top(3, 5, 2)}},
+        PhaseCase{
+            "top_written_at_once_when_ranges_touch", {1, 4, 2, 5, 4, 4.5f, 2}, {Top(3, 5, 2)}},
         // Stroke 3 (4 to 5) high 5 equals stroke 0's low 5: written at once.
-        PhaseCase{"bottom_written_at_once_when_ranges_touch", {9, 5, 8, 4, 5, 4.5f, 8},
+        PhaseCase{"bottom_written_at_once_when_ranges_touch",
+                  {9, 5, 8, 4, 5, 4.5f, 8},
                   {Bottom(3, 4, 2)}},
 
         // pos 5: top 10 at bar 3 pending (stroke 0's high 6 < stroke 3's low 9).
@@ -232,14 +240,16 @@ INSTANTIATE_TEST_SUITE_P(
         // 3's low 6). pos 6 to 8 fail (4 >= 6; 9 >= 10; 6 >= 7). pos 9: top 10
         // at bar 7 passes (10 >= 9, 10 >= 9) but is not above 10: bar 3 keeps
         // its top and bar 7 stays empty.
-        PhaseCase{"equal_top_leaves_the_written_top", {5, 6, 4, 10, 6, 9, 7, 10, 8, 9, 8},
+        PhaseCase{"equal_top_leaves_the_written_top",
+                  {5, 6, 4, 10, 6, 9, 7, 10, 8, 9, 8},
                   {Top(3, 10, 2)}},
         // pos 5: top 9 at bar 3 pending (stroke 0's high 5 < stroke 3's low 7).
         // pos 6: stroke 4 (7 to 1) is a top, 7 >= 9 fails. pos 7: bottom 1 at
         // bar 5 passes (7 >= 1, 1 >= 1), 4 - 2 = 2 strokes after the top, not
         // too close: writes the top {1, 2}, then 1 is written at once (stroke
         // 5's high 5 >= stroke 2's low 1) {2, 4}.
-        PhaseCase{"opposite_two_strokes_later_is_not_too_close", {3, 5, 1, 9, 7, 1, 5, 1, 2},
+        PhaseCase{"opposite_two_strokes_later_is_not_too_close",
+                  {3, 5, 1, 9, 7, 1, 5, 1, 2},
                   {Top(3, 9, 2), Bottom(5, 1, 4)}},
         // pos 5: top 9 at bar 3 pending (stroke 0's high 3 < stroke 3's low 4).
         // pos 6: bottom 4 at bar 4 passes (6 >= 4, 4 >= 4), one stroke after
@@ -261,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
         // turning points keep their stroke positions and lie at the bars of
         // their strokes' start vertices.
         PhaseCase{"vertices_apart_take_the_bars_of_their_strokes",
-                  {0, 5, -1, 6, kNaN, 4, -0.0f, 10, 0, 9, 0, 10, -1, 5, kNaN, 7, -0.0f, 5, 0, 9, 0, 5,
-                   -1, 8, kNaN, 7, -0.0f, 8, 0},
+                  {0, 5,     -1, 6, kNaN, 4, -0.0f, 10, 0, 9,    0, 10,    -1, 5, kNaN,
+                   7, -0.0f, 5,  0, 9,    0, 5,     -1, 8, kNaN, 7, -0.0f, 8,  0},
                   {Top(7, 10, 2), Bottom(13, 5, 5), Top(19, 9, 8), Bottom(21, 5, 9)}})),
     StepCaseName());
 

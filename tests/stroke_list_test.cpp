@@ -18,15 +18,15 @@ using reference::StrokeDirection;
 using harness::BitsOf;
 using harness::FloatOf;
 
-using harness::kNaN;
 using harness::kInf;
+using harness::kNaN;
 const float kTiny = FloatOf(0x00000001u);  // smallest positive float
 
 // Every record starts as this, so a field the build leaves alone shows.
 using harness::kGuardBits;
 using harness::kGuardInt;
-const Stroke kUnset{FloatOf(kGuardBits), FloatOf(kGuardBits), static_cast<StrokeDirection>(kGuardInt),
-                    kGuardInt, kGuardInt};
+const Stroke kUnset{FloatOf(kGuardBits), FloatOf(kGuardBits),
+                    static_cast<StrokeDirection>(kGuardInt), kGuardInt, kGuardInt};
 
 constexpr StrokeDirection kUp = StrokeDirection::Rising;
 constexpr StrokeDirection kDown = StrokeDirection::FallingOrFlat;
@@ -52,11 +52,13 @@ class BuildStrokeListTest : public StepTest<StrokeListCase> {};
 
 TEST_P(BuildStrokeListTest, FillsOneEntryPerVertex) {
     const StrokeListCase& c = Case();
-    ASSERT_EQ(c.complete.size(), static_cast<std::size_t>(c.n > 0 ? c.n - 1 : 0)) << "bad table row";
+    ASSERT_EQ(c.complete.size(), static_cast<std::size_t>(c.n > 0 ? c.n - 1 : 0))
+        << "bad table row";
     const std::size_t count = c.inA.size();
     std::vector<Stroke> strokes(count + 1, kUnset);  // one record past count as a guard
 
-    ASSERT_EQ(Steps().buildStrokeList(static_cast<int32_t>(count), c.inA.data(), strokes.data()), c.n);
+    ASSERT_EQ(Steps().buildStrokeList(static_cast<int32_t>(count), c.inA.data(), strokes.data()),
+              c.n);
 
     for (std::size_t k = 0; k < c.complete.size(); ++k) {
         const Stroke& got = strokes[k];
@@ -91,8 +93,11 @@ INSTANTIATE_TEST_SUITE_P(
         StrokeListCase{"falling", {0, 0, 7, 0, 0, 0, 5, 0}, 2, {{5, 7, kDown, 2, 6}}, 6},
         StrokeListCase{"equal_prices_count_as_falling", {0, 6, 0, 6}, 2, {{6, 6, kDown, 1, 3}}, 3},
         // -3 and NaN lie between the vertices at bars 2 and 4 and are skipped.
-        StrokeListCase{"only_values_above_zero_are_vertices", {0, -3, 4, kNaN, 2}, 2,
-                       {{2, 4, kDown, 2, 4}}, 4},
+        StrokeListCase{"only_values_above_zero_are_vertices",
+                       {0, -3, 4, kNaN, 2},
+                       2,
+                       {{2, 4, kDown, 2, 4}},
+                       4},
         StrokeListCase{"vertices_at_first_and_last_bar", {3, 0, 0, 8}, 2, {{3, 8, kUp, 0, 3}}, 3},
         // 0.1f has no short binary form: its bits must arrive unchanged.
         StrokeListCase{"every_bar_a_vertex",
@@ -100,12 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
                        4,
                        {{0.1f, 2, kUp, 0, 1}, {1.5f, 2, kDown, 1, 2}, {1.5f, 4, kUp, 2, 3}},
                        3},
-        StrokeListCase{"two_falling_strokes_in_a_row", {3, 2, 1}, 3,
-                       {{2, 3, kDown, 0, 1}, {1, 2, kDown, 1, 2}}, 2},
-        StrokeListCase{"negative_zero_no_vertex_smallest_positive_is_one", {-0.0f, kTiny, 0, 2}, 2,
-                       {{kTiny, 2, kUp, 1, 3}}, 3},
-        StrokeListCase{"infinity_is_a_vertex", {1, kInf, 0, kInf}, 3,
-                       {{1, kInf, kUp, 0, 1}, {kInf, kInf, kDown, 1, 3}}, 3})),
+        StrokeListCase{"two_falling_strokes_in_a_row",
+                       {3, 2, 1},
+                       3,
+                       {{2, 3, kDown, 0, 1}, {1, 2, kDown, 1, 2}},
+                       2},
+        StrokeListCase{"negative_zero_no_vertex_smallest_positive_is_one",
+                       {-0.0f, kTiny, 0, 2},
+                       2,
+                       {{kTiny, 2, kUp, 1, 3}},
+                       3},
+        StrokeListCase{"infinity_is_a_vertex",
+                       {1, kInf, 0, kInf},
+                       3,
+                       {{1, kInf, kUp, 0, 1}, {kInf, kInf, kDown, 1, 3}},
+                       3})),
     StepCaseName());
 
 class BuildStrokeListEmpty : public ::testing::TestWithParam<StepImplementation> {};

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "harness/float_bits.h"
-#include "harness/vertex_kinds.h"
 #include "harness/random_charts.h"
 #include "harness/reference/merge_bars.h"
 #include "harness/reference/stroke_vertices.h"
+#include "harness/vertex_kinds.h"
 #include "step_implementations.h"
 
 namespace swingkit::test {
@@ -59,7 +59,8 @@ std::vector<float> Select(const StepImplementation& steps, const std::vector<Bar
     const std::size_t bars = static_cast<std::size_t>(merged.back().endBar + 1);
     std::vector<float> out(bars + 1, 0.0f);
     out[bars] = FloatOf(kGuardBits);
-    steps.selectStrokeVertices(merged.data(), static_cast<int32_t>(merged.size()), out.data(), nullptr);
+    steps.selectStrokeVertices(merged.data(), static_cast<int32_t>(merged.size()), out.data(),
+                               nullptr);
     return out;
 }
 
@@ -153,35 +154,28 @@ INSTANTIATE_TEST_SUITE_P(
 
         // Same kind again, no accepted vertex between (the bottoms and tops
         // at positions 2 and 4 are one merged bar away and rejected).
-        SelectCase{"EqualTopMovesToTheLaterBar",
-                   {{1, 0}, {5, 4}, {4, 3}, {5, 4.5f}, {4, 3}},
-                   {{3, 5}}},
-        SelectCase{"HigherTopMovesToTheLaterBar",
-                   {{1, 0}, {5, 4}, {4, 3}, {6, 4.5f}, {4, 3}},
-                   {{3, 6}}},
-        SelectCase{"LowerTopIgnored",
-                   {{1, 0}, {5, 4}, {4, 3}, {4.75f, 3.5f}, {4, 3}},
-                   {{1, 5}}},
+        SelectCase{
+            "EqualTopMovesToTheLaterBar", {{1, 0}, {5, 4}, {4, 3}, {5, 4.5f}, {4, 3}}, {{3, 5}}},
+        SelectCase{
+            "HigherTopMovesToTheLaterBar", {{1, 0}, {5, 4}, {4, 3}, {6, 4.5f}, {4, 3}}, {{3, 6}}},
+        SelectCase{"LowerTopIgnored", {{1, 0}, {5, 4}, {4, 3}, {4.75f, 3.5f}, {4, 3}}, {{1, 5}}},
         // Top 4.8 at position 5 is above the ignored 4.5 at position 3, but
         // below the vertex 5.
         SelectCase{"TopComparedWithTheVertexNotTheIgnoredTop",
                    {{1, 0}, {5, 4}, {4, 3}, {4.5f, 3.5f}, {4, 3}, {4.8f, 3.6f}, {4, 3}},
                    {{1, 5}}},
-        SelectCase{"EqualBottomMovesToTheLaterBar",
-                   {{5, 4}, {2, 1}, {3, 2}, {2.5f, 1}, {3, 2}},
-                   {{3, 1}}},
+        SelectCase{
+            "EqualBottomMovesToTheLaterBar", {{5, 4}, {2, 1}, {3, 2}, {2.5f, 1}, {3, 2}}, {{3, 1}}},
         SelectCase{"LowerBottomMovesToTheLaterBar",
                    {{5, 4}, {2, 1}, {3, 2}, {2, 0.5f}, {3, 2}},
                    {{3, 0.5f}}},
-        SelectCase{"HigherBottomIgnored",
-                   {{5, 4}, {2, 1}, {3, 2}, {2.5f, 1.5f}, {3, 2}},
-                   {{1, 1}}},
+        SelectCase{"HigherBottomIgnored", {{5, 4}, {2, 1}, {3, 2}, {2.5f, 1.5f}, {3, 2}}, {{1, 1}}},
         // Top 5 at bar 1, bottom 1 at bar 5 (d = 4), top at bar 6 rejected,
         // lower bottom at bars 7 and 8 replaces bar 5 and stands at bar 8.
-        SelectCase{"ReplacementKeepsTheVertexBefore",
-                   {{1, 0}, {5, 4}, {4, 3}, {3, 2}, {2.5f, 1.5f}, {2, 1}, {3, 2}, {1.5f, 0.5f, 2},
-                    {3, 2}},
-                   {{1, 5}, {8, 0.5f}}})),
+        SelectCase{
+            "ReplacementKeepsTheVertexBefore",
+            {{1, 0}, {5, 4}, {4, 3}, {3, 2}, {2.5f, 1.5f}, {2, 1}, {3, 2}, {1.5f, 0.5f, 2}, {3, 2}},
+            {{1, 5}, {8, 0.5f}}})),
     StepCaseName());
 
 // A NaN in any price of the three merged bars makes the middle one no
@@ -199,7 +193,8 @@ TEST_P(SelectStrokeVerticesNaN, NaNPricesMakeNoTurningPoints) {
         {"bottom", {{3, 2}, {1, 0.5f}, {2, 1}}, {1, 0.5f}},
     };
     for (const auto& s : shapes) {
-        ExpectVertices(Select(GetParam(), s.runs), {s.vertex}, std::string(s.shape) + " without NaN");
+        ExpectVertices(Select(GetParam(), s.runs), {s.vertex},
+                       std::string(s.shape) + " without NaN");
         for (std::size_t q = 0; q < 3; ++q) {
             for (const bool inHigh : {true, false}) {
                 std::vector<BarRun> runs = s.runs;
@@ -212,8 +207,8 @@ TEST_P(SelectStrokeVerticesNaN, NaNPricesMakeNoTurningPoints) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, SelectStrokeVerticesNaN, ::testing::ValuesIn(StepImplementations()),
-                         StepImplementationName());
+INSTANTIATE_TEST_SUITE_P(Shapes, SelectStrokeVerticesNaN,
+                         ::testing::ValuesIn(StepImplementations()), StepImplementationName());
 
 // What formula 1 must give on any chart. The runs come from MergeBars; a
 // vertex stands at the last bar of a run and is a top when its price is the
@@ -227,13 +222,15 @@ TEST(StrokeVerticesRandom, AlternatingVerticesAtRunEndsWithTheirRunsPrices) {
         const auto n = static_cast<int32_t>(count);
         std::vector<float> out(count, FloatOf(0xFFC00000u));  // cleared by the formula
         std::vector<VertexKind> kinds(count, static_cast<VertexKind>(harness::kGuardInt));
-        StrokeVertices(n, out.data(), chart.high.data(), chart.low.data(), chart.close[0], kinds.data());
+        StrokeVertices(n, out.data(), chart.high.data(), chart.low.data(), chart.close[0],
+                       kinds.data());
         EXPECT_EQ(kinds[0], VertexKind::None) << "seed " << seed << ": bar 0 holds the first close";
 
         ASSERT_EQ(BitsOf(out[0]), BitsOf(chart.close[0])) << "seed " << seed;
 
         std::vector<MergedBar> merged(count);
-        const int32_t mergedCount = MergeBars(n, chart.high.data(), chart.low.data(), merged.data());
+        const int32_t mergedCount =
+            MergeBars(n, chart.high.data(), chart.low.data(), merged.data());
         std::vector<int32_t> runAtEnd(count, -1);  // merged position by its run's last bar
         for (int32_t q = 0; q < mergedCount; ++q) {
             runAtEnd[static_cast<std::size_t>(merged[static_cast<std::size_t>(q)].endBar)] = q;
@@ -255,7 +252,8 @@ TEST(StrokeVerticesRandom, AlternatingVerticesAtRunEndsWithTheirRunsPrices) {
             const MergedBar& before = merged[static_cast<std::size_t>(q - 1)];
             const MergedBar& after = merged[static_cast<std::size_t>(q + 1)];
             for (const MergedBar* m : {&before, &run, &after}) {
-                EXPECT_FALSE(std::isnan(m->high) || std::isnan(m->low)) << where << ": NaN next to a vertex";
+                EXPECT_FALSE(std::isnan(m->high) || std::isnan(m->low))
+                    << where << ": NaN next to a vertex";
             }
 
             const bool isHigh = bits == BitsOf(run.high);
@@ -274,12 +272,14 @@ TEST(StrokeVerticesRandom, AlternatingVerticesAtRunEndsWithTheirRunsPrices) {
             EXPECT_EQ(static_cast<int32_t>(kinds[b]), kind) << where << ": reported kind";
 
             if (lastKind != 0) {
-                EXPECT_NE(kind, lastKind) << where << ": two " << (kind == 1 ? "tops" : "bottoms")
-                                          << " in a row";
+                EXPECT_NE(kind, lastKind)
+                    << where << ": two " << (kind == 1 ? "tops" : "bottoms") << " in a row";
                 const int32_t d = q - lastPos;
-                const int32_t span = run.endBar - merged[static_cast<std::size_t>(lastPos)].startBar;
+                const int32_t span =
+                    run.endBar - merged[static_cast<std::size_t>(lastPos)].startBar;
                 EXPECT_TRUE(d >= 4 || (d == 3 && span >= 4))
-                    << where << ": " << d << " merged bars, " << span << " bars after the last vertex";
+                    << where << ": " << d << " merged bars, " << span
+                    << " bars after the last vertex";
             }
             lastKind = kind;
             lastPos = q;

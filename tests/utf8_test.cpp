@@ -22,8 +22,8 @@ TEST(Utf8, BrokenSequencesBecomeOneReplacementEach) {
         {"four bytes", "\xF0\x9F\x93\x88", "\xF0\x9F\x93\x88"},
         {"U+FFFD itself", kReplacement, kReplacement},
         {"largest code point", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
-        {"code page 936 bytes", "\xB9\xF3\xD6\xDD.csv", kReplacement + kReplacement + kReplacement +
-                                                            kReplacement + ".csv"},
+        {"code page 936 bytes", "\xB9\xF3\xD6\xDD.csv",
+         kReplacement + kReplacement + kReplacement + kReplacement + ".csv"},
         {"stray continuation", "a\x80z", "a" + kReplacement + "z"},
         {"bytes that never start a character", "a\xFF\xFEz",
          "a" + kReplacement + kReplacement + "z"},
@@ -58,14 +58,17 @@ TEST(Utf8, Utf16BothWays) {
     // Windows names may hold unpaired surrogates, which UTF-8 cannot.
     const std::wstring lone = {wchar_t(0xD83D), L'a', wchar_t(0xDCC8)};
     EXPECT_EQ(reader::Utf8FromUtf16(lone), kReplacement + "a" + kReplacement);
-    EXPECT_EQ(reader::Utf16FromUtf8("\xE8\xB4" "a"), std::wstring({wchar_t(0xFFFD), L'a'}));
+    EXPECT_EQ(reader::Utf16FromUtf8("\xE8\xB4"
+                                    "a"),
+              std::wstring({wchar_t(0xFFFD), L'a'}));
 }
 
 TEST(Utf8, PathsKeepTheirNames) {
     for (const std::string name : {"数据/中文/贵州茅台.csv", "łódź.csv", "lódz.csv"}) {
         EXPECT_EQ(reader::Utf8FromPath(reader::PathFromUtf8(name)), name);
     }
-    EXPECT_EQ(reader::Utf8FromPath(reader::PathFromUtf8("数据/贵州茅台.csv").filename()), "贵州茅台.csv");
+    EXPECT_EQ(reader::Utf8FromPath(reader::PathFromUtf8("数据/贵州茅台.csv").filename()),
+              "贵州茅台.csv");
     EXPECT_NE(reader::PathFromUtf8("łódź.csv"), reader::PathFromUtf8("lódz.csv"));
 #if !defined(_WIN32)
     // Any bytes name a file on Linux, and stay as they are.

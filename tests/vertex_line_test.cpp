@@ -39,7 +39,9 @@ TEST(JoinVerticesInPlace, OverwritesOnlyBetweenVertices) {
          {1, 0, 0, 0, 0, 0, 4.6f},
          {1, FloatOf(0x3FCCCCCC), FloatOf(0x400CCCCC), FloatOf(0x40333333), FloatOf(0x40599999),
           FloatOf(0x407FFFFF), 4.6f}},
-        {"no fused multiply-add", {0.1f, 0, 0, 0, 0.2f}, {0.1f, 0.125f, FloatOf(0x3E19999A), FloatOf(0x3E333334), 0.2f}},
+        {"no fused multiply-add",
+         {0.1f, 0, 0, 0, 0.2f},
+         {0.1f, 0.125f, FloatOf(0x3E19999A), FloatOf(0x3E333334), 0.2f}},
     };
     for (const InPlaceCase& c : cases) {
         std::vector<float> series = c.series;

@@ -1,10 +1,10 @@
 #include "harness/reference/plain_formulas.h"
 
-#include "harness/reference/work_array.h"
-#include "harness/reference/vertex_line.h"
 #include "harness/reference/segment_filter.h"
 #include "harness/reference/segment_turning_points.h"
 #include "harness/reference/stroke_list.h"
+#include "harness/reference/vertex_line.h"
+#include "harness/reference/work_array.h"
 
 namespace swingkit::reference {
 namespace {

@@ -63,8 +63,8 @@ void FindSegmentTurningPoints(const Stroke* strokes, int32_t n, float* out, Vert
 
         // Written at once when the price ranges of stroke pos - 5 and the
         // candidate overlap; held back while there is a gap between them.
-        const bool atOnce = top ? strokes[pos - 5].high >= candidate.low
-                                : candidate.high >= strokes[pos - 5].low;
+        const bool atOnce =
+            top ? strokes[pos - 5].high >= candidate.low : candidate.high >= strokes[pos - 5].low;
         lastfx.pending = !atOnce;
         if (atOnce) {
             WriteVertex(out, marks, b, v, kind, p);

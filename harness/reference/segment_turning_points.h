@@ -22,7 +22,7 @@ struct LastTurningPoint {
     int32_t bar;
     int32_t strokePos;
     float price;
-    bool pending;  // recorded, but not yet written to `out` and the marks
+    bool pending;     // recorded, but not yet written to `out` and the marks
     VertexKind kind;  // None until the first one is recorded
 };
 

@@ -10,8 +10,8 @@ namespace swingkit::reference {
 enum class StrokeDirection : int32_t { Rising = 0, FallingOrFlat = 1 };
 
 struct Stroke {
-    float low;          // lower of the two vertex prices
-    float high;         // higher of the two vertex prices
+    float low;                  // lower of the two vertex prices
+    float high;                 // higher of the two vertex prices
     StrokeDirection direction;  // Rising when the end price is strictly above the start price
     int32_t startBar;
     int32_t endBar;

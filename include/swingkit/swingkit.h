@@ -95,9 +95,9 @@ struct VertexEvent {
     int32_t knownBar;  // the last bar of the chart as it was when the change was seen
     VertexLevel level;
     VertexChange change;
-    int32_t bar;       // the bar the vertex stands at
-    VertexKind kind;   // Top or Bottom
-    float price;       // its price, bit for bit that of the formula's output
+    int32_t bar;      // the bar the vertex stands at
+    VertexKind kind;  // Top or Bottom
+    float price;      // its price, bit for bit that of the formula's output
 };
 
 // Which levels VertexEvents lists.

@@ -120,7 +120,8 @@ Series StrokeVertices(py::handle highValue, py::handle lowValue, py::handle clos
     Series out = ForEveryBar(n);
     {
         py::gil_scoped_release release;
-        swingkit::StrokeVertices(n, out.mutable_data(), bars.high.data(), bars.low.data(), firstClose);
+        swingkit::StrokeVertices(n, out.mutable_data(), bars.high.data(), bars.low.data(),
+                                 firstClose);
     }
     return out;
 }
@@ -190,8 +191,7 @@ py::tuple Vertices(const Series& high, const Series& low, const Series& close) {
 }
 
 // Formula 5 or 6 on the bars: the kind of the last vertex known at each bar.
-Series KnownKinds(py::handle highValue, py::handle lowValue, py::handle closeValue,
-                  bool segments) {
+Series KnownKinds(py::handle highValue, py::handle lowValue, py::handle closeValue, bool segments) {
     const Bars bars = AsBars(highValue, lowValue, closeValue);
     const int32_t n = CommonCount(bars.high, bars.low);
     const float firstClose = FirstClose(bars.close, n);
@@ -221,8 +221,7 @@ py::tuple Events(const Series& high, const Series& low, const Series& close) {
     std::exception_ptr failure;
     {
         py::gil_scoped_release release;
-        swingkit::VertexEvents(n, high.data(), low.data(), firstClose,
-                               swingkit::VertexLevels::All,
+        swingkit::VertexEvents(n, high.data(), low.data(), firstClose, swingkit::VertexLevels::All,
                                [&](const swingkit::VertexEvent& e) noexcept {
                                    if (failure) return;
                                    try {
@@ -358,7 +357,8 @@ py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& pe
     {
         py::gil_scoped_release release;
         const std::vector<scan::ChartFile> files = scan::ListChartFiles(folder, notes);
-        rows = scan::ScanFiles(files, options, [](std::size_t) {}, notes);
+        rows = scan::ScanFiles(
+            files, options, [](std::size_t) {}, notes);
     }
     const std::vector<scan::Column>& columns = scan::TableColumns();
     std::size_t read = 0;
