@@ -1,6 +1,7 @@
 #include "reader/periods.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "reader/calendar.h"
 
@@ -81,6 +82,31 @@ struct WeekKeys {
     }
 };
 
+// Built bars gathered a block at a time and appended to the chart's series
+// in one insertion each: appending them one by one cost more than grouping.
+struct BuiltBars {
+    static constexpr int kBlock = 256;
+    BarTime time[kBlock];
+    float open[kBlock], high[kBlock], low[kBlock], close[kBlock];
+    double volume[kBlock], amount[kBlock];
+    int n = 0;
+
+    template <class T>
+    static void Put(std::vector<T>& series, const T* values, int n) {
+        series.insert(series.end(), values, values + n);
+    }
+    void Flush(Chart& out, bool hasAmount) {
+        Put(out.time, time, n);
+        Put(out.open, open, n);
+        Put(out.high, high, n);
+        Put(out.low, low, n);
+        Put(out.close, close, n);
+        Put(out.volume, volume, n);
+        if (hasAmount) Put(out.amount, amount, n);
+        n = 0;
+    }
+};
+
 // Bars with the same key(i), one run after another, become one bar timed by
 // timeOf(its last bar). A key of -1 stops with `refuse` (its caller names
 // the bar); so does a volume beyond what a volume holds exactly.
@@ -91,6 +117,7 @@ bool GroupRuns(const Chart& chart, Key& key, TimeOf& timeOf, Chart& out, Refuse&
     const float* const low = chart.low.data();
     const double* const volume = chart.volume.data();
     const double* const amount = chart.amount.data();
+    BuiltBars built;
     std::size_t i = 0;
     int64_t next = bars > 0 ? key(0) : 0;  // the key of bar i, from the run before
     while (i < bars) {
@@ -120,9 +147,17 @@ bool GroupRuns(const Chart& chart, Key& key, TimeOf& timeOf, Chart& out, Refuse&
                               " adds up to more than 2^53, beyond what a volume holds exactly");
             }
         }
-        out.Append(timeOf(j - 1), chart.open[i], h, l, chart.close[j - 1], v, a, hasAmount);
+        built.time[built.n] = timeOf(j - 1);
+        built.open[built.n] = chart.open[i];
+        built.high[built.n] = h;
+        built.low[built.n] = l;
+        built.close[built.n] = chart.close[j - 1];
+        built.volume[built.n] = v;
+        built.amount[built.n] = a;
+        if (++built.n == BuiltBars::kBlock) built.Flush(out, hasAmount);
         i = j;
     }
+    built.Flush(out, hasAmount);
     return true;
 }
 
