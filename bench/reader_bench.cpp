@@ -6,6 +6,10 @@
 // The folder is $SWINGKIT_BENCH_FOLDER, written for instance by
 //   bench/make_bench_folder.py DIR --files 2000 --bars 4000
 //
+// ReadTextExports: the terminal's text exports of the daily sample, in GBK
+// and in UTF-8, read from memory, in MB/s, against the floor of counting the
+// same bytes' lines in the same run.
+//
 // BuildPeriods: weekly bars from the daily sample and 60-minute bars from the
 // 5-minute sample, each against reading the same file from memory in the same
 // run; the ratio is build time over read time.
@@ -168,6 +172,57 @@ void BuildPeriods(benchmark::State& state) {
     }
     for (const Case& c : cases) state.counters[c.counter] = c.buildSeconds / c.readSeconds;
 }
+
+void ReadTextExports(benchmark::State& state) {
+    struct Case {
+        const char* file;
+        const char* counter;
+        std::vector<unsigned char> bytes;
+        double readSeconds = 0, floorSeconds = 0;
+    };
+    Case cases[] = {
+        {"/export/gbk/sh600000.txt", "gbk", {}},
+        {"/export/utf8/sh600000.txt", "utf8", {}},
+    };
+    for (Case& c : cases) c.bytes = FileBytes(std::string(SWINGKIT_DATA_DIR) + c.file);
+    using Clock = std::chrono::steady_clock;
+    swingkit::reader::Chart chart;
+    std::vector<std::string> warnings;
+    std::string error;
+    constexpr int kRounds = 50;
+    for (auto _ : state) {
+        for (Case& c : cases) {
+            const auto t0 = Clock::now();
+            for (int k = 0; k < kRounds; ++k) {
+                const unsigned char* const end = c.bytes.data() + c.bytes.size();
+                std::size_t lines = 0;
+                for (const unsigned char* b = c.bytes.data(); b != end; ++b) lines += *b == '\n';
+                benchmark::DoNotOptimize(lines);
+            }
+            const auto t1 = Clock::now();
+            for (int k = 0; k < kRounds; ++k) {
+                warnings.clear();
+                if (!swingkit::reader::ReadChartBytes(c.file, c.bytes.data(), c.bytes.size(), {},
+                                                      chart, warnings, error)) {
+                    state.SkipWithError(error.c_str());
+                    return;
+                }
+                benchmark::DoNotOptimize(chart.close.data());
+            }
+            const auto t2 = Clock::now();
+            c.floorSeconds += std::chrono::duration<double>(t1 - t0).count();
+            c.readSeconds += std::chrono::duration<double>(t2 - t1).count();
+        }
+    }
+    const double passes = static_cast<double>(state.iterations()) * kRounds;
+    for (const Case& c : cases) {
+        const double megabytes = static_cast<double>(c.bytes.size()) * passes / 1e6;
+        state.counters[std::string(c.counter) + "_MB_per_s"] = megabytes / c.readSeconds;
+        state.counters[std::string(c.counter) + "_over_floor"] = c.readSeconds / c.floorSeconds;
+    }
+}
+
+BENCHMARK(ReadTextExports)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 BENCHMARK(BuildPeriods)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
