@@ -82,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
         // bar 1 sticks out on both sides.
         MergeCase{"FirstRunKeepsBarZeroWhenContained", {{10, 9}, {11, 8}}, {{0, 1, 10, 9}}},
         MergeCase{"EqualHighThenEqualLowMerge", {{10, 9}, {10, 8}, {10.5f, 9}}, {{0, 2, 10, 9}}},
+        // Inside on the high, level with the run on the low: inside (>= on both
+        // sides), so it merges.
+        MergeCase{"InsideBarSharingTheLow", {{10, 8}, {9, 8}}, {{0, 1, 10, 8}}},
+        MergeCase{"InsideBarSharingTheHigh", {{10, 8}, {10, 9}}, {{0, 1, 10, 8}}},
         // Second run rose from the first: inside bar lifts the low only.
         MergeCase{"InsideBarDirectionUp",
                   {{10, 9}, {12, 11}, {11.5f, 11.5f}},
