@@ -127,6 +127,24 @@ std::vector<unsigned char> FileBytes(const std::string& path) {
     return bytes;
 }
 
+// Reads a file's bytes `rounds` times into `chart`; false (the benchmark
+// stopped with the reader's message) if the reader refuses them.
+bool ReadRounds(benchmark::State& state, const char* name, const std::vector<unsigned char>& bytes,
+                int rounds, swingkit::reader::Chart& chart) {
+    std::vector<std::string> warnings;
+    std::string error;
+    for (int k = 0; k < rounds; ++k) {
+        warnings.clear();
+        if (!swingkit::reader::ReadChartBytes(name, bytes.data(), bytes.size(), {}, chart, warnings,
+                                              error)) {
+            state.SkipWithError(error.c_str());
+            return false;
+        }
+        benchmark::DoNotOptimize(chart.close.data());
+    }
+    return true;
+}
+
 void BuildPeriods(benchmark::State& state) {
     using swingkit::reader::Period;
     struct Case {
@@ -143,20 +161,12 @@ void BuildPeriods(benchmark::State& state) {
     for (Case& c : cases) c.bytes = FileBytes(std::string(SWINGKIT_DATA_DIR) + c.file);
     using Clock = std::chrono::steady_clock;
     swingkit::reader::Chart chart, built;
-    std::vector<std::string> warnings;
     std::string error;
     constexpr int kRounds = 200;  // a sample is small: many rounds a pass
     for (auto _ : state) {
         for (Case& c : cases) {
             const auto t0 = Clock::now();
-            for (int k = 0; k < kRounds; ++k) {
-                warnings.clear();
-                if (!swingkit::reader::ReadChartBytes(c.file, c.bytes.data(), c.bytes.size(), {},
-                                                      chart, warnings, error)) {
-                    state.SkipWithError(error.c_str());
-                    return;
-                }
-            }
+            if (!ReadRounds(state, c.file, c.bytes, kRounds, chart)) return;
             const auto t1 = Clock::now();
             for (int k = 0; k < kRounds; ++k) {
                 if (!swingkit::reader::BuildPeriod(chart, c.period, built, error)) {
@@ -187,8 +197,6 @@ void ReadTextExports(benchmark::State& state) {
     for (Case& c : cases) c.bytes = FileBytes(std::string(SWINGKIT_DATA_DIR) + c.file);
     using Clock = std::chrono::steady_clock;
     swingkit::reader::Chart chart;
-    std::vector<std::string> warnings;
-    std::string error;
     constexpr int kRounds = 50;
     for (auto _ : state) {
         for (Case& c : cases) {
@@ -200,15 +208,7 @@ void ReadTextExports(benchmark::State& state) {
                 benchmark::DoNotOptimize(lines);
             }
             const auto t1 = Clock::now();
-            for (int k = 0; k < kRounds; ++k) {
-                warnings.clear();
-                if (!swingkit::reader::ReadChartBytes(c.file, c.bytes.data(), c.bytes.size(), {},
-                                                      chart, warnings, error)) {
-                    state.SkipWithError(error.c_str());
-                    return;
-                }
-                benchmark::DoNotOptimize(chart.close.data());
-            }
+            if (!ReadRounds(state, c.file, c.bytes, kRounds, chart)) return;
             const auto t2 = Clock::now();
             c.floorSeconds += std::chrono::duration<double>(t1 - t0).count();
             c.readSeconds += std::chrono::duration<double>(t2 - t1).count();
