@@ -53,9 +53,7 @@ def main():
     lengths = [int(v) for v in sys.argv[2:]] or [8000, 1_000_000, 10_000_000]
     with tempfile.TemporaryDirectory(prefix="swingkit-page-bench-") as work:
         work = pathlib.Path(work)
-        empty = work / "empty.html"
-        empty.write_text("<!DOCTYPE html>\n<html><body>\n</body></html>\n")
-        floor = headless_chromium.probe_empty(empty)
+        floor = headless_chromium.probe_empty(work)
         print(f"empty page: probe ran {floor:.0f} ms after navigation began")
         for bars in lengths:
             chart, page = work / f"bench{bars}.csv", work / f"bench{bars}.html"

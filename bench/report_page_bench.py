@@ -36,9 +36,7 @@ def main():
     counts = [int(v) for v in sys.argv[2:]] or [3000, 10000]
     with tempfile.TemporaryDirectory(prefix="swingkit-report-bench-") as work:
         work = pathlib.Path(work)
-        empty = work / "empty.html"
-        empty.write_text("<!DOCTYPE html>\n<html><body>\n</body></html>\n")
-        floor = headless_chromium.probe_empty(empty)
+        floor = headless_chromium.probe_empty(work)
         print(f"empty page: probe ran {floor:.0f} ms after navigation began")
         for files in counts:
             folder, report = work / f"folder{files}", work / f"report{files}" / "report.html"

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "harness/chart_shapes.h"
 #include "harness/float_bits.h"
 #include "harness/reference/plain_formulas.h"
 #include "harness/vertex_kinds.h"
@@ -127,20 +126,6 @@ std::vector<std::string> CompareKnownWithPlain(const Chart& chart) {
         }
     }
     return differences;
-}
-
-std::vector<NamedChart> KnownComparisonCharts(uint64_t seeds) {
-    std::vector<NamedChart> charts;
-    for (uint64_t seed = 0; seed < seeds; ++seed) {
-        charts.push_back({"random chart " + std::to_string(seed), MakeRandomChart(seed)});
-        Rng rng{seed};
-        for (const ChartShape shape : kChartShapes) {
-            const int32_t count = static_cast<int32_t>(1 + rng.Below(600));
-            charts.push_back({std::string(ShapeName(shape)) + " chart " + std::to_string(seed),
-                              MakeChart(shape, seed, count)});
-        }
-    }
-    return charts;
 }
 
 }  // namespace swingkit::harness

@@ -29,8 +29,4 @@ std::string DescribeEvent(const VertexEvent& event);
 // `out` being the highs), the price bars. Empty when every bit agrees.
 std::vector<std::string> CompareKnownWithPlain(const Chart& chart);
 
-// Seeded charts for that comparison: for each of `seeds` seeds a chart of
-// MakeRandomChart and one of each shape, 1 to 600 bars.
-std::vector<NamedChart> KnownComparisonCharts(uint64_t seeds);
-
 }  // namespace swingkit::harness

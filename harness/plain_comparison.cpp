@@ -106,14 +106,15 @@ std::vector<float> FirstValues(const std::vector<float>& series, int32_t most) {
     return std::vector<float>(series.begin(), series.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-std::vector<NamedChart> ComparisonCharts(uint64_t seeds) {
+std::vector<NamedChart> ComparisonCharts(uint64_t seeds, bool longCharts) {
     std::vector<NamedChart> charts;
     for (uint64_t seed = 0; seed < seeds; ++seed) {
         charts.push_back({"random chart " + std::to_string(seed), MakeRandomChart(seed)});
         Rng rng{seed};
         for (const ChartShape shape : kChartShapes) {
-            const int32_t count = seed % 100 == 7 ? static_cast<int32_t>(2000 + rng.Below(20000))
-                                                  : static_cast<int32_t>(1 + rng.Below(600));
+            const int32_t count = longCharts && seed % 100 == 7
+                                      ? static_cast<int32_t>(2000 + rng.Below(20000))
+                                      : static_cast<int32_t>(1 + rng.Below(600));
             charts.push_back({std::string(ShapeName(shape)) + " chart " + std::to_string(seed),
                               MakeChart(shape, seed, count)});
         }

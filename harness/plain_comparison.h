@@ -41,9 +41,10 @@ struct NamedSeries {
 };
 
 // For each of `seeds` seeds: a chart of MakeRandomChart and one of each
-// shape of 1 to 600 bars; every hundredth seed makes its shaped charts
-// 2,000 to 22,000 bars long, so that they run through many blocks.
-std::vector<NamedChart> ComparisonCharts(uint64_t seeds);
+// shape of 1 to 600 bars; with `longCharts`, every hundredth seed makes its
+// shaped charts 2,000 to 22,000 bars long, so that they run through many
+// blocks (without, for comparisons whose references recompute every prefix).
+std::vector<NamedChart> ComparisonCharts(uint64_t seeds, bool longCharts = true);
 
 // The plain stroke vertices of every chart, and for each of 4 * `seeds`
 // seeds a MakeRandomVertexSeries and a MakeOddVertexSeries.

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     std::vector<harness::NamedChart> charts = SampleCharts(argv[1]);
     const std::size_t samples = charts.size();
     for (harness::NamedChart& c :
-         harness::KnownComparisonCharts(std::strtoull(argv[2], nullptr, 10))) {
+         harness::ComparisonCharts(std::strtoull(argv[2], nullptr, 10), false)) {
         charts.push_back(std::move(c));
     }
     int failed = 0;

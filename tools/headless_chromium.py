@@ -6,6 +6,7 @@ is added only when running as root, where chromium refuses to start without it.
 import html
 import json
 import os
+import pathlib
 import re
 import shutil
 import subprocess
@@ -111,8 +112,11 @@ def probe_report(page, steps, timeout=120):
     return run_injected(page, report_probe_script(steps), timeout, flags=REPORT_FLAGS)
 
 
-def probe_empty(page):
-    """How long after navigation began a script at the end of `page` runs, in ms."""
+def probe_empty(folder):
+    """How long after navigation began a script at the end of an empty page
+    (written into `folder`) runs, in ms: the floor of a page's opening time."""
+    page = pathlib.Path(folder) / "empty.html"
+    page.write_text("<!DOCTYPE html>\n<html><body>\n</body></html>\n")
     script = ("var out = document.createElement('pre'); out.id = 'probe-result';"
               "out.textContent = JSON.stringify({loadMs: performance.now()}); document.body.appendChild(out);")
     return run_injected(page, script)["loadMs"]

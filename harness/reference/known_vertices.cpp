@@ -108,25 +108,11 @@ bool VertexEvents(int32_t count, const float* high, const float* low, float firs
     return true;
 }
 
-bool KnownStrokeKinds(int32_t count, float* out, const float* high, const float* low) noexcept {
-    if (count <= 0) {
-        return true;
-    }
-    Prefixes prefixes(count);
-    if (!prefixes.Allocated()) {
-        return false;
-    }
-    for (int32_t t = 0; t < count; ++t) {
-        if (!prefixes.Compute(t, high, low, 0.0f)) {
-            return false;
-        }
-        out[t] = LastKind(t, prefixes.StrokeKinds());
-    }
-    return true;
-}
+namespace {
 
-bool KnownSegmentKinds(int32_t count, float* out, const float* high, const float* low,
-                       float firstClose) noexcept {
+// The kind of the last stroke (or segment) vertex of each prefix.
+bool KnownKinds(int32_t count, float* out, const float* high, const float* low, float firstClose,
+                bool segments) {
     if (count <= 0) {
         return true;
     }
@@ -138,9 +124,20 @@ bool KnownSegmentKinds(int32_t count, float* out, const float* high, const float
         if (!prefixes.Compute(t, high, low, firstClose)) {
             return false;
         }
-        out[t] = LastKind(t, prefixes.SegmentKinds());
+        out[t] = LastKind(t, segments ? prefixes.SegmentKinds() : prefixes.StrokeKinds());
     }
     return true;
+}
+
+}  // namespace
+
+bool KnownStrokeKinds(int32_t count, float* out, const float* high, const float* low) noexcept {
+    return KnownKinds(count, out, high, low, 0.0f, false);
+}
+
+bool KnownSegmentKinds(int32_t count, float* out, const float* high, const float* low,
+                       float firstClose) noexcept {
+    return KnownKinds(count, out, high, low, firstClose, true);
 }
 
 bool StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
