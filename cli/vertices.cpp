@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "chart/text.h"
+#include "pictures/text.h"
 
 namespace swingkit::cli {
 namespace {
@@ -81,7 +81,7 @@ void WriteVerticesCsv(std::ostream& out, const reader::Chart& chart,
 
 std::string JsonString(const std::string& text) {
     std::string quoted;
-    chart::AppendJsonString(quoted, text);
+    pictures::AppendJsonString(quoted, text);
     return quoted;
 }
 

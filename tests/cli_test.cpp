@@ -19,10 +19,10 @@
 #include <unistd.h>
 #endif
 
-#include "cli/charts.h"
 #include "cli/events.h"
 #include "cli/files.h"
 #include "cli/names.h"
+#include "cli/pictures.h"
 #include "cli/scan_csv.h"
 #include "cli/vertices.h"
 #include "harness/float_bits.h"

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "chart/report.h"
-#include "chart/theme.h"
+#include "pictures/report.h"
+#include "pictures/theme.h"
 #include "reader/ascii.h"
 
 namespace swingkit::test {
 namespace {
 
 TEST(Report, PathUrlNamesAnyFile) {
-    EXPECT_EQ(chart::PathUrl("report_files/sh/lday/sh600000.day.html"),
+    EXPECT_EQ(pictures::PathUrl("report_files/sh/lday/sh600000.day.html"),
               "report_files/sh/lday/sh600000.day.html");
-    EXPECT_EQ(chart::PathUrl("a b#c?d%e<&\"'.csv"), "a%20b%23c%3Fd%25e%3C%26%22%27.csv");
-    EXPECT_EQ(chart::PathUrl("\xE4\xB8\xAD\xFF"), "%E4%B8%AD%FF");
+    EXPECT_EQ(pictures::PathUrl("a b#c?d%e<&\"'.csv"), "a%20b%23c%3Fd%25e%3C%26%22%27.csv");
+    EXPECT_EQ(pictures::PathUrl("\xE4\xB8\xAD\xFF"), "%E4%B8%AD%FF");
 }
 
 // Counts `what` in `page`, in any case.
@@ -29,25 +29,25 @@ std::size_t CountFolded(const std::string& page, const std::string& what) {
 }
 
 TEST(Report, NamesStayInsideTheirData) {
-    chart::ReportRow hostile;
+    pictures::ReportRow hostile;
     // A file whose name is not UTF-8: the table shows it repaired, the link
     // names its bytes.
     hostile.file = "</SCRIPT><!--<script>\xEF\xBF\xBD.csv";
-    hostile.page = chart::ReportPagePath("out/report.html", "</SCRIPT><!--<script>\xFF.csv");
+    hostile.page = pictures::ReportPagePath("out/report.html", "</SCRIPT><!--<script>\xFF.csv");
     hostile.symbol = "</script>";
     hostile.name = "<&\"";
     hostile.bars = 3;
     hostile.lastTime = {20250102, -1};
-    hostile.stroke = chart::ReportVertex{{20250101, -1}, VertexKind::Top, 3.08f};
-    chart::ReportRow empty;
+    hostile.stroke = pictures::ReportVertex{{20250101, -1}, VertexKind::Top, 3.08f};
+    pictures::ReportRow empty;
     empty.file = "sh/lday/sh600001.day";
     empty.symbol = "sh600001";
-    chart::ReportHeading heading;
+    pictures::ReportHeading heading;
     heading.folder = "/data/</script>";
     heading.files = 3;
     heading.failed = 1;
     std::string page;
-    chart::WriteReport({hostile, empty}, heading, chart::LightTheme(), page);
+    pictures::WriteReport({hostile, empty}, heading, pictures::LightTheme(), page);
     // The data's script element and the script's own, each opened and closed once.
     EXPECT_EQ(CountFolded(page, "<script"), 2u);
     EXPECT_EQ(CountFolded(page, "</script"), 2u);

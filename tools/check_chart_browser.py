@@ -32,7 +32,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import headless_chromium  # noqa: E402
 
 WIDTH, HEIGHT = 1200, 700
-# The dark theme's colours (chart/theme.cpp).
+# The dark theme's colours (pictures/theme.cpp).
 COLOURS = {"up candles": (0xFF, 0x3C, 0x3C), "down candles": (0x00, 0xC8, 0x50),
            "stroke line": (0xFF, 0xFF, 0x00), "segment line": (0xFF, 0x00, 0xFF)}
 # Without its line, each colour would keep only its markers and legend swatch.

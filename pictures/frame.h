@@ -8,10 +8,10 @@
 
 #include <swingkit/swingkit.h>
 
-#include "chart/theme.h"
+#include "pictures/theme.h"
 #include "reader/chart.h"
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 
 // The formulas' outputs over the whole chart, bit for bit what the module
 // gives the terminal for the same bars.
@@ -132,4 +132,4 @@ std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line,
                                              const std::vector<VertexKind>& kinds,
                                              const Frame& frame);
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

@@ -16,10 +16,10 @@
 
 #include <swingkit/swingkit.h>
 
-#include "chart/theme.h"
+#include "pictures/theme.h"
 #include "reader/chart.h"
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 
 // The last vertex of one level of a chart.
 struct ReportVertex {
@@ -64,4 +64,4 @@ std::string ReportPagePath(const std::string& reportPath, const std::string& rel
 // names its file.
 std::string PathUrl(std::string_view path);
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

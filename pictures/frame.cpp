@@ -1,12 +1,12 @@
-#include "chart/frame.h"
+#include "pictures/frame.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "chart/text.h"
+#include "pictures/text.h"
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 
 void ComputeLines(const reader::Chart& chart, ChartLines& lines) {
     const std::size_t size = chart.high.size();
@@ -233,4 +233,4 @@ std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line,
     return runs;
 }
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

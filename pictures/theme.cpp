@@ -1,6 +1,6 @@
-#include "chart/theme.h"
+#include "pictures/theme.h"
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 namespace {
 
 // The widths and layout both themes share.
@@ -57,4 +57,4 @@ const Theme* FindTheme(const std::string& name) {
     return nullptr;
 }
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

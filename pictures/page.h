@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "chart/frame.h"
-#include "chart/svg.h"
+#include "pictures/frame.h"
+#include "pictures/svg.h"
 #include "reader/chart.h"
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 
 // Appends the page of a chart with at least one bar to `out`. The page opens
 // on the bars `options` selects, the last 250 when it selects all of them
@@ -20,4 +20,4 @@ namespace swingkit::chart {
 void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
                std::string& out);
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

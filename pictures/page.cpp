@@ -1,18 +1,18 @@
-#include "chart/page.h"
+#include "pictures/page.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "chart/text.h"
-#include "chart/ticks.h"
+#include "pictures/text.h"
+#include "pictures/ticks.h"
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 namespace {
 
 // The script, from page.js.
 const char kScript[] =
-#include "chart/page_script.inc"
+#include "pictures/page_script.inc"
     ;
 
 // The page redraws any window inside the bars of this many screens at one
@@ -341,4 +341,4 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
     out += "</script>\n</body>\n</html>\n";
 }
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

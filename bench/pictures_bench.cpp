@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "chart/frame.h"
-#include "chart/page.h"
-#include "chart/svg.h"
 #include "day_file.h"
+#include "pictures/frame.h"
+#include "pictures/page.h"
+#include "pictures/svg.h"
 #include "reader/chart_reader.h"
 
 namespace {
@@ -51,22 +51,22 @@ void Draw(benchmark::State& state, bool page) {
                    static_cast<std::streamsize>(bytes.size()));
     }
     reader::Chart chart;
-    chart::ChartLines lines;
+    pictures::ChartLines lines;
     std::vector<std::string> warnings;
     std::string error;
     auto floorPass = [&] {
         Require(reader::ReadChartFile(file, {}, chart, warnings, error), error);
-        chart::ComputeLines(chart, lines);
+        pictures::ComputeLines(chart, lines);
         warnings.clear();
     };
-    const chart::PictureOptions options;
+    const pictures::PictureOptions options;
     std::string picture;
     auto drawPass = [&] {
         picture.clear();
         if (page) {
-            chart::WriteHtml(chart, lines, options, picture);
+            pictures::WriteHtml(chart, lines, options, picture);
         } else {
-            chart::WriteSvg(chart, lines, options, false, picture);
+            pictures::WriteSvg(chart, lines, options, false, picture);
         }
         // A new file, as in a fresh folder of pictures: replacing one would
         // add ext4's flush of a truncated file on close.

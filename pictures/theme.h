@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 
 // Colours, as CSS colours.
 struct Palette {
@@ -60,4 +60,4 @@ const Theme& LightTheme();
 // The theme named `name` ("dark" or "light"), or null.
 const Theme* FindTheme(const std::string& name);
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

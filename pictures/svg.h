@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "chart/frame.h"
-#include "chart/theme.h"
+#include "pictures/frame.h"
+#include "pictures/theme.h"
 #include "reader/chart.h"
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 
 inline constexpr int kMinWidth = 320, kMaxWidth = 20000;
 inline constexpr int kMinHeight = 240, kMaxHeight = 20000;
@@ -59,4 +59,4 @@ std::string FitTitle(const reader::Chart& chart, Window window, double room, con
 void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
               bool inline_, std::string& out);
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

@@ -1,11 +1,11 @@
-#include "chart/text.h"
+#include "pictures/text.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 
 void AppendInt(std::string& out, int64_t value) {
     char buffer[24];
@@ -173,4 +173,4 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

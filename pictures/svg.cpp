@@ -1,14 +1,14 @@
-#include "chart/svg.h"
+#include "pictures/svg.h"
 
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
-#include "chart/text.h"
-#include "chart/ticks.h"
+#include "pictures/text.h"
+#include "pictures/ticks.h"
 #include "reader/price_scale.h"
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 namespace {
 
 // Path data for the bars of one colour and shape.
@@ -452,4 +452,4 @@ void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const Picture
     out += "</g>\n</g>\n</svg>\n";
 }
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

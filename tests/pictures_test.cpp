@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "chart/frame.h"
-#include "chart/page.h"
-#include "chart/svg.h"
-#include "chart/text.h"
-#include "chart/theme.h"
-#include "chart/ticks.h"
+#include "pictures/frame.h"
+#include "pictures/page.h"
+#include "pictures/svg.h"
+#include "pictures/text.h"
+#include "pictures/theme.h"
+#include "pictures/ticks.h"
 #include "reader/ascii.h"
 #include "reader/calendar.h"
 #include "reader/chart_reader.h"
@@ -44,8 +44,8 @@ TEST(PriceTicks, RoundStepsThatFitWithTheChartsDecimals) {
     };
     for (const auto& c : cases) {
         std::vector<std::string> labels;
-        for (const chart::PriceTick& tick :
-             chart::PriceTicks(c.low, c.high, c.maxTicks, c.decimals)) {
+        for (const pictures::PriceTick& tick :
+             pictures::PriceTicks(c.low, c.high, c.maxTicks, c.decimals)) {
             EXPECT_GE(tick.value, c.low);
             EXPECT_LE(tick.value, c.high);
             EXPECT_DOUBLE_EQ(tick.value, std::stod(tick.label));
@@ -107,10 +107,10 @@ TEST(TimeTicks, RankPeriodBoundariesAndLabelThem) {
         reader::Chart chart;
         chart.period = c.period;
         chart.time = c.times;
-        const std::vector<uint8_t> ranks = chart::TimeTickRanks(chart);
+        const std::vector<uint8_t> ranks = pictures::TimeTickRanks(chart);
         ASSERT_EQ(ranks, c.ranks) << reader::PeriodName(c.period);
         for (int32_t b = 1; b < static_cast<int32_t>(ranks.size()); ++b) {
-            EXPECT_EQ(chart::TimeTickLabel(chart, b, ranks[b]), c.labels[b - 1])
+            EXPECT_EQ(pictures::TimeTickLabel(chart, b, ranks[b]), c.labels[b - 1])
                 << reader::PeriodName(c.period);
         }
     }
@@ -118,11 +118,12 @@ TEST(TimeTicks, RankPeriodBoundariesAndLabelThem) {
 
 TEST(TimeTicks, TheFinestRankThatFits) {
     const std::vector<uint8_t> ranks = {0, 1, 8, 1, 2, 3, 4, 5, 7, 9};  // the daily case above
-    const chart::Window all{0, 10};
-    EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 3), 6);  // the years: 3 ticks
-    EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 9), 1);  // every bar but the first
-    EXPECT_EQ(chart::ChooseTimeTickRank(ranks, all, 1), 9);
-    EXPECT_EQ(chart::ChooseTimeTickRank(ranks, chart::Window{2, 3}, 2), 2);  // 2025-01-02 and 01-06
+    const pictures::Window all{0, 10};
+    EXPECT_EQ(pictures::ChooseTimeTickRank(ranks, all, 3), 6);  // the years: 3 ticks
+    EXPECT_EQ(pictures::ChooseTimeTickRank(ranks, all, 9), 1);  // every bar but the first
+    EXPECT_EQ(pictures::ChooseTimeTickRank(ranks, all, 1), 9);
+    EXPECT_EQ(pictures::ChooseTimeTickRank(ranks, pictures::Window{2, 3}, 2),
+              2);  // 2025-01-02 and 01-06
 }
 
 // `bars` one-minute bars, 240 a weekday (09:31 .. 11:30, 13:01 .. 15:00)
@@ -163,10 +164,10 @@ TEST(TimeTicks, MinuteChartsOverDaysLabelSessionsDaysMonthsOrYears) {
     };
     for (const auto& c : cases) {
         const reader::Chart chart = MinuteBars(c.bars);
-        chart::ChartLines lines;
-        chart::ComputeLines(chart, lines);
+        pictures::ChartLines lines;
+        pictures::ComputeLines(chart, lines);
         std::string svg;
-        chart::WriteSvg(chart, lines, chart::PictureOptions{}, false, svg);
+        pictures::WriteSvg(chart, lines, pictures::PictureOptions{}, false, svg);
         // The time labels are the axis labels with an anchor.
         std::vector<std::string> labels;
         for (std::size_t at = svg.find("text-anchor="); at != std::string::npos;
@@ -199,8 +200,8 @@ TEST(ShortVolume, ThreeSignificantDigits) {
         {9223372036854775808.0, "9223372T"},
         {1e20, "100000000T"},
     };
-    for (const auto& c : cases) EXPECT_EQ(chart::ShortVolume(c.volume), c.text) << c.volume;
-    EXPECT_EQ(chart::VolumeDigits(18446744073709551616.0), "18446744073709551616");
+    for (const auto& c : cases) EXPECT_EQ(pictures::ShortVolume(c.volume), c.text) << c.volume;
+    EXPECT_EQ(pictures::VolumeDigits(18446744073709551616.0), "18446744073709551616");
 }
 
 // A chart of `bars` daily bars on consecutive days from 2000-01-01, zig-zagging
@@ -232,11 +233,11 @@ TEST(Frame, FlatWindowsKeepARangeAroundTheirPrice) {
         reader::Chart chart = ZigZag(3, 1, 1.0f);
         for (auto* series : {&chart.open, &chart.high, &chart.low, &chart.close})
             series->assign(3, price);
-        chart::ChartLines lines;
-        chart::ComputeLines(chart, lines);
+        pictures::ChartLines lines;
+        pictures::ComputeLines(chart, lines);
         for (auto* line : {&lines.strokeLine, &lines.segmentLine}) line->assign(3, 0.0f);
-        const chart::Frame f =
-            chart::MakeFrame(chart, lines, {0, 3}, 1200, 700, chart::DarkTheme(), 2, false);
+        const pictures::Frame f =
+            pictures::MakeFrame(chart, lines, {0, 3}, 1200, 700, pictures::DarkTheme(), 2, false);
         EXPECT_LT(f.low, price) << price;
         EXPECT_GT(f.high, price) << price;
         EXPECT_NEAR(f.Y(price), (f.priceTop + f.priceBottom) / 2, 0.5) << price;
@@ -246,10 +247,11 @@ TEST(Frame, FlatWindowsKeepARangeAroundTheirPrice) {
 TEST(Frame, LnAgreesWithTheLibrarysLogAndRefusesWhatHasNone) {
     for (const double x :
          {1e-38, 0.3, 0.5, 0.70710678, 1.0, 1.41421357, 2.0, 10.0, 47.08, 3.4e38}) {
-        EXPECT_NEAR(chart::Ln(x), std::log(x), 4e-16 * std::max(1.0, std::fabs(std::log(x)))) << x;
+        EXPECT_NEAR(pictures::Ln(x), std::log(x), 4e-16 * std::max(1.0, std::fabs(std::log(x))))
+            << x;
     }
     for (const double x : {0.0, -1.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
-        EXPECT_TRUE(std::isnan(chart::Ln(x))) << x;
+        EXPECT_TRUE(std::isnan(pictures::Ln(x))) << x;
     }
 }
 
@@ -264,17 +266,17 @@ TEST(Frame, LogarithmicAxisSpacesEqualRatiosEquallyWithTicksApart) {
     }
     chart.low[0] = 5.0f;
     chart.high[299] = 100.0f;
-    chart::ChartLines lines;
-    chart::ComputeLines(chart, lines);
+    pictures::ChartLines lines;
+    pictures::ComputeLines(chart, lines);
     for (auto* line : {&lines.strokeLine, &lines.segmentLine}) line->assign(300, 0.0f);
-    const chart::Frame f =
-        chart::MakeFrame(chart, lines, {0, 300}, 1200, 700, chart::DarkTheme(), 2, true);
+    const pictures::Frame f =
+        pictures::MakeFrame(chart, lines, {0, 300}, 1200, 700, pictures::DarkTheme(), 2, true);
     ASSERT_TRUE(f.log);
     EXPECT_NEAR(f.Y(5) - f.Y(10), f.Y(10) - f.Y(20), 1e-9);
     EXPECT_NEAR(f.Y(5), f.priceBottom, 1e-9);
     EXPECT_NEAR(f.Y(100), f.priceTop, 1e-9);
-    const double spacing = chart::DarkTheme().minPriceTickSpacing;
-    const auto ticks = chart::LogPriceTicks(
+    const double spacing = pictures::DarkTheme().minPriceTickSpacing;
+    const auto ticks = pictures::LogPriceTicks(
         f.low, f.high, 11, 2, spacing / (f.priceBottom - f.priceTop) * (f.lnHigh - f.lnLow));
     std::vector<std::string> labels;
     for (std::size_t k = 0; k < ticks.size(); ++k) {
@@ -289,22 +291,22 @@ TEST(Frame, LogarithmicAxisSpacesEqualRatiosEquallyWithTicksApart) {
     // A window at or below 0 stays linear.
     chart.low[0] = -1.0f;
     EXPECT_FALSE(
-        chart::MakeFrame(chart, lines, {0, 300}, 1200, 700, chart::DarkTheme(), 2, true).log);
+        pictures::MakeFrame(chart, lines, {0, 300}, 1200, 700, pictures::DarkTheme(), 2, true).log);
 }
 
 TEST(Frame, DenseLinesKeepEachColumnsFirstHighestLowestAndLast) {
     // 7 bars a column: each column's points are thinned to at most four that
     // reach the same extremes and join the same neighbours.
     const reader::Chart chart = ZigZag(7000, 3, 20.0f);
-    chart::ChartLines lines;
-    chart::ComputeLines(chart, lines);
-    const chart::Frame f =
-        chart::MakeFrame(chart, lines, {0, 7000}, 1074, 700, chart::DarkTheme(), 2, false);
+    pictures::ChartLines lines;
+    pictures::ComputeLines(chart, lines);
+    const pictures::Frame f =
+        pictures::MakeFrame(chart, lines, {0, 7000}, 1074, 700, pictures::DarkTheme(), 2, false);
     ASSERT_TRUE(f.Dense());
-    chart::Frame wide = f;
+    pictures::Frame wide = f;
     wide.slot = 1.0;  // the same points, unthinned
-    const auto thinned = chart::LinePoints(lines.strokeLine, lines.strokeKinds, f);
-    const auto all = chart::LinePoints(lines.strokeLine, lines.strokeKinds, wide);
+    const auto thinned = pictures::LinePoints(lines.strokeLine, lines.strokeKinds, f);
+    const auto all = pictures::LinePoints(lines.strokeLine, lines.strokeKinds, wide);
     ASSERT_EQ(thinned.size(), all.size());
     for (std::size_t r = 0; r < all.size(); ++r) {
         std::map<int32_t, std::vector<int32_t>> kept, every;
@@ -335,10 +337,10 @@ TEST(Svg, MarksVerticesOnlyWhileBarsAreWideEnoughToTellThemApart) {
         {400, true}, {540, true}, {600, false}, {2000, false}};  // slots 2.8, 2.04, 1.84, 0.55
     for (const auto& c : cases) {
         const reader::Chart chart = ZigZag(c.bars, 5, 10.0f);
-        chart::ChartLines lines;
-        chart::ComputeLines(chart, lines);
+        pictures::ChartLines lines;
+        pictures::ComputeLines(chart, lines);
         std::string svg;
-        chart::WriteSvg(chart, lines, chart::PictureOptions{}, false, svg);
+        pictures::WriteSvg(chart, lines, pictures::PictureOptions{}, false, svg);
         const std::size_t tops = svg.find("id=\"stroke-tops\"");
         ASSERT_NE(tops, std::string::npos);
         const bool marked = svg[svg.find(" d=\"", tops) + 4] != '"';  // path data not empty
@@ -376,7 +378,7 @@ TEST(Svg, TitleNamesTheSecurityAndTheAdjustmentWhereTheFileStatesThem) {
         chart.period = reader::Period::Week;
         chart.Append({20240105, -1}, 1, 2, 1, 2, 10, 0, false);
         chart.Append({20240112, -1}, 2, 3, 2, 3, 10, 0, false);
-        EXPECT_EQ(chart::PictureTitle(chart, chart::Window{0, 2}), c.title);
+        EXPECT_EQ(pictures::PictureTitle(chart, pictures::Window{0, 2}), c.title);
     }
 }
 
@@ -385,10 +387,10 @@ TEST(Page, NamesStayInsideTheirScriptElement) {
          {"a</script><script>alert(1)</script>", "</SCRIPT >", "<!--<script>", "x\\u003c\""}) {
         reader::Chart chart = ZigZag(50, 5, 10.0f);
         chart.symbol = name;
-        chart::ChartLines lines;
-        chart::ComputeLines(chart, lines);
+        pictures::ChartLines lines;
+        pictures::ComputeLines(chart, lines);
         std::string page;
-        chart::WriteHtml(chart, lines, chart::PictureOptions{}, page);
+        pictures::WriteHtml(chart, lines, pictures::PictureOptions{}, page);
         const std::string lower = reader::LowerAscii(page);
         // The ends of the data and of the script, nothing else.
         std::size_t ends = 0;
@@ -402,15 +404,15 @@ TEST(Page, NamesStayInsideTheirScriptElement) {
 }
 
 TEST(Page, HoldsAFewScreensWhateverTheChartsLength) {
-    chart::PictureOptions options;
+    pictures::PictureOptions options;
     options.last = 200;
     std::size_t sizes[2] = {};
     for (const int32_t bars : {20000, 400000}) {
         const reader::Chart chart = ZigZag(bars, 6, 10.0f);
-        chart::ChartLines lines;
-        chart::ComputeLines(chart, lines);
+        pictures::ChartLines lines;
+        pictures::ComputeLines(chart, lines);
         std::string page;
-        chart::WriteHtml(chart, lines, options, page);
+        pictures::WriteHtml(chart, lines, options, page);
         sizes[bars == 20000 ? 0 : 1] = page.size();
         EXPECT_LT(page.size(), 2u << 20) << bars << " bars";
     }
@@ -462,14 +464,14 @@ protected:
         ASSERT_TRUE(reader::ReadChartFile(SWINGKIT_DATA_DIR "/sample_chart.csv", {}, chart_,
                                           warnings, error))
             << error;
-        chart::ComputeLines(chart_, lines_);
+        pictures::ComputeLines(chart_, lines_);
     }
 
     void Draw(int32_t last) {
         options_.last = last;
         svg_.clear();
-        chart::WriteSvg(chart_, lines_, options_, false, svg_);
-        frame_ = chart::PictureFrame(chart_, lines_, options_);
+        pictures::WriteSvg(chart_, lines_, options_, false, svg_);
+        frame_ = pictures::PictureFrame(chart_, lines_, options_);
     }
 
     // A point at `bar` and `price` through the frame, to the SVG's tenths.
@@ -490,9 +492,9 @@ protected:
     }
 
     reader::Chart chart_;
-    chart::ChartLines lines_;
-    chart::PictureOptions options_;
-    chart::Frame frame_;
+    pictures::ChartLines lines_;
+    pictures::PictureOptions options_;
+    pictures::Frame frame_;
     std::string svg_;
 };
 

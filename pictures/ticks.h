@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "chart/frame.h"
+#include "pictures/frame.h"
 #include "reader/chart.h"
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 
 struct PriceTick {
     double value;
@@ -43,4 +43,4 @@ std::string TimeTickLabel(const reader::Chart& chart, int32_t bar, uint8_t rank)
 // The lowest rank whose ticks inside `window` number at most `maxTicks`.
 uint8_t ChooseTimeTickRank(const std::vector<uint8_t>& ranks, Window window, int maxTicks);
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

@@ -1,9 +1,9 @@
-#include "chart/report.h"
+#include "pictures/report.h"
 
-#include "chart/text.h"
+#include "pictures/text.h"
 #include "reader/utf8.h"
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 namespace {
 
 // "Scan report" in Chinese and in English.
@@ -36,7 +36,7 @@ tbody tr:hover, tbody tr.chosen { background: var(--grid); }
 
 // The script, from report.js.
 const char kScript[] =
-#include "chart/report_script.inc"
+#include "pictures/report_script.inc"
     ;
 
 void Key(std::string& out, const char* key) {
@@ -173,4 +173,4 @@ void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& headin
     out += "</script>\n</body>\n</html>\n";
 }
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

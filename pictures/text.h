@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 
 // `value` rounded to tenths, without a trailing ".0": "12.3", "-4", "0".
 void AppendTenths(std::string& out, double value);
@@ -57,4 +57,4 @@ void AppendXml(std::string& out, std::string_view text);
 // a script element it is written into.
 void AppendJsonString(std::string& out, std::string_view text);
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

@@ -1,11 +1,11 @@
-#include "chart/ticks.h"
+#include "pictures/ticks.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "reader/calendar.h"
 
-namespace swingkit::chart {
+namespace swingkit::pictures {
 namespace {
 
 // 10^e, from exact products and one correctly rounded division, so that
@@ -178,4 +178,4 @@ uint8_t ChooseTimeTickRank(const std::vector<uint8_t>& ranks, Window window, int
     return chosen;
 }
 
-}  // namespace swingkit::chart
+}  // namespace swingkit::pictures

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/report.h"
-#include "chart/svg.h"
+#include "pictures/report.h"
+#include "pictures/svg.h"
 #include "reader/chart.h"
 #include "scan/scan.h"
 
@@ -22,7 +22,7 @@ bool PictureFormatOf(const std::string& path, PictureFormat& format);
 // with `error` = "NAME: no bars to draw" when the chart has no bars; `name`
 // stands for the chart in messages.
 bool DrawChart(const std::string& name, const reader::Chart& chart,
-               const chart::PictureOptions& options, PictureFormat format, std::string& picture,
+               const pictures::PictureOptions& options, PictureFormat format, std::string& picture,
                std::string& error);
 
 // Writes `text` to `path` as WriteOutput does, creating its folders first.
@@ -35,18 +35,18 @@ bool WriteTextFile(const std::string& path, const std::string& text, std::string
 std::string ScanChartPath(const std::string& folder, const std::string& relative);
 
 // Where a scan puts the page of the chart file at `relative` for the report
-// at `report`: chart::ReportPagePath under the report's folder.
+// at `report`: pictures::ReportPagePath under the report's folder.
 std::string ScanPagePath(const std::string& report, const std::string& relative);
 
 // The scan's hook that draws each chart it reads: its SVG into
 // `chartsFolder` (at ScanChartPath) and its page beside the report at
 // `reportPath` (at ScanPagePath), each when its folder or path is not empty.
 scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
-                             const chart::PictureOptions& options);
+                             const pictures::PictureOptions& options);
 
 // The report's rows of the files a scan read, in the scan's order, with the
 // page of each chart that has bars.
-std::vector<chart::ReportRow> ReportRows(const std::vector<scan::ScanRow>& rows,
-                                         const std::string& report);
+std::vector<pictures::ReportRow> ReportRows(const std::vector<scan::ScanRow>& rows,
+                                            const std::string& report);
 
 }  // namespace swingkit::cli

@@ -1,12 +1,12 @@
-#include "cli/charts.h"
+#include "cli/pictures.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "chart/frame.h"
-#include "chart/page.h"
 #include "cli/files.h"
 #include "cli/names.h"
+#include "pictures/frame.h"
+#include "pictures/page.h"
 #include "reader/ascii.h"
 #include "reader/utf8.h"
 
@@ -28,7 +28,7 @@ bool PictureFormatOf(const std::string& path, PictureFormat& format) {
 }
 
 bool DrawChart(const std::string& name, const reader::Chart& chart,
-               const chart::PictureOptions& options, PictureFormat format, std::string& picture,
+               const pictures::PictureOptions& options, PictureFormat format, std::string& picture,
                std::string& error) {
     if (chart.high.empty()) {
         error = name + ": no bars to draw";
@@ -39,12 +39,12 @@ bool DrawChart(const std::string& name, const reader::Chart& chart,
                 " is past the chart's last bar, " + std::to_string(chart.high.size() - 1);
         return false;
     }
-    chart::ChartLines lines;
-    chart::ComputeLines(chart, lines);
+    pictures::ChartLines lines;
+    pictures::ComputeLines(chart, lines);
     if (format == PictureFormat::Html) {
-        chart::WriteHtml(chart, lines, options, picture);
+        pictures::WriteHtml(chart, lines, options, picture);
     } else {
-        chart::WriteSvg(chart, lines, options, false, picture);
+        pictures::WriteSvg(chart, lines, options, false, picture);
     }
     return true;
 }
@@ -68,7 +68,7 @@ std::string ScanChartPath(const std::string& folder, const std::string& relative
 }
 
 scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
-                             const chart::PictureOptions& options) {
+                             const pictures::PictureOptions& options) {
     return [chartsFolder, reportPath, options](const scan::ChartFile& file,
                                                const reader::Chart& chart, std::string& error) {
         std::string text;
@@ -85,15 +85,15 @@ scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string&
 }
 
 std::string ScanPagePath(const std::string& report, const std::string& relative) {
-    const fs::path page = reader::PathFromUtf8(chart::ReportPagePath(report, relative));
+    const fs::path page = reader::PathFromUtf8(pictures::ReportPagePath(report, relative));
     return reader::Utf8FromPath(reader::PathFromUtf8(report).parent_path() / page);
 }
 
 namespace {
 
-std::optional<chart::ReportVertex> ReportVertexOf(const std::optional<scan::LastVertex>& v) {
+std::optional<pictures::ReportVertex> ReportVertexOf(const std::optional<scan::LastVertex>& v) {
     if (!v) return std::nullopt;
-    return chart::ReportVertex{v->time, v->kind, v->price};
+    return pictures::ReportVertex{v->time, v->kind, v->price};
 }
 
 std::optional<int32_t> BarsAgo(const std::optional<scan::Turn>& turn, int32_t bars) {
@@ -103,12 +103,12 @@ std::optional<int32_t> BarsAgo(const std::optional<scan::Turn>& turn, int32_t ba
 
 }  // namespace
 
-std::vector<chart::ReportRow> ReportRows(const std::vector<scan::ScanRow>& rows,
-                                         const std::string& report) {
-    std::vector<chart::ReportRow> out;
+std::vector<pictures::ReportRow> ReportRows(const std::vector<scan::ScanRow>& rows,
+                                            const std::string& report) {
+    std::vector<pictures::ReportRow> out;
     for (const scan::ScanRow& r : rows) {
         if (r.outcome != scan::Outcome::Read) continue;
-        chart::ReportRow row;
+        pictures::ReportRow row;
         row.file = reader::ValidUtf8(r.file);
         row.symbol = r.symbol;
         row.name = r.name;
@@ -119,7 +119,7 @@ std::vector<chart::ReportRow> ReportRows(const std::vector<scan::ScanRow>& rows,
         row.segment = ReportVertexOf(r.lastSegment);
         row.strokeTurn = BarsAgo(r.strokeTurn, r.bars);
         row.segmentTurn = BarsAgo(r.segmentTurn, r.bars);
-        if (r.bars > 0) row.page = chart::ReportPagePath(report, r.file);
+        if (r.bars > 0) row.page = pictures::ReportPagePath(report, r.file);
         out.push_back(std::move(row));
     }
     return out;
