@@ -8,6 +8,7 @@
 #include "reader/formats.h"
 #include "reader/periods.h"
 #include "reader/price_scale.h"
+#include "reader/utf8.h"
 
 namespace swingkit::reader {
 namespace {
@@ -227,12 +228,13 @@ bool ReadBytesAsTheyAre(const std::string& name, const unsigned char* data, std:
     return ReadBinary(name, plan, source, chart, warnings, error.message) || Fail(chart);
 }
 
-bool ReadFileAsItIs(const std::string& path, const ReadOptions& options, Chart& chart,
-                    std::vector<std::string>& warnings, ReadError& error) {
+bool ReadFileAsItIs(const std::filesystem::path& location, const std::string& path,
+                    const ReadOptions& options, Chart& chart, std::vector<std::string>& warnings,
+                    ReadError& error) {
     error.fault = ReadFault::Invalid;
     Plan plan;
     detail::InputFile file;
-    if (!file.Open(path, error.message) || !PlanRead(path, options, plan, error) ||
+    if (!file.Open(location, error.message) || !PlanRead(path, options, plan, error) ||
         !CheckSize(path, plan.format, file.Size(), error.message)) {
         return Fail(chart);
     }
@@ -269,14 +271,15 @@ bool ReadChartBytes(const std::string& name, const unsigned char* data, std::siz
            InPeriod(name, options, chart, warnings, before, error);
 }
 
-bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+bool ReadChartFile(const std::filesystem::path& location, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, ReadError& error) {
     const std::size_t before = warnings.size();
-    return ReadFileAsItIs(path, options, chart, warnings, error) &&
+    const std::string path = Utf8FromPath(location);  // names the file in messages
+    return ReadFileAsItIs(location, path, options, chart, warnings, error) &&
            InPeriod(path, options, chart, warnings, before, error);
 }
 
-bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+bool ReadChartFile(const std::filesystem::path& path, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, std::string& error) {
     ReadError full;
     const bool ok = ReadChartFile(path, options, chart, warnings, full);

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,7 +81,9 @@ bool IsChartFileName(std::string_view name);
 // Only a regular file is read; a binary file's records are checked as they
 // are read, so a bad one is refused at its first bad record.
 // Never throws except std::bad_alloc.
-bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+// `path` is the file's own name (wide on Windows, bytes elsewhere), which
+// messages show as UTF-8 (reader/utf8.h).
+bool ReadChartFile(const std::filesystem::path& path, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, ReadError& error);
 
 // The same from bytes in memory; `name` stands for the path in messages and
@@ -90,7 +93,7 @@ bool ReadChartBytes(const std::string& name, const unsigned char* data, std::siz
                     ReadError& error);
 
 // Both with the message alone.
-bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+bool ReadChartFile(const std::filesystem::path& path, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, std::string& error);
 bool ReadChartBytes(const std::string& name, const unsigned char* data, std::size_t size,
                     const ReadOptions& options, Chart& chart, std::vector<std::string>& warnings,

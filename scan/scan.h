@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,9 +33,10 @@ struct Turn {
 // A chart file found under the scanned folder, or a file or folder under it
 // that could not be listed or reached.
 struct ChartFile {
-    std::string path;      // to open, the folder's path included
-    std::string relative;  // from the folder, with '/' between names
-    std::string problem;   // when not empty: "PATH: why it cannot be read", and the file failed
+    std::filesystem::path path;   // to open, the folder's path included
+    std::filesystem::path under;  // from the folder, as the system names it
+    std::string relative;         // the same as text (Utf8FromPath), with '/' between names
+    std::string problem;  // when not empty: "PATH: why it cannot be read", and the file failed
 };
 
 // What became of one file of a scan.
@@ -61,11 +63,15 @@ struct ScanRow {
     // The last bar at which the kind of the last vertex known (KnownStrokeKinds,
     // KnownSegmentKinds) changed; none while no vertex is known.
     std::optional<Turn> strokeTurn, segmentTurn;
+    // Why the hook (ScanOptions::eachChart) failed for this file's chart;
+    // empty when it did not. The row stays whatever the hook did.
+    std::string hookError;
 };
 
 // What a caller does with each chart read (the tool's pictures): called on
 // the scan's threads, at once, with the file and its chart, which has bars;
-// false with `error` = "PATH: ..." fails the file.
+// false with `error` = "PATH: ..." is kept in the row (ScanRow::hookError),
+// which stays as it is.
 using ChartHook =
     std::function<bool(const ChartFile& file, const reader::Chart& chart, std::string& error)>;
 
@@ -81,7 +87,8 @@ struct ScanOptions {
 // (a link back up, two links to one folder) is listed once with a note in
 // `notes`; a folder that cannot be listed, a link that leads nowhere and a
 // chart file that is not a regular file are listed with their problem.
-std::vector<ChartFile> ListChartFiles(const std::string& folder, std::vector<std::string>& notes);
+std::vector<ChartFile> ListChartFiles(const std::filesystem::path& folder,
+                                      std::vector<std::string>& notes);
 
 // Reads and computes `files` on up to `options.jobs` threads (fewer when the
 // system refuses one, with a note in `notes`); `progress` is called from the
@@ -96,7 +103,7 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
 // True when the reader refuses the file at `path` as a table that is not a
 // chart, such as a scan's own output. A scan skips such a file rather than
 // failing it.
-bool IsTableNotChart(const std::string& path);
+bool IsTableNotChart(const std::filesystem::path& path);
 
 // The row of one file, from its chart; `file` names it in the row.
 ScanRow SummariseChart(const std::string& file, const reader::Chart& chart);
