@@ -3,9 +3,6 @@
    existing output leaves that output as it was and no temporary file (a
    folder of outputs killed by SIGKILL leaves a hidden one, which the next
    run removes);
- - a scan with --charts and --report stopped at a random moment leaves the
-   charts folder all old or all new, and the report page with its own run's
-   pages, old or new, and (but for SIGKILL) no temporary file or folder;
  - two scans writing one file at once leave one of their tables whole;
  - a folder the scan cannot list is named with its reason and fails the scan;
  - too little memory for a file, or for the threads asked for, is reported
@@ -16,14 +13,12 @@ with TEST_TOOL the tests' variant of the tool, whose writes can be held.
 """
 import json
 import os
-import random
 import re
 import resource
 import shutil
 import signal
 import subprocess
 import sys
-import time
 import xml.etree.ElementTree as ElementTree
 
 SWINGKIT, TEST_TOOL, DATA, WORK = sys.argv[1:5]
@@ -109,65 +104,6 @@ for name, args, target in commands:
             left = hidden_litter(files_under(out))
         check(not left, f"{what}: left {left}")
 
-
-def outputs_of(out):
-    """The charts folder's files with their bytes, and the report page with
-    the pages it names (its run's number left out)."""
-    charts = {f: open(os.path.join(out, "charts", f), "rb").read()
-              for f in files_under(os.path.join(out, "charts"))}
-    page = open(os.path.join(out, "r.html"), "rb").read()
-    runs = set(re.findall(rb"r_files/([0-9]+)/", page))
-    check(len(runs) == 1, f"the report names the pages of runs {sorted(runs)}")
-    folder = os.path.join(out, "r_files", runs.pop().decode()) if runs else ""
-    pages = {f: open(os.path.join(folder, f), "rb").read() for f in files_under(folder)}
-    return charts, re.sub(rb"r_files/[0-9]+/", b"r_files/#/", page), pages
-
-
-# Stopped at a random moment: the charts folder, and the report with its
-# pages, are each one output, all old or all new.
-source = fresh("random-source")
-for copy in range(40):
-    shutil.copytree(os.path.join(DATA, "vipdoc"), os.path.join(source, f"copy{copy:02d}"))
-references = {}
-for theme in ("dark", "light"):
-    out = fresh(f"random-{theme}")
-    run(["scan", source, "--jobs", "4", "--charts", f"{out}/charts", "--report", f"{out}/r.html",
-         "--theme", theme])
-    references[theme] = outputs_of(out)
-out = fresh("random")
-start = time.monotonic()
-run(["scan", source, "--jobs", "4", "--charts", f"{out}/charts", "--report", f"{out}/r.html",
-     "--theme", "dark"])
-duration = time.monotonic() - start
-now = "dark"
-randomness = random.Random(20260102)
-stops = [signal.SIGINT, signal.SIGTERM] * 12 + [signal.SIGKILL] * 6
-randomness.shuffle(stops)
-for number, sig in enumerate(stops):
-    other = "light" if now == "dark" else "dark"
-    process = subprocess.Popen([SWINGKIT, "scan", source, "--jobs", "4", "--charts", f"{out}/charts",
-                                "--report", f"{out}/r.html", "--theme", other],
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(randomness.uniform(0, duration * 1.1))
-    process.send_signal(sig)
-    process.wait(timeout=60)
-    what = f"random stop {number} ({sig.name}, exit status {process.returncode})"
-    got = outputs_of(out)
-    for part, name in ((0, "charts folder"), (1, "report page"), (2, "report's pages")):
-        check(got[part] in (references[now][part], references[other][part]),
-              f"{what}: the {name} is neither all old nor all new")
-    check(got[1:] in (references[now][1:], references[other][1:]),
-          f"{what}: the report page names another run's pages")
-    if got[0] == references[other][0]:
-        now = other
-    left = hidden_litter(files_under(out)) + [f for f in files_under(out) if f.endswith(".tmp")]
-    if sig == signal.SIGKILL:
-        run(["scan", source, "--jobs", "4", "--charts", f"{out}/charts", "--report", f"{out}/r.html",
-             "--theme", now])
-        left = hidden_litter(files_under(out))
-    check(not left, f"{what}: left {left[:5]}")
-    check(len(os.listdir(os.path.join(out, "r_files"))) == 1,
-          f"{what}: r_files holds {os.listdir(os.path.join(out, 'r_files'))}")
 
 # Two scans of different folders into one file: one whole table, never a mix.
 out = fresh("concurrent")

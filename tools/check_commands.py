@@ -218,8 +218,10 @@ class Tool:
 
     def run(self, args, language="en", stdout=subprocess.PIPE):
         environment = dict(os.environ, SWINGKIT_LANG=language)
-        return subprocess.run(self.command + args, cwd=self.root, stdout=stdout,
+        done = subprocess.run(self.command + args, cwd=self.root, stdout=stdout,
                               stderr=subprocess.PIPE, env=environment, timeout=300)
+        done.stderr = done.stderr.replace(b"\r\n", b"\n")  # Windows ends the lines of its text so
+        return done
 
     def succeed(self, args, **options):
         done = self.run(args, **options)

@@ -47,7 +47,8 @@ class Scan:
     def run(self, *args):
         done = subprocess.run(self.command + list(args), capture_output=True, timeout=300,
                               env=dict(os.environ, SWINGKIT_LANG="en"))
-        return done.returncode, done.stderr.decode("utf-8", "replace")
+        # Windows ends the lines of its text with CR LF.
+        return done.returncode, done.stderr.replace(b"\r\n", b"\n").decode("utf-8", "replace")
 
     def scan(self, folder, output, jobs, *options):
         return self.run("scan", folder, "-o", output, "--jobs", str(jobs), *options)
