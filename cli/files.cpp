@@ -696,7 +696,15 @@ bool FolderOutput::Begin(const fs::path& target, std::string& error) {
         const auto made = TheTemporaries().Make(
             [&] { return fs::create_directory(OpenablePath(temporary_), failed) && !failed; },
             &temporary_, true, false, &slot_);
-        if (made == Temporaries::Made::Yes) break;
+        if (made == Temporaries::Made::Yes) {
+            // A private folder stays private.
+            std::error_code unknown;
+            const fs::file_status old = fs::status(OpenablePath(target_), unknown);
+            if (fs::is_directory(old)) {
+                fs::permissions(OpenablePath(temporary_), old.permissions(), unknown);
+            }
+            break;
+        }
         if (made == Temporaries::Made::Stopping || failed || attempt >= 100) {
             error = PathText(target_) + ": cannot write the folder: " +
                     (made == Temporaries::Made::Stopping ? kStopping
