@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "reader/periods.h"
 #include "reader/utf8.h"
 #include "scan/folders.h"
 
@@ -156,6 +157,7 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
     row.adjustment = chart.adjustment;
     row.bars = static_cast<int32_t>(chart.high.size());
     row.outcome = Outcome::Read;
+    row.lastComplete = true;
     if (chart.time.empty()) return row;
     row.lastTime = chart.time.back();
     const std::size_t size = chart.high.size();
@@ -177,6 +179,36 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
 
 namespace {
 
+// The chart of the file at `path` as ReadChartFile reads it with `options`,
+// the file's bars built into the period asked for here, so that the file's
+// last bar tells whether the built chart's last bar is finished.
+bool ReadInPeriod(const std::string& path, const reader::ReadOptions& options, reader::Chart& chart,
+                  std::vector<std::string>& warnings, reader::ReadError& error,
+                  bool& lastComplete) {
+    lastComplete = true;
+    if (!options.period) return reader::ReadChartFile(path, options, chart, warnings, error);
+    reader::ReadOptions asItIs = options;
+    asItIs.period.reset();
+    std::vector<std::string> read;
+    if (!reader::ReadChartFile(path, asItIs, chart, read, error)) return false;
+    if (chart.period == *options.period) {
+        warnings.insert(warnings.end(), read.begin(), read.end());
+        return true;
+    }
+    reader::Chart built;
+    if (!reader::BuildPeriod(path, chart, *options.period, built, error.message)) {
+        error.fault = reader::ReadFault::PeriodNotBuilt;
+        chart.Clear();
+        return false;  // the read's warnings dropped, as the reader drops them
+    }
+    if (chart.Bars() > 0) {
+        lastComplete = reader::FinishesPeriod(chart.time.back(), chart.period, built.period);
+    }
+    chart = std::move(built);
+    warnings.insert(warnings.end(), read.begin(), read.end());
+    return true;
+}
+
 // One file of a scan, start to end; nothing is thrown out of it.
 void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
     row.file = file.relative;
@@ -185,12 +217,14 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
         return;
     }
     try {
+        bool lastComplete = true;
         reader::Chart chart;
         std::vector<std::string> warnings;
         reader::ReadError error;
-        if (reader::ReadChartFile(file.path, options.read, chart, warnings, error)) {
+        if (ReadInPeriod(file.path, options.read, chart, warnings, error, lastComplete)) {
             chart.symbol = reader::ValidUtf8(chart.symbol);
             row = SummariseChart(file.relative, chart);
+            row.lastComplete = lastComplete;
             if (options.eachChart && !chart.high.empty() &&
                 !options.eachChart(file, chart, row.message)) {
                 row.outcome = Outcome::Failed;
@@ -261,7 +295,19 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
     }
     for (std::thread& t : workers) t.join();
     progress(files.size());
+    MarkLatest(rows);
     return rows;
+}
+
+void MarkLatest(std::vector<ScanRow>& rows) {
+    std::map<reader::Period, reader::BarTime> latest;
+    const auto counts = [](const ScanRow& r) { return r.outcome == Outcome::Read && r.bars > 0; };
+    for (const ScanRow& r : rows) {
+        if (!counts(r)) continue;
+        const auto at = latest.emplace(r.period, r.lastTime).first;
+        if (at->second < r.lastTime) at->second = r.lastTime;
+    }
+    for (ScanRow& r : rows) r.latest = counts(r) && latest[r.period] == r.lastTime;
 }
 
 const std::vector<Column>& TableColumns() {
@@ -285,6 +331,8 @@ const std::vector<Column>& TableColumns() {
         {"stroke_turn_bars_ago", T::Count},
         {"segment_turn_time", T::Time},
         {"segment_turn_bars_ago", T::Count},
+        {"latest", T::Text},
+        {"last_complete", T::Text},
     };
     return columns;
 }
@@ -328,6 +376,9 @@ void TableCells(const ScanRow& r, std::vector<Cell>& cells) {
     vertex(r.lastSegment);
     turn(r.strokeTurn);
     turn(r.segmentTurn);
+    const auto yesNo = [&](bool value) { text(r.bars > 0 ? (value ? "yes" : "no") : ""); };
+    yesNo(r.latest);
+    yesNo(r.lastComplete);
 }
 
 }  // namespace swingkit::scan
