@@ -68,9 +68,10 @@ std::string ScanChartPath(const std::string& folder, const std::string& relative
 }
 
 scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
-                             const pictures::PictureOptions& options) {
-    return [chartsFolder, reportPath, options](const scan::ChartFile& file,
-                                               const reader::Chart& chart, std::string& error) {
+                             const pictures::PictureOptions& options,
+                             const pictures::PictureOptions& pageOptions) {
+    return [chartsFolder, reportPath, options, pageOptions](
+               const scan::ChartFile& file, const reader::Chart& chart, std::string& error) {
         std::string text;
         if (!chartsFolder.empty() &&
             !(DrawChart(file.path, chart, options, PictureFormat::Svg, text, error) &&
@@ -79,7 +80,7 @@ scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string&
         }
         text.clear();
         return reportPath.empty() ||
-               (DrawChart(file.path, chart, options, PictureFormat::Html, text, error) &&
+               (DrawChart(file.path, chart, pageOptions, PictureFormat::Html, text, error) &&
                 WriteTextFile(ScanPagePath(reportPath, file.relative), text, error));
     };
 }
@@ -119,6 +120,8 @@ std::vector<pictures::ReportRow> ReportRows(const std::vector<scan::ScanRow>& ro
         row.segment = ReportVertexOf(r.lastSegment);
         row.strokeTurn = BarsAgo(r.strokeTurn, r.bars);
         row.segmentTurn = BarsAgo(r.segmentTurn, r.bars);
+        row.latest = r.latest;
+        row.lastComplete = r.lastComplete;
         if (r.bars > 0) row.page = pictures::ReportPagePath(report, r.file);
         out.push_back(std::move(row));
     }

@@ -39,10 +39,12 @@ std::string ScanChartPath(const std::string& folder, const std::string& relative
 std::string ScanPagePath(const std::string& report, const std::string& relative);
 
 // The scan's hook that draws each chart it reads: its SVG into
-// `chartsFolder` (at ScanChartPath) and its page beside the report at
-// `reportPath` (at ScanPagePath), each when its folder or path is not empty.
+// `chartsFolder` (at ScanChartPath) with `options` and its page beside the
+// report at `reportPath` (at ScanPagePath) with `pageOptions`, each when its
+// folder or path is not empty.
 scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
-                             const pictures::PictureOptions& options);
+                             const pictures::PictureOptions& options,
+                             const pictures::PictureOptions& pageOptions);
 
 // The report's rows of the files a scan read, in the scan's order, with the
 // page of each chart that has bars.

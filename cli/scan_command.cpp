@@ -76,8 +76,12 @@ int RunScan(const ScanArgs& args) {
     pictures::PictureOptions picture;
     picture.last = args.last;
     picture.theme = pictures::FindTheme(args.theme);
+    // The report's pages fit its frame.
+    pictures::PictureOptions pageOptions = picture;
+    pageOptions.width = pictures::kReportPageWidth;
+    pageOptions.height = pictures::kReportPageHeight;
     if (!args.charts.empty() || !args.report.empty()) {
-        options.eachChart = ScanPictures(args.charts, args.report, picture);
+        options.eachChart = ScanPictures(args.charts, args.report, picture, pageOptions);
     }
     std::vector<scan::ScanRow> rows;
     {
@@ -106,8 +110,14 @@ int RunScan(const ScanArgs& args) {
         heading.files = rows.size();
         heading.skipped = skipped;
         heading.failed = failed;
-        heading.pageWidth = picture.width;
-        heading.pageHeight = picture.height;
+        for (const scan::ScanRow& r : rows) {
+            if (r.outcome == scan::Outcome::Read) continue;
+            heading.notRead.push_back({reader::ValidUtf8(r.file),
+                                       r.outcome == scan::Outcome::Failed || args.strict,
+                                       reader::ValidUtf8(r.message)});
+        }
+        heading.pageWidth = pageOptions.width;
+        heading.pageHeight = pageOptions.height;
         std::string page;
         pictures::WriteReport(ReportRows(rows, args.report), heading, *picture.theme, page);
         std::string error;

@@ -1,10 +1,13 @@
 // A scan as one self-contained HTML page: a table of the charts read, one
 // row per file, sorted by a click on a column and filtered by period, by
-// the kinds of the last vertices, by how recently a level turned and by
-// text, and beside it the interactive page of the chart of a clicked row,
-// shown in a frame from the file the scan wrote for it next to the report.
-// The rows are data in the page and the script draws only those in view, so
-// the page opens quickly with tens of thousands of them.
+// the kinds of the last vertices, by how recently a level turned, by text
+// and by whether a row's last bar is the latest of its period and finished
+// (only those, at first), and below it, within the window, the interactive
+// page of the chart of the selected row (a click, or the up and down
+// arrows), shown in a frame from the file the scan wrote for it next to the
+// report. The files skipped or failed are listed with their reasons. The
+// rows are data in the page and the script draws only those in view, so the
+// page opens quickly with tens of thousands of them.
 #pragma once
 
 #include <cstddef>
@@ -39,14 +42,28 @@ struct ReportRow {
     // How many bars before the last bar each level last turned (the kind of
     // its last known vertex changed); none while it has no known vertex.
     std::optional<int32_t> strokeTurn, segmentTurn;
+    // The scan's `latest` and `last_complete`.
+    bool latest = false, lastComplete = false;
     std::string page;  // the chart's page from the report's folder; empty for none
+};
+
+// A file the scan did not read, and why.
+struct ReportFileNotRead {
+    std::string file;     // from the scanned folder
+    bool failed = false;  // else skipped
+    std::string reason;
 };
 
 struct ReportHeading {
     std::string folder;  // as it was given to the scan
     std::size_t files = 0, skipped = 0, failed = 0;
-    int pageWidth = 0, pageHeight = 0;  // of the pages in the frame
+    std::vector<ReportFileNotRead> notRead;  // the files skipped and failed, in the scan's order
+    int pageWidth = 0, pageHeight = 0;       // of the pages in the frame
 };
+
+// The size of the chart pages in a report's frame: with the table above
+// them, both fit a 1366x768 screen.
+inline constexpr int kReportPageWidth = 1320, kReportPageHeight = 360;
 
 // Appends the report page of `rows` to `out`. Every text is escaped for
 // where it goes; texts must be valid UTF-8 (a file name that is not has had
