@@ -69,7 +69,7 @@ list(GET charts 0 first)
 set(drawn
     "charts/${first}.svg|--last|250"
     "light/${first}.svg|--last|120|--theme|light"
-    "out/report_files/${first}.html|--last|120|--theme|light")
+    "out/report_files/${first}.html|--last|120|--theme|light|--width|1320|--height|360")
 foreach(entry IN LISTS drawn)
     string(REPLACE "|" ";" options "${entry}")
     list(POP_FRONT options picture)
