@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/command.h"
@@ -15,6 +16,7 @@
 #include "cli/pictures.h"
 #include "cli/progress.h"
 #include "cli/scan_csv.h"
+#include "pictures/page.h"
 #include "pictures/report.h"
 #include "pictures/theme.h"
 #include "reader/utf8.h"
@@ -120,6 +122,17 @@ int RunScan(const ScanArgs& args) {
         heading.pageHeight = pageOptions.height;
         std::string page;
         pictures::WriteReport(ReportRows(rows, args.report), heading, *picture.theme, page);
+        // The script and style the chart pages share, beside them.
+        const std::pair<const char*, std::string> shared[] = {
+            {pictures::kReportPageScript, pictures::PageScript()},
+            {pictures::kReportPageStyle, pictures::PageStyle(pageOptions)}};
+        for (const auto& [name, text] : shared) {
+            std::string error;
+            if (!WriteTextFile(ScanSharedPath(args.report, name), text, error)) {
+                Error(error);
+                written = false;
+            }
+        }
         std::string error;
         if (!WriteTextFile(args.report, page, error)) {
             Error(error);

@@ -137,9 +137,24 @@ std::string PathUrl(std::string_view path) {
     return out;
 }
 
+std::string ReportFilesFolder(const std::string& reportPath) {
+    return reader::Utf8FromPath(reader::PathFromUtf8(reportPath).stem()) + "_files";
+}
+
 std::string ReportPagePath(const std::string& reportPath, const std::string& relative) {
-    return reader::Utf8FromPath(reader::PathFromUtf8(reportPath).stem()) + "_files/" + relative +
-           ".html";
+    return ReportFilesFolder(reportPath) + "/" + relative + ".html";
+}
+
+PageOptions ReportPageOptions(const std::string& relative) {
+    std::string up;
+    for (const char c : relative) {
+        if (c == '/') up += "../";
+    }
+    PageOptions page;
+    page.script = up + kReportPageScript;
+    page.style = up + kReportPageStyle;
+    page.openingOnly = true;
+    return page;
 }
 
 void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& heading,

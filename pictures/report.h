@@ -19,6 +19,7 @@
 
 #include <swingkit/swingkit.h>
 
+#include "pictures/page.h"
 #include "pictures/theme.h"
 #include "reader/chart.h"
 
@@ -71,10 +72,24 @@ inline constexpr int kReportPageWidth = 1320, kReportPageHeight = 360;
 void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& heading,
                  const Theme& theme, std::string& out);
 
+// The folder of the report at `reportPath` that holds its charts' pages:
+// "<report's name without extension>_files", from the report's folder.
+std::string ReportFilesFolder(const std::string& reportPath);
+
 // Where the report at `reportPath` keeps the page of the chart file at
-// `relative`: "<report's name without extension>_files/<relative>.html",
-// as a path from the report's folder.
+// `relative`: "<ReportFilesFolder>/<relative>.html", as a path from the
+// report's folder.
 std::string ReportPagePath(const std::string& reportPath, const std::string& relative);
+
+// The script and the style that every chart page of a report shares, by
+// their names in ReportFilesFolder: the text of PageScript and PageStyle.
+inline constexpr const char kReportPageScript[] = "chart_page.js";
+inline constexpr const char kReportPageStyle[] = "chart_page.css";
+
+// How the page of the chart file at `relative` is written for a report:
+// with the shared script and style (by URLs from the page's own folder)
+// and only the bars of its opening window.
+PageOptions ReportPageOptions(const std::string& relative);
 
 // A relative path as a URL path: each byte outside letters, digits,
 // "-._~/" written as %XX, so that any file name, '#', '?' and '%' included,

@@ -13,8 +13,9 @@ each period is; the files skipped and failed are listed with their reasons;
 with every row shown, the rows must be the scan's, every cell as the scan's
 CSV gives it; a click on a heading sorts by that column, again the other
 way; the filters keep exactly the rows they name; a click on a row shows
-that chart's page in the frame, opened on its last 250 bars, whose tooltip
-over a stroke vertex shows it as `swingkit vertices` prints it; the up and
+that chart's page in the frame, opened on its last 250 bars and drawn as
+the writer draws them at the frame's size, whose tooltip over a stroke
+vertex shows it as `swingkit vertices` prints it; the up and
 down arrows select the row before or after and show its chart; and the
 table, the selected row and the chart all lie within the window, with no
 page to scroll.
@@ -23,6 +24,7 @@ Usage: check_report_browser.py SWINGKIT DATA_DIR WORK_DIR
 """
 import csv
 import io
+import json
 import os
 import pathlib
 import re
@@ -118,6 +120,9 @@ def main():
     if re.search(r"""\b(src|href)\s*=\s*["']""", text):
         faults.append(f"{report}: loads something from elsewhere")
 
+    report_data = json.loads(text.split('<script type="application/json" id="report-data">', 1)[1]
+                             .split("</script>", 1)[0])
+    page_size = (report_data["pageWidth"], report_data["pageHeight"])
     rows = expected_rows(folder, scan_csv, {f"export/{EXPORT}": name})
     by_file = {r["file"]: r for r in rows}
     index = {r["file"]: k for k, r in enumerate(rows)}
@@ -195,7 +200,7 @@ def main():
         if want is not None and (got != want or record["shown"] != len(want)):
             faults.append(f"after {step} the page shows {got} (counting {record['shown']}), not {want}")
         if "open" in step:
-            faults += check_opened(swingkit, by_file[step["open"]], step, record)
+            faults += check_opened(swingkit, by_file[step["open"]], step, record, page_size)
         if "layout" in step:
             faults += check_layout(record["layout"], step)
     key_records = [r for r in records[1:] if "key" in r["step"]]
@@ -268,7 +273,7 @@ def check_layout(layout, step):
     return faults
 
 
-def check_opened(swingkit, row, step, record):
+def check_opened(swingkit, row, step, record, size):
     if not record.get("opened"):
         return [f"{step}: the row was not shown or its chart did not load ({record.get('error')})"]
     if "error" in record:
@@ -277,6 +282,15 @@ def check_opened(swingkit, row, step, record):
     want = [max(0, row["bars"] - OPENING_BARS), min(row["bars"], OPENING_BARS)]
     if record["chartWindow"] != want:
         faults.append(f"{step}: the chart opened on bars {record['chartWindow']}, not {want}")
+    # The page draws its picture as it opens: what the writer draws of that window at the page's size.
+    svg = subprocess.run([swingkit, "chart", str(row["path"]), "--width", str(size[0]), "--height", str(size[1]),
+                          "--first", str(want[0]), "--last", str(want[1])],
+                         check=True, capture_output=True, text=True).stdout
+    drawn, writer = check_chart_browser.page_parts(record["parts"]), check_chart_browser.writer_parts(svg)
+    differ = sorted(k for k in drawn if writer.get(k) != drawn[k])
+    if differ:
+        faults.append(f"{step}: the chart page drew {differ} otherwise than the writer's SVG of bars "
+                      f"{want[0]}+{want[1]}: page {str(drawn[differ[0]])[:200]!r}, writer {str(writer[differ[0]])[:200]!r}")
     return faults + check_chart_browser.check_tooltip(swingkit, row["path"], str(step), record["tooltip"],
                                                       record["decimals"])
 

@@ -8,7 +8,7 @@
 // and sends the event the page listens for; {click: ID} clicks a button;
 // {open: FILE} clicks the row of FILE, waits for its chart to load in the
 // frame, then moves the pointer onto the last stroke vertex drawn and
-// records the chart's window, its decimals and its tooltip; {key: KEY}
+// records the chart's window, what it drew, its decimals and its tooltip; {key: KEY}
 // presses KEY on the page (waiting for the frame when it loads another
 // chart) and records the selected row's file and the frame's page;
 // {layout: true} records the window's size, the page's, the boxes of the
@@ -42,6 +42,12 @@
     record.chartWindow = svg.getAttribute('data-window').split(',').map(Number);
     var data = JSON.parse(doc.getElementById('chart-data').textContent), gap = data.theme.markerGap, best = null;
     record.decimals = data.decimals;
+    // What the page drew, as the chart page's probe records it.
+    record.parts = {};
+    data.parts.forEach(function (id) {
+      var e = doc.getElementById(id);
+      record.parts[id] = e.tagName === 'path' ? e.getAttribute('d') : e.innerHTML;
+    });
     ['stroke-tops', 'stroke-bottoms'].forEach(function (id) {
       var d = doc.getElementById(id).getAttribute('d') || '', re = /M(-?[\d.]+) (-?[\d.]+)/g, m;
       while ((m = re.exec(d))) {
