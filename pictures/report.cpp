@@ -33,7 +33,7 @@ table { border-collapse: separate; border-spacing: 0; table-layout: fixed; width
 th, td { padding: 0 5px; height: 20px; white-space: nowrap; overflow: hidden;
   text-overflow: ellipsis; text-align: left; }
 thead { position: sticky; top: 0; z-index: 1; background: var(--background); }
-th { height: auto; padding: 1px 5px; cursor: pointer; user-select: none; vertical-align: bottom;
+th { height: auto; padding: 1px 4px; cursor: pointer; user-select: none; vertical-align: bottom;
   background: var(--background); border-bottom: 1px solid var(--axis); }
 th.group { cursor: default; text-align: center; border-bottom-color: var(--grid); }
 th span.zh, th span.en { display: block; overflow: hidden; text-overflow: ellipsis; }

@@ -28,7 +28,7 @@
     ['\u5468\u671f', 'Period', 'period', false, 4.5],
     ['K\u7ebf\u6570', 'Bars', 'bars', true, 4.5],
     ['\u6700\u540e\u65f6\u95f4', 'Last time', 'lastTime', false, 10],
-    ['\u72b6\u6001', 'State', 'state', false, 7.5],
+    ['\u72b6\u6001', 'State', 'state', false, 9.5],
     ['\u65f6\u95f4', 'time', 'strokeTime', false, 10, STROKE],
     ['\u9876\u5e95', 'kind', 'strokeKind', false, 6.5, STROKE],
     ['\u4ef7\u683c', 'price', 'strokePrice', true, 6.5, STROKE],
