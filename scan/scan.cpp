@@ -179,36 +179,6 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
 
 namespace {
 
-// The chart of the file at `path` as ReadChartFile reads it with `options`,
-// the file's bars built into the period asked for here, so that the file's
-// last bar tells whether the built chart's last bar is finished.
-bool ReadInPeriod(const std::string& path, const reader::ReadOptions& options, reader::Chart& chart,
-                  std::vector<std::string>& warnings, reader::ReadError& error,
-                  bool& lastComplete) {
-    lastComplete = true;
-    if (!options.period) return reader::ReadChartFile(path, options, chart, warnings, error);
-    reader::ReadOptions asItIs = options;
-    asItIs.period.reset();
-    std::vector<std::string> read;
-    if (!reader::ReadChartFile(path, asItIs, chart, read, error)) return false;
-    if (chart.period == *options.period) {
-        warnings.insert(warnings.end(), read.begin(), read.end());
-        return true;
-    }
-    reader::Chart built;
-    if (!reader::BuildPeriod(path, chart, *options.period, built, error.message)) {
-        error.fault = reader::ReadFault::PeriodNotBuilt;
-        chart.Clear();
-        return false;  // the read's warnings dropped, as the reader drops them
-    }
-    if (chart.Bars() > 0) {
-        lastComplete = reader::FinishesPeriod(chart.time.back(), chart.period, built.period);
-    }
-    chart = std::move(built);
-    warnings.insert(warnings.end(), read.begin(), read.end());
-    return true;
-}
-
 // One file of a scan, start to end; nothing is thrown out of it.
 void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
     row.file = file.relative;
@@ -217,14 +187,16 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
         return;
     }
     try {
-        bool lastComplete = true;
         reader::Chart chart;
         std::vector<std::string> warnings;
         reader::ReadError error;
-        if (ReadInPeriod(file.path, options.read, chart, warnings, error, lastComplete)) {
+        reader::ReadSource source;
+        if (reader::ReadChartFile(file.path, options.read, chart, warnings, error, source)) {
             chart.symbol = reader::ValidUtf8(chart.symbol);
             row = SummariseChart(file.relative, chart);
-            row.lastComplete = lastComplete;
+            // A built period's last bar is finished by the file's last bar.
+            row.lastComplete =
+                !source.last || reader::FinishesPeriod(*source.last, source.period, chart.period);
             if (options.eachChart && !chart.high.empty() &&
                 !options.eachChart(file, chart, row.message)) {
                 row.outcome = Outcome::Failed;
