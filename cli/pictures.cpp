@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "pictures/frame.h"
 #include "pictures/page.h"
@@ -26,7 +27,7 @@ bool PictureFormatOf(const fs::path& path, PictureFormat& format) {
 
 bool DrawChart(const std::string& name, const reader::Chart& chart,
                const pictures::PictureOptions& options, PictureFormat format, std::string& picture,
-               std::string& error) {
+               std::string& error, const pictures::PageOptions& page) {
     if (chart.high.empty()) {
         error = name + ": no bars to draw";
         return false;
@@ -39,7 +40,7 @@ bool DrawChart(const std::string& name, const reader::Chart& chart,
     pictures::ChartLines lines;
     pictures::ComputeLines(chart, lines);
     if (format == PictureFormat::Html) {
-        pictures::WriteHtml(chart, lines, options, picture);
+        pictures::WriteHtml(chart, lines, options, page, picture);
     } else {
         pictures::WriteSvg(chart, lines, options, false, picture);
     }
@@ -47,9 +48,8 @@ bool DrawChart(const std::string& name, const reader::Chart& chart,
 }
 
 fs::path ReportPagesFolder(const fs::path& report) {
-    fs::path name = report.stem();
-    name += "_files";
-    return report.parent_path() / name;
+    return report.parent_path() /
+           reader::PathFromUtf8(pictures::ReportFilesFolder(PathText(report)));
 }
 
 namespace {
@@ -103,10 +103,12 @@ bool MayReplaceChartsFolder(const fs::path& folder, std::string& error) {
 }
 
 bool ScanPictures::Begin(const fs::path& chartsFolder, const fs::path& report,
-                         const pictures::PictureOptions& options, std::string& error) {
+                         const pictures::PictureOptions& options,
+                         const pictures::PictureOptions& pageOptions, std::string& error) {
     charts_ = chartsFolder;
     report_ = report;
     options_ = options;
+    pageOptions_ = pageOptions;
     if (!charts_.empty() &&
         !(MayReplaceChartsFolder(charts_, error) && chartsOutput_.Begin(charts_, error))) {
         return false;
@@ -127,7 +129,8 @@ bool ScanPictures::Draw(const scan::ChartFile& file, const reader::Chart& chart,
     // The page is still written when the picture was not.
     std::string pageError;
     text.clear();
-    if (!(DrawChart(name, chart, options_, PictureFormat::Html, text, pageError) &&
+    if (!(DrawChart(name, chart, pageOptions_, PictureFormat::Html, text, pageError,
+                    pictures::ReportPageOptions(file.relative)) &&
           pagesOutput_.Write(Appended(file.under, ".html"), text, pageError))) {
         if (drawn) error = pageError;
         return false;
@@ -150,6 +153,13 @@ bool ScanPictures::FinishCharts(std::string& error) {
 bool ScanPictures::FinishReport(const std::vector<scan::ScanRow>& rows,
                                 pictures::ReportHeading heading, std::string& error) {
     if (report_.empty()) return true;
+    // The script and style the chart pages share, beside them.
+    const std::pair<const char*, std::string> shared[] = {
+        {pictures::kReportPageScript, pictures::PageScript()},
+        {pictures::kReportPageStyle, pictures::PageStyle(pageOptions_)}};
+    for (const auto& [name, text] : shared) {
+        if (!pagesOutput_.Write(name, text, error)) return false;
+    }
     std::string run;
     if (!pagesOutput_.CommitNumbered(run, error)) return false;
     std::string page;
@@ -190,6 +200,8 @@ std::vector<pictures::ReportRow> ReportRows(const std::vector<scan::ScanRow>& ro
         row.segment = ReportVertexOf(r.lastSegment);
         row.strokeTurn = BarsAgo(r.strokeTurn, r.bars);
         row.segmentTurn = BarsAgo(r.segmentTurn, r.bars);
+        row.latest = r.latest;
+        row.lastComplete = r.lastComplete;
         if (pages.count(r.file) != 0) {
             row.page = pictures::ReportPagePath(PathText(report), run + "/" + r.file);
         }

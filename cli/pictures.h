@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/files.h"
+#include "pictures/page.h"
 #include "pictures/report.h"
 #include "pictures/svg.h"
 #include "reader/chart.h"
@@ -22,27 +23,30 @@ enum class PictureFormat { Svg, Html };
 // Returns false for any other name.
 bool PictureFormatOf(const std::filesystem::path& path, PictureFormat& format);
 
-// The picture of a chart with its lines computed on every bar. Returns false
-// with `error` = "NAME: no bars to draw" when the chart has no bars; `name`
-// stands for the chart in messages.
+// The picture of a chart with its lines computed on every bar (a page as
+// `page` asks). Returns false with `error` = "NAME: no bars to draw" when
+// the chart has no bars; `name` stands for the chart in messages.
 bool DrawChart(const std::string& name, const reader::Chart& chart,
                const pictures::PictureOptions& options, PictureFormat format, std::string& picture,
-               std::string& error);
+               std::string& error, const pictures::PageOptions& page = {});
 
 // The pictures of a scan, each set one output: the SVG of every chart read
 // in the charts folder (at its path under the scanned folder with ".svg"
 // appended, so that sh600000.day and sh600000.lc5 keep apart), and the
 // report page with the page of every chart in the report's pages folder
 // ("REPORT_files/N/<path>.html", N a number of this run, so that the page
-// never shows another run's charts). Each set replaces the one before
-// whole, once complete; until then a stop leaves the old one as it was.
+// never shows another run's charts) and the script and style they share
+// (pictures::ReportPageOptions). Each set replaces the one before whole,
+// once complete; until then a stop leaves the old one as it was.
 class ScanPictures {
 public:
-    // Starts the sets asked for (a folder or report not empty): false with
-    // `error` when one cannot be written, such as a charts folder holding
-    // files that no scan wrote.
+    // Starts the sets asked for (a folder or report not empty), the
+    // pictures drawn with `options` and the pages with `pageOptions`: false
+    // with `error` when one cannot be written, such as a charts folder
+    // holding files that no scan wrote.
     bool Begin(const std::filesystem::path& chartsFolder, const std::filesystem::path& report,
-               const pictures::PictureOptions& options, std::string& error);
+               const pictures::PictureOptions& options, const pictures::PictureOptions& pageOptions,
+               std::string& error);
 
     // The scan's hook: draws and writes the chart's pictures, on the scan's
     // threads; false with `error` naming the picture that was not written.
@@ -60,7 +64,7 @@ private:
     bool Draw(const scan::ChartFile& file, const reader::Chart& chart, std::string& error);
 
     std::filesystem::path charts_, report_;
-    pictures::PictureOptions options_;
+    pictures::PictureOptions options_, pageOptions_;
     FolderOutput chartsOutput_, pagesOutput_;
     std::mutex mutex_;
     std::set<std::string> pages_;  // the files whose page was written, under mutex_

@@ -16,6 +16,7 @@
 #include "cli/pictures.h"
 #include "cli/progress.h"
 #include "cli/scan_csv.h"
+#include "pictures/page.h"
 #include "pictures/report.h"
 #include "pictures/theme.h"
 #include "reader/utf8.h"
@@ -118,10 +119,14 @@ int RunScan(const ScanArgs& args) {
     pictures::PictureOptions picture;
     picture.last = args.last;
     picture.theme = pictures::FindTheme(args.theme);
+    // The report's pages fit its frame.
+    pictures::PictureOptions pageOptions = picture;
+    pageOptions.width = pictures::kReportPageWidth;
+    pageOptions.height = pictures::kReportPageHeight;
     ScanPictures pictures;
     if (!args.charts.empty() || !args.report.empty()) {
         std::string error;
-        if (!pictures.Begin(args.charts, args.report, picture, error)) {
+        if (!pictures.Begin(args.charts, args.report, picture, pageOptions, error)) {
             Error(error);
             return 1;
         }
@@ -163,8 +168,14 @@ int RunScan(const ScanArgs& args) {
     heading.files = rows.size();
     heading.skipped = skipped;
     heading.failed = failed;
-    heading.pageWidth = picture.width;
-    heading.pageHeight = picture.height;
+    for (const scan::ScanRow& r : rows) {
+        if (r.outcome == scan::Outcome::Read) continue;
+        heading.notRead.push_back({reader::ValidUtf8(r.file),
+                                   r.outcome == scan::Outcome::Failed || args.strict,
+                                   reader::ValidUtf8(r.message)});
+    }
+    heading.pageWidth = pageOptions.width;
+    heading.pageHeight = pageOptions.height;
     if (!pictures.FinishReport(rows, heading, error)) {
         Error(error);
         written = false;

@@ -271,12 +271,20 @@ bool ReadChartBytes(const std::string& name, const unsigned char* data, std::siz
            InPeriod(name, options, chart, warnings, before, error);
 }
 
-bool ReadChartFile(const std::filesystem::path& location, const ReadOptions& options, Chart& chart,
+bool ReadChartFile(const std::filesystem::path& path, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, ReadError& error) {
+    ReadSource source;
+    return ReadChartFile(path, options, chart, warnings, error, source);
+}
+
+bool ReadChartFile(const std::filesystem::path& location, const ReadOptions& options, Chart& chart,
+                   std::vector<std::string>& warnings, ReadError& error, ReadSource& source) {
     const std::size_t before = warnings.size();
     const std::string path = Utf8FromPath(location);  // names the file in messages
-    return ReadFileAsItIs(location, path, options, chart, warnings, error) &&
-           InPeriod(path, options, chart, warnings, before, error);
+    if (!ReadFileAsItIs(location, path, options, chart, warnings, error)) return false;
+    source.period = chart.period;
+    source.last = chart.time.empty() ? std::nullopt : std::optional<BarTime>(chart.time.back());
+    return InPeriod(path, options, chart, warnings, before, error);
 }
 
 bool ReadChartFile(const std::filesystem::path& path, const ReadOptions& options, Chart& chart,

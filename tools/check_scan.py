@@ -5,9 +5,10 @@
    byte order mark);
  - with --charts OUT, the same CSV and a picture of every chart file at
    OUT/<path>.svg, the one `swingkit chart --last 250` draws for it; with
-   --report R.html too and --last and --theme, the pictures and the pages
-   of the report (R_files/N/<path>.html, N the run's number, the only one
-   there) that `swingkit chart` draws with the same --last and --theme;
+   --report R.html too and --last and --theme, the pictures that `swingkit
+   chart` draws with the same --last and --theme, and the pages of the
+   report (R_files/N/<path>.html, N the run's number, the only one there)
+   with the script and style they share;
  - the charts folder and the report's pages are replaced whole: a picture of
    a chart no longer there goes, and the page never names another run's pages;
  - a picture that cannot be written keeps its chart's row, in the table and
@@ -35,6 +36,7 @@ import sys
 from check_commands import BOM, Failure, read
 
 CHARTS = (".day", ".lc1", ".lc5")
+SHARED = ["chart_page.css", "chart_page.js"]  # what the report's pages share
 
 
 class Scan:
@@ -109,12 +111,18 @@ def check_outputs(scan, folder, work):
                 raise Failure(f"scan wrote no {picture}")
     if os.listdir(f"{work}/out/report_files") != [run]:
         raise Failure(f"report_files holds {os.listdir(f'{work}/out/report_files')}, not run {run}")
-    # Each as `swingkit chart` draws it: picture, chart options.
+    # Each as `swingkit chart` draws it: picture, chart options. The report's
+    # pages share a script and a style beside them (tools/check_report_browser.py
+    # checks what they draw).
     first = charts[0]
+    for shared in SHARED:
+        if not os.path.exists(f"{work}/out/report_files/{run}/{shared}"):
+            raise Failure(f"the scan's report has no out/report_files/{run}/{shared} for its pages")
+    page = read(f"{work}/out/report_files/{run}/{first}.html").decode()
+    if not re.search(r'<script src="(\.\./)*chart_page\.js"></script>', page):
+        raise Failure(f"the scan's out/report_files/{run}/{first}.html does not load the shared script")
     for picture, options in ((f"charts/{first}.svg", ["--last", "250"]),
-                             (f"light/{first}.svg", ["--last", "120", "--theme", "light"]),
-                             (f"out/report_files/{run}/{first}.html",
-                              ["--last", "120", "--theme", "light"])):
+                             (f"light/{first}.svg", ["--last", "120", "--theme", "light"])):
         drawn = f"{work}/chart{os.path.splitext(picture)[1]}"
         scan.run("chart", f"{folder}/{first}", "-o", drawn, *options)
         if read(drawn) != read(f"{work}/{picture}"):
@@ -131,8 +139,9 @@ def check_outputs(scan, folder, work):
     if again == run or os.listdir(f"{work}/out/report_files") != [again]:
         raise Failure(f"the second report's pages: run {again} after {run}, report_files holds "
                       f"{os.listdir(f'{work}/out/report_files')}")
-    for folder_of, suffix in ((f"{work}/light", ".svg"), (f"{work}/out/report_files/{again}", ".html")):
-        if files_under(folder_of) != [c + suffix for c in charts[1:]]:
+    for folder_of, suffix, more in ((f"{work}/light", ".svg", []),
+                                    (f"{work}/out/report_files/{again}", ".html", SHARED)):
+        if files_under(folder_of) != sorted([c + suffix for c in charts[1:]] + more):
             raise Failure(f"{folder_of} holds {files_under(folder_of)}, not the second run's")
 
 
