@@ -63,7 +63,6 @@ const MessageForm kMessageForms[] = {
     {"no bars to draw", "没有可画的 K 线"},
     {"--first {1#} is past the chart's last bar, {2#}",
      "--first {1} 超出了图表的最后一根 K 线（{2}）"},
-    {"the picture was not written: {1*}", "图片未写出：{1}"},
     {"cannot make the folder: {1?}", "无法创建文件夹：{1}"},
     {"cannot open it for writing: {1?}", "无法打开并写入：{1}"},
     {"cannot write it: {1?}", "无法写入：{1}"},
@@ -81,6 +80,7 @@ const MessageForm kMessageForms[] = {
     {"a link that leads nowhere (to {1}): {2?}", "链接指向的目标不存在（{1}）：{2}"},
     {"cannot reach it: {1?}", "无法访问：{1}"},
     {"not a regular file, so not a chart file", "不是普通文件，所以不是图表文件"},
+    {"the hook failed", "未能完成对它的处理"},
 
     // After a file's name: the reader.
     {"unknown file type '{1}'; chart files end in .day, .lc1, .lc5, .1, .5, .csv, .tsv or .txt",

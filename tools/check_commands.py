@@ -385,12 +385,15 @@ def check_bom(tool, entry):
     if data.startswith(BOM) != want:
         raise Failure(f"swingkit {' '.join(args)} to {where}: "
                       f"{'no' if want else 'a'} byte order mark: {data[:20]!r}")
-    # Read back as the tables they are: the columns' names as they were.
-    text = data.decode("utf-8-sig")
+    # Read back as the tables they are, by Python's csv and by pandas: the
+    # columns' names as they were.
     if "--format" not in args:
-        header = next(csv.reader(io.StringIO(text)))
-        if not (header[0] in ("level", "known_bar", "file") and "\ufeff" not in header[0]):
-            raise Failure(f"swingkit {' '.join(args)}: the header reads back as {header}")
+        header = next(csv.reader(io.StringIO(data.decode("utf-8-sig"))))
+        import pandas
+        columns = list(pandas.read_csv(io.BytesIO(data), dtype=str).columns)
+        if header != columns or header[0] not in ("level", "known_bar", "file"):
+            raise Failure(f"swingkit {' '.join(args)}: the header reads back as {header} and "
+                          f"{columns}")
 
 
 def main():
