@@ -111,7 +111,7 @@ public:
     // (into `slot`) when given, and `opens` counts a file being written
     // until Closed().
     template <typename F>
-    Made Make(F&& make, const fs::path* path, bool folder, bool opens, std::size_t* slot) {
+    Made Make(F&& make, const fs::path* path, bool opens, std::size_t* slot) {
         int code = 0;
         Made made = Made::Stopping;
         {
@@ -122,7 +122,7 @@ public:
             }
             if (made == Made::Yes && path != nullptr) {
                 const std::size_t id = next_++;
-                entries_.emplace(id, Entry{*path, folder});
+                entries_.emplace(id, *path);
                 if (slot != nullptr) *slot = id;
             }
             if (made == Made::Yes && opens) ++open_;
@@ -151,12 +151,12 @@ public:
             // Once stopping, nothing takes its place.
             done = !stopping_ && step();
             code = SystemErrorCode();
-            if (done && moved != 0) entries_[moved].path = movedTo;
+            if (done && moved != 0) entries_[moved] = movedTo;
             if (done && completes.release != 0) entries_.erase(completes.release);
             if (done && completes.leftBehind != nullptr) {
                 for (const fs::path& left : *completes.leftBehind) {
                     const std::size_t id = next_++;
-                    entries_.emplace(id, Entry{left, true});
+                    entries_.emplace(id, left);
                     completes.leftSlots->push_back(id);
                 }
             }
@@ -176,21 +176,17 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         stopping_ = true;
         drained_.wait_for(lock, std::chrono::seconds(2), [this] { return open_ == 0; });
-        for (const auto& [slot, entry] : entries_) RemoveWhole(entry.path);
+        for (const auto& [slot, path] : entries_) RemoveWhole(path);
         entries_.clear();
     }
 
 private:
-    struct Entry {
-        fs::path path;
-        bool folder;
-    };
     std::mutex mutex_;
     std::condition_variable drained_;
     bool stopping_ = false;
     std::size_t open_ = 0;
-    std::size_t next_ = 1;  // slot 0 is none
-    std::map<std::size_t, Entry> entries_;
+    std::size_t next_ = 1;                     // slot 0 is none
+    std::map<std::size_t, fs::path> entries_;  // a file's or a folder's path
 };
 
 Temporaries& TheTemporaries() {
@@ -254,7 +250,7 @@ bool MakeFolders(const fs::path& folder, std::string& error) {
                 return false;
 #endif
             },
-            nullptr, false, false, nullptr);
+            nullptr, false, nullptr);
         if (made != Temporaries::Made::Yes) {
             error = PathText(*p) + ": cannot make the folder: " +
                     (made == Temporaries::Made::Stopping ? kStopping : LastError());
@@ -313,7 +309,7 @@ HANDLE CreateForWriting(const fs::path& path, bool replace, std::size_t* slot,
                             replace ? CREATE_ALWAYS : CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             return file != INVALID_HANDLE_VALUE;
         },
-        slot != nullptr ? &path : nullptr, false, true, slot);
+        slot != nullptr ? &path : nullptr, true, slot);
     return file;
 }
 
@@ -469,7 +465,7 @@ bool LinkAndReplace(int fd, const fs::path& target, const Completion& completes,
                 return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(),
                               AT_SYMLINK_FOLLOW) == 0;
             },
-            &temporary, false, false, &slot);
+            &temporary, false, &slot);
         if (made == Temporaries::Made::Yes) break;
         if (made == Temporaries::Made::Stopping) {
             error = Describe(target, "write it", kStopping);
@@ -526,7 +522,7 @@ int CreateForWriting(const fs::path& path, bool replace, std::size_t* slot,
                       0666);
             return fd >= 0;
         },
-        slot != nullptr ? &path : nullptr, false, true, slot);
+        slot != nullptr ? &path : nullptr, true, slot);
     return fd;
 }
 
@@ -695,7 +691,7 @@ bool FolderOutput::Begin(const fs::path& target, std::string& error) {
         std::error_code failed;
         const auto made = TheTemporaries().Make(
             [&] { return fs::create_directory(OpenablePath(temporary_), failed) && !failed; },
-            &temporary_, true, false, &slot_);
+            &temporary_, false, &slot_);
         if (made == Temporaries::Made::Yes) {
             // A private folder stays private.
             std::error_code unknown;
@@ -756,7 +752,7 @@ bool FolderOutput::Commit(std::string& error) {
     if (hooks.beforeReplace != nullptr) hooks.beforeReplace(target_);
     // The old folder goes to a hidden name of its own, which a stop removes.
     const fs::path old = TemporaryName(target_, "old");
-    bool swapped = false;  // the old folder is at `old`, or at temporary_
+    fs::path left;  // where the old folder is once swapped: a stop removes it there
     const bool done = TheTemporaries().Under(
         [&] {
             if (MoveFolder(temporary_, target_)) return true;
@@ -765,28 +761,26 @@ bool FolderOutput::Commit(std::string& error) {
             // One step where the file system has it: the new folder and the old swap places.
             if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
                           RENAME_EXCHANGE) == 0) {
-                swapped = true;
+                left = temporary_;
                 return true;
             }
 #endif
             // Two steps, which a stop never comes between (it waits for the lock).
             if (!MoveFolder(target_, old)) return false;
-            if (MoveFolder(temporary_, target_)) return swapped = true;
+            if (MoveFolder(temporary_, target_)) {
+                left = old;
+                return true;
+            }
             MoveFolder(old, target_);
             return false;
         },
-        {});
+        {}, slot_, left);
     if (!done) {
         error = PathText(target_) + ": cannot replace the folder: " + LastError();
         return false;
     }
     begun_ = false;
-    if (swapped) {
-        // What the old folder held, at whichever name it went to.
-        const fs::path left = Exists(old) ? old : temporary_;
-        TheTemporaries().Under([] { return true; }, {}, slot_, left);
-        RemoveWhole(left);
-    }
+    if (!left.empty()) RemoveWhole(left);
     TheTemporaries().Forget(slot_);
     return true;
 }
