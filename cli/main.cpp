@@ -129,6 +129,10 @@ public:
         return FullWidthColon(CLI::Formatter::make_group(group, positional, options), group);
     }
 
+    std::string make_subcommands(const CLI::App* app, CLI::AppFormatMode mode) const override {
+        return FullWidthColon(CLI::Formatter::make_subcommands(app, mode), app->get_group());
+    }
+
     std::string make_option(const CLI::Option* option, bool positional) const override {
         const std::string name =
             "  " + make_option_name(option, positional) + make_option_opts(option);

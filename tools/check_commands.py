@@ -201,7 +201,7 @@ def cases(windows):
     names += [f"period.{c[0]}" for c in PERIODS] + [f"chart.{c[0]}" for c in CHARTS]
     names += ["version"]
     names += [f"error.{c[0]}" for c in ERRORS if not (windows and c[3:] == ("native",))]
-    names += [f"chinese.{c[0]}" for c in CHINESE]
+    names += [f"chinese.{c[0]}" for c in CHINESE] + ["chinese.help_texts"]
     names += [f"bom.{c[0]}" for c in BOMS]
     names += ["no_test_hooks"]
     return names
@@ -347,6 +347,8 @@ def run_case(tool, case):
             if language == "zh" and chinese_lines(err):
                 raise Failure(f"swingkit {args}: lines without a Chinese form:\n"
                               + "\n".join(chinese_lines(err)))
+    elif case == "chinese.help_texts":
+        check_chinese_help(tool)
     elif group == "chinese":
         _, args, want = next(c for c in CHINESE if c[0] == name)
         done = tool.run(arguments(args, tool), language="zh")
@@ -367,6 +369,28 @@ def run_case(tool, case):
                           f"({done.returncode})")
     else:
         raise Failure(f"no case {case}")
+
+
+def check_chinese_help(tool):
+    """The help of the tool and of each command in Chinese: every description
+    in Chinese with its punctuation full-width, every heading too."""
+    for command in ([], ["vertices"], ["events"], ["scan"], ["chart"]):
+        text = tool.succeed(command + ["--help"], language="zh").stdout.decode("utf-8")
+        lines = text.replace("\r\n", "\n").splitlines()
+        descriptions = [lines[0]]
+        for line in lines[2:]:
+            if not line.strip():
+                continue
+            if not line.startswith(" "):
+                if not line.endswith("："):
+                    raise Failure(f"{' '.join(command)} --help: the heading {line!r}")
+                continue
+            parts = re.split(r"\s{2,}", line.strip(), 1)
+            if line.startswith(" " * 30) or len(parts) == 2:
+                descriptions.append(parts[-1])
+        for d in descriptions:
+            if not re.search("[\u4e00-\u9fff]", d) or re.search(r"[,;()\"]", d):
+                raise Failure(f"{' '.join(command)} --help in Chinese: {d!r}")
 
 
 def check_bom(tool, entry):
