@@ -222,6 +222,7 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
                                const std::function<void(std::size_t done)>& progress,
                                std::vector<std::string>& notes) {
     std::vector<ScanRow> rows(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) rows[i].file = files[i].relative;
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
     std::condition_variable allDone;
