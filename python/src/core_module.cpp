@@ -32,6 +32,7 @@
 #include "reader/calendar.h"
 #include "reader/chart_reader.h"
 #include "reader/periods.h"
+#include "reader/utf8.h"
 #include "reader/words.h"
 #include "scan/scan.h"
 
@@ -654,8 +655,9 @@ FrameChart FrameChartOf(const py::dict& frame) {
 
 // The bars of `period` built from a frame's bars by the reader's BuildPeriod,
 // as a dict of columns (times as nanoseconds), or the reader's message as its
-// error; `name` stands for the chart in the message.
-py::dict BuildPeriod(const py::dict& frame, const std::string& period, const std::string& name) {
+// error; `name` (a file name's bytes, say) stands for the chart in the message.
+py::dict BuildPeriod(const py::dict& frame, const std::string& period, const py::bytes& nameBytes) {
+    const std::string name = nameBytes;
     const reader::Chart chart = ChartOf(FrameChartOf(frame));
     reader::Period target;
     if (!reader::ParsePeriod(period, target))
@@ -670,7 +672,7 @@ py::dict BuildPeriod(const py::dict& frame, const std::string& period, const std
         else done = reader::BuildPeriod(name, chart, target, built, error);
     }
     py::dict result;
-    result["error"] = done ? py::object(py::none()) : py::object(py::str(error));
+    result["error"] = done ? py::object(py::none()) : py::object(FileNameText(error));
     if (!done) return result;
     result["time"] = TimesOf(built.time);
     result["open"] = ArrayOf(built.open);
@@ -688,7 +690,11 @@ py::dict BuildPeriod(const py::dict& frame, const std::string& period, const std
 // options.
 py::tuple Draw(const py::dict& frame, int width, int height, int32_t last, int32_t first, bool log,
                const std::string& theme, int32_t priceScale) {
-    const reader::Chart chart = ChartOf(FrameChartOf(frame));
+    reader::Chart chart = ChartOf(FrameChartOf(frame));
+    // The pictures are valid UTF-8, names that are not included, as the tool's.
+    chart.symbol = reader::ValidUtf8(chart.symbol);
+    chart.code = reader::ValidUtf8(chart.code);
+    chart.name = reader::ValidUtf8(chart.name);
     swingkit::pictures::PictureOptions options;
     options.width = width;
     options.height = height;

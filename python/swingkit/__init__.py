@@ -708,7 +708,8 @@ class _FrameBars:
 
 
 def _text(value):
-    """An attrs value as the bytes of a text (file names keep their bytes)."""
+    """An attrs value as the bytes of a text: a str as os.fsencode gives a file
+    name's (the symbol of a file whose name is not UTF-8 keeps its bytes)."""
     if isinstance(value, bytes):
         return value
     return str(value).encode("utf-8", "surrogateescape") if value is not None else b""
@@ -827,8 +828,7 @@ def to_period(chart, period):
     if not word:
         raise ValueError(f"period must be one of {', '.join(PERIODS)}, not None")
     bars = _frame_bars(chart, "to_period")
-    name = bars.name if isinstance(bars.name, str) else os.fsdecode(bars.name)
-    built = _core.build_period(bars.columns, word, name)
+    built = _core.build_period(bars.columns, word, _text(bars.name))
     if built["error"] is not None:
         raise ValueError(built["error"])
     # Each built bar is made of the chart's bars up to its time: by day for

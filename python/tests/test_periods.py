@@ -104,6 +104,19 @@ def test_what_to_period_refuses(chart, period, message):
     assert message in str(raised.value)
 
 
+def test_a_symbol_that_is_not_utf8_names_the_chart_as_python_decodes_it():
+    """A file named in GBK or with stray bytes gives a symbol of surrogate
+    escapes: the messages and the pictures take it whole."""
+    chart = read(REPO / "data/vipdoc/sh/lday/sh600000.day")
+    chart.attrs.update(symbol="\udcc6\udcd6sh600000", name="\udcff")
+    with pytest.raises(ValueError) as raised:
+        swingkit.to_period(chart, "5min")
+    assert str(raised.value).startswith("\udcc6\udcd6sh600000: cannot build 5min bars from day bars")
+    picture = swingkit.chart(chart, last=50)
+    assert "<title>\ufffd\ufffdsh600000 \ufffd · day" in picture.svg  # as the tool writes such names
+    picture.html.encode("utf-8")
+
+
 def test_the_period_of_attrs_is_taken_where_it_agrees_with_the_bars():
     """A 5-minute chart read from a file is taken as 5-minute bars; attrs
     that say another kind of period than the bars hold are not taken."""
