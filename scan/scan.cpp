@@ -193,7 +193,13 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
         std::vector<std::string> warnings;
         reader::ReadError error;
         reader::ReadSource source;
-        if (reader::ReadChartFile(file.path, options.read, chart, warnings, error, source)) {
+        const bool read =
+            reader::ReadChartFile(file.path, options.read, chart, warnings, error, source);
+        // What the caller requires of a chart fails the file as the reader would.
+        if (read && options.checkChart && !options.checkChart(file, chart, row.message)) {
+            if (row.message.empty())
+                row.message = reader::Utf8FromPath(file.path) + ": the hook failed";
+        } else if (read) {
             chart.symbol = reader::ValidUtf8(chart.symbol);
             row = SummariseChart(file.relative, chart);
             // A built period's last bar is finished by the file's last bar.

@@ -84,6 +84,11 @@ struct ScanOptions {
     unsigned jobs = 1;
     reader::ReadOptions read;
     ChartHook eachChart;  // none when empty
+    // What a caller requires of each chart read beyond the reader's checks
+    // (Python: times that a timestamp holds), called as eachChart is, before
+    // it: false with `error` = "PATH: ..." fails the file as a fault of the
+    // reader's would. None when empty.
+    ChartHook checkChart;
     // When not null and once it holds true (set by `progress`, say), no file
     // is begun any more: the scan returns when the files begun are done, and
     // the rows of those never begun hold their file name alone.

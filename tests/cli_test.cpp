@@ -686,13 +686,21 @@ TEST(Files, ChartsFolderIsReplacedOnlyWhenItHoldsPictures) {
 }
 
 // A chart whose hook fails (its picture cannot be written) keeps its row:
-// the scan says why apart from the row's outcome.
+// the scan says why apart from the row's outcome. A chart that fails the
+// caller's check fails as a bad file does.
 TEST(ScanFolder, AFailedHookKeepsTheChartsRow) {
+    const std::string drawn = "sh/lday/sh600000.day", refused = "sz/lday/sz000001.day";
     scan::ScanOptions options;
     options.jobs = 3;
-    options.eachChart = [](const scan::ChartFile& file, const reader::Chart&, std::string& error) {
-        if (file.relative != "sh/lday/sh600000.day") return true;
+    options.eachChart = [&](const scan::ChartFile& file, const reader::Chart&, std::string& error) {
+        if (file.relative != drawn) return true;
         error = "pictures/sh600000.day.svg: cannot write it: No space left on device";
+        return false;
+    };
+    options.checkChart = [&](const scan::ChartFile& file, const reader::Chart&,
+                             std::string& error) {
+        if (file.relative != refused) return true;
+        error = "sz000001.day: bar 3 lies after 2262";
         return false;
     };
     std::vector<std::string> notes;
@@ -701,9 +709,11 @@ TEST(ScanFolder, AFailedHookKeepsTheChartsRow) {
         [](std::size_t) {}, notes);
     ASSERT_FALSE(rows.empty());
     for (const scan::ScanRow& r : rows) {
-        EXPECT_EQ(r.outcome, scan::Outcome::Read) << r.file << ": " << r.message;
-        EXPECT_GT(r.bars, 0) << r.file;
-        EXPECT_EQ(r.hookError.empty(), r.file != "sh/lday/sh600000.day") << r.file;
+        EXPECT_EQ(r.outcome, r.file == refused ? scan::Outcome::Failed : scan::Outcome::Read)
+            << r.file << ": " << r.message;
+        EXPECT_EQ(r.message, r.file == refused ? "sz000001.day: bar 3 lies after 2262" : "");
+        EXPECT_EQ(r.hookError.empty(), r.file != drawn) << r.file;
+        EXPECT_FALSE(r.latest && r.file == refused);
     }
 }
 
