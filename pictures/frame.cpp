@@ -68,6 +68,11 @@ double Frame::Y(double p) const {
     return priceBottom - (p - low) / (high - low) * (priceBottom - priceTop);
 }
 
+double Frame::PriceAt(double y) const {
+    const double share = (priceBottom - y) / (priceBottom - priceTop);
+    return log ? std::exp(lnLow + share * (lnHigh - lnLow)) : low + share * (high - low);
+}
+
 double Frame::VolumeY(double v) const {
     if (volumeMax <= 0) return volume.Bottom();
     return volume.Bottom() - v / volumeMax * volume.height;
@@ -106,10 +111,9 @@ double RightMargin(const reader::Chart& chart, const Theme& theme, int decimals)
 
 }  // namespace
 
-Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window window, double width,
-                double height, const Theme& theme, int decimals, bool log) {
+Frame LayOutPanes(const reader::Chart& chart, double width, double height, const Theme& theme,
+                  int decimals) {
     Frame f;
-    f.window = window;
     const double panes = height - theme.marginTop - theme.marginBottom - theme.paneGap;
     const double volumeHeight = panes * theme.volumeFraction;
     f.price =
@@ -117,12 +121,25 @@ Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window wind
              width - theme.marginLeft - RightMargin(chart, theme, decimals), panes - volumeHeight};
     f.volume = Rect{f.price.x, f.price.Bottom() + theme.paneGap, f.price.width, volumeHeight};
     f.side = std::max(theme.strokeMarker, theme.segmentMarker) / 2 + 1.0;
-    f.slot = (f.price.width - 2 * f.side) / std::max(window.count, 1);
-    f.marked = f.slot >= theme.markerMinSlot;
     f.room = theme.markerGap + std::max(theme.strokeMarker, theme.segmentMarker) + 2.0;
     f.priceTop = f.price.y + f.room;
     f.priceBottom = f.price.Bottom() - f.room;
+    return f;
+}
 
+void SetWindow(Window window, double low, double high, bool log, const Theme& theme, Frame& f) {
+    f.window = window;
+    f.slot = (f.price.width - 2 * f.side) / std::max(window.count, 1);
+    f.marked = f.slot >= theme.markerMinSlot;
+    f.low = low;
+    f.high = high;
+    f.log = log && low > 0;
+    f.lnLow = f.log ? Ln(low) : 0;
+    f.lnHigh = f.log ? Ln(high) : 0;
+}
+
+void FitWindow(const reader::Chart& chart, const ChartLines& lines, Window window,
+               const Theme& theme, bool log, Frame& f) {
     float low = std::numeric_limits<float>::infinity(), high = -low;
     double volumeMax = 0;
     for (int32_t b = window.first; b <= window.Last(); ++b) {
@@ -151,13 +168,13 @@ Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window wind
         lo -= half;
         hi += half;
     }
-    f.low = lo;
-    f.high = hi;
-    f.log = log && lo > 0;
-    if (f.log) {
-        f.lnLow = Ln(lo);
-        f.lnHigh = Ln(hi);
-    }
+    SetWindow(window, lo, hi, log, theme, f);
+}
+
+Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window window, double width,
+                double height, const Theme& theme, int decimals, bool log) {
+    Frame f = LayOutPanes(chart, width, height, theme, decimals);
+    FitWindow(chart, lines, window, theme, log, f);
     return f;
 }
 

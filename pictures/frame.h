@@ -74,6 +74,9 @@ struct Frame {
     }
     double Y(double price) const;
     double VolumeY(double volume) const;
+    // The price at a height inside the price pane, as Y maps it (for the
+    // page's crosshair).
+    double PriceAt(double y) const;
 
     // Bars narrower than a pixel are drawn by pixel column (see Columns), the
     // lines thinned to the points a column shows (see LinePoints).
@@ -106,9 +109,25 @@ std::vector<Column> Columns(const reader::Chart& chart, const Frame& frame);
 // room right of the panes fits the widest price label (with `decimals`) and
 // volume label the chart can have, and the heading fits the widest title.
 // With `log`, the price axis is logarithmic when the window's prices are all
-// above 0 (else linear).
+// above 0 (else linear). LayOutPanes and then FitWindow.
 Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window window, double width,
                 double height, const Theme& theme, int decimals, bool log);
+
+// What of the frame depends on the whole chart and not on the window: the
+// panes, the room beside the first and last slot and above and below the
+// prices.
+Frame LayOutPanes(const reader::Chart& chart, double width, double height, const Theme& theme,
+                  int decimals);
+
+// The rest of the frame for `window` of the bars of `chart`: the slot, the
+// price range of its bars and lines, the volume scale and the axis. `chart`
+// may hold only some bars of the picture's chart: the window is among them.
+void FitWindow(const reader::Chart& chart, const ChartLines& lines, Window window,
+               const Theme& theme, bool log, Frame& f);
+
+// The slot and the price axis of `window` for a price range already found
+// (low < high); logarithmic with `log` when low > 0.
+void SetWindow(Window window, double low, double high, bool log, const Theme& theme, Frame& f);
 
 // ln x for finite x > 0 (NaN for any other), from exact halvings and doublings and a series in
 // plain double operations, so that every build and the page's script, which repeats them, give the
