@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pictures/page_layout.h"
 #include "pictures/text.h"
 #include "pictures/ticks.h"
 
@@ -14,6 +15,11 @@ namespace {
 const char kScript[] =
 #include "pictures/page_script.inc"
     ;
+
+// The page's drawing, page_drawing.cpp compiled to WebAssembly.
+const unsigned char kDrawing[] = {
+#include "pictures/page_drawing.inc"
+};
 
 // The page redraws any window inside the bars of this many screens at one
 // bar per pixel column; wider views are drawn by the writer, each this many
@@ -63,17 +69,6 @@ void ArrayField(std::string& out, const char* key, const T* values, std::size_t 
     else out.back() = ']';
 }
 
-// The digit of a vertex kind in the page's data, the same digits the data
-// names in "kinds".
-char KindDigit(VertexKind kind) {
-    switch (kind) {
-        case VertexKind::Top: return '1';
-        case VertexKind::Bottom: return '2';
-        case VertexKind::None: break;
-    }
-    return '0';
-}
-
 void KindsField(std::string& out, const char* key, const VertexKind* kinds, std::size_t count) {
     Key(out, key);
     out += '"';
@@ -85,7 +80,7 @@ void KindsField(std::string& out, const char* key, const VertexKind* kinds, std:
 void RanksField(std::string& out, const char* key, const uint8_t* ranks, std::size_t count) {
     Key(out, key);
     out += '"';
-    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('a' + ranks[i]);
+    for (std::size_t i = 0; i < count; ++i) out += RankLetter(ranks[i]);
     out += '"';
 }
 
@@ -93,32 +88,27 @@ void AppendPrice(std::string& o, float p) { AppendFloat(o, p); }
 void AppendVolume(std::string& o, double v) { AppendDouble(o, v); }
 void AppendTime(std::string& o, reader::BarTime t) { AppendJsonString(o, reader::FormatTime(t)); }
 
+// The prices of the vertices among `count` bars from `first`, in bar order:
+// only the bars of a kind hold one.
+void VerticesField(std::string& out, const char* key, const std::vector<float>& vertices,
+                   const std::vector<VertexKind>& kinds, std::size_t first, std::size_t count) {
+    std::vector<float> prices;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (kinds[i] != VertexKind::None) prices.push_back(vertices[i]);
+    }
+    ArrayField(out, key, prices.data(), prices.size(), AppendPrice);
+}
+
+// What the script itself draws in the theme's colours and sizes: the
+// crosshair, its price label and the tooltip.
 void ThemeField(std::string& out, const Theme& t) {
     Key(out, "theme");
     out += "{\"name\":";
     AppendJsonString(out, t.name);
     StringField(out, "background", t.colour.background);
-    StringField(out, "text", t.colour.text);
-    StringField(out, "axis", t.colour.axis);
-    StringField(out, "grid", t.colour.grid);
-    StringField(out, "up", t.colour.up);
-    StringField(out, "down", t.colour.down);
-    StringField(out, "flat", t.colour.flat);
-    StringField(out, "strokeLine", t.colour.strokeLine);
-    StringField(out, "segmentLine", t.colour.segmentLine);
     StringField(out, "crosshair", t.colour.crosshair);
-    StringField(out, "tooltipBackground", t.colour.tooltipBackground);
-    NumberField(out, "barLine", t.barLine);
-    NumberField(out, "bodyFraction", t.bodyFraction);
-    NumberField(out, "strokeMarker", t.strokeMarker);
-    NumberField(out, "segmentMarker", t.segmentMarker);
     NumberField(out, "markerGap", t.markerGap);
-    NumberField(out, "markerMinSlot", t.markerMinSlot);
-    NumberField(out, "minTimeTickSpacing", t.minTimeTickSpacing);
-    NumberField(out, "minPriceTickSpacing", t.minPriceTickSpacing);
     NumberField(out, "fontSize", t.fontSize);
-    NumberField(out, "titleFontSize", t.titleFontSize);
-    NumberField(out, "charWidth", t.charWidth);
     out += '}';
 }
 
@@ -170,18 +160,11 @@ void DetailJson(const reader::Chart& chart, const ChartLines& lines, Window deta
     ArrayField(out, "volume", chart.volume.data() + first, count, AppendVolume);
     ArrayField(out, "strokeLine", lines.strokeLine.data() + first, count, AppendPrice);
     ArrayField(out, "segmentLine", lines.segmentLine.data() + first, count, AppendPrice);
-    ArrayField(out, "strokeVertices", lines.strokeVertices.data() + first, count, AppendPrice);
-    ArrayField(out, "segmentVertices", lines.segmentVertices.data() + first, count, AppendPrice);
+    VerticesField(out, "strokeVertices", lines.strokeVertices, lines.strokeKinds, first, count);
+    VerticesField(out, "segmentVertices", lines.segmentVertices, lines.segmentKinds, first, count);
     KindsField(out, "strokeKinds", lines.strokeKinds.data() + first, count);
     KindsField(out, "segmentKinds", lines.segmentKinds.data() + first, count);
     RanksField(out, "tickRanks", ranks.data() + first, count);
-    std::vector<std::string> labels(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint8_t rank = ranks[first + i];
-        if (rank != 0) labels[i] = TimeTickLabel(chart, static_cast<int32_t>(first + i), rank);
-    }
-    ArrayField(out, "tickLabels", labels.data(), count,
-               [](std::string& o, const std::string& text) { AppendJsonString(o, text); });
     out += '}';
 }
 
@@ -240,8 +223,9 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
               const Frame& f, const PageViews& views, std::string& out) {
     out += "{\"symbol\":";
     AppendJsonString(out, TitleSymbol(chart));
-    Key(out, "period");
-    AppendJsonString(out, TitlePeriod(chart));
+    Key(out, "layout");
+    AppendPageLayout(out, f, chart, static_cast<int32_t>(chart.high.size()),
+                     PriceDecimals(chart, options), *options.theme);
     Key(out, "decimals");
     AppendInt(out, PriceDecimals(chart, options));
     Key(out, "kinds");
@@ -262,9 +246,6 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     out += ']';
     RectField(out, "pricePane", f.price);
     RectField(out, "volumePane", f.volume);
-    NumberField(out, "room", f.room);
-    NumberField(out, "side", f.side);
-    NumberField(out, "titleRoom", f.titleRoom);
     ThemeField(out, *options.theme);
     DetailJson(chart, lines, views.detail, TimeTickRanks(chart), out);
     Key(out, "log");
@@ -337,8 +318,18 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
     out += "<script type=\"application/json\" id=\"chart-data\">";
     DataJson(chart, lines, options, f, views, out);
     out += "</script>\n<script>\n";
-    out += kScript;
+    out += PageScript();
     out += "</script>\n</body>\n</html>\n";
+}
+
+const std::string& PageScript() {
+    static const std::string script = [] {
+        std::string text = "var swingkitPageDrawing = \"";
+        AppendBase64(text, kDrawing, sizeof kDrawing);
+        text += "\";\n";
+        return text + kScript;
+    }();
+    return script;
 }
 
 }  // namespace swingkit::pictures

@@ -20,4 +20,8 @@ namespace swingkit::pictures {
 void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
                std::string& out);
 
+// The page's script: page.js with the page's drawing (page_drawing.cpp as
+// WebAssembly) in front of it, the same for every page.
+const std::string& PageScript();
+
 }  // namespace swingkit::pictures

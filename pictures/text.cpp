@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "reader/utf8.h"
+#include "reader/utf8_sequence.h"
 
 namespace swingkit::pictures {
 
@@ -256,6 +256,20 @@ void AppendXml(std::string& out, std::string_view text) {
                 else out += kReplacement;
         }
         ++i;
+    }
+}
+
+void AppendBase64(std::string& out, const unsigned char* bytes, std::size_t size) {
+    static const char kDigits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t i = 0; i < size; i += 3) {
+        const uint32_t n = static_cast<uint32_t>(bytes[i]) << 16 |
+                           (i + 1 < size ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0u) |
+                           (i + 2 < size ? bytes[i + 2] : 0u);
+        out += kDigits[n >> 18];
+        out += kDigits[n >> 12 & 63];
+        out += i + 1 < size ? kDigits[n >> 6 & 63] : '=';
+        out += i + 2 < size ? kDigits[n & 63] : '=';
     }
 }
 

@@ -61,6 +61,9 @@ void AppendXml(std::string& out, std::string_view text);
 // what a joiner ties it to), never part of a UTF-8 sequence.
 void DropLastCharacter(std::string& text);
 
+// `size` bytes in base64, padded.
+void AppendBase64(std::string& out, const unsigned char* bytes, std::size_t size);
+
 // A JSON string, quotes included; < is escaped too, so the text never closes
 // a script element it is written into.
 void AppendJsonString(std::string& out, std::string_view text);
