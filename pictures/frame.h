@@ -3,6 +3,7 @@
 // prices and volumes to pixels.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -13,8 +14,18 @@
 
 namespace swingkit::pictures {
 
+// The part of a line after its last vertex, which the next bars can still
+// change: from that vertex straight to the last bar's high when the line
+// goes up from it (from a bottom), or to its low when it goes down (from a
+// top). None while the line has no vertex or its last one is at the last bar.
+struct Provisional {
+    int32_t from = 0, to = 0;  // bars; to > from when there is one
+    float fromPrice = 0, toPrice = 0;
+    bool Exists() const { return to > from; }
+};
+
 // The formulas' outputs over the whole chart, bit for bit what the module
-// gives the terminal for the same bars.
+// gives the terminal for the same bars, and the unfinished part of each line.
 struct ChartLines {
     std::vector<float> strokeVertices;  // formula 1
     std::vector<VertexKind> strokeKinds;
@@ -22,6 +33,7 @@ struct ChartLines {
     std::vector<float> segmentVertices;
     std::vector<VertexKind> segmentKinds;
     std::vector<float> segmentLine;  // formula 3; 0 outside its first and last vertex
+    Provisional strokeProvisional, segmentProvisional;
 };
 
 // The lines of `chart` into `lines`.
@@ -55,6 +67,7 @@ struct Frame {
     // leftwards, on one line or, when they do not fit side by side, on two;
     // the title shortened to `titleRoom` pixels.
     double titleY = 0, legendY = 0, legendRight = 0, titleRoom = 0;
+    int legendItems = 0;  // of kLegend, from the right
     Window window;
     double slot = 0;  // pixels per bar
     double side = 0;  // room left of the first slot and right of the last, for half a marker
@@ -89,7 +102,9 @@ struct Frame {
         return static_cast<int32_t>((static_cast<double>(bar - window.first) + 0.5) *
                                     slot);  // >= 0: the floor
     }
-    double ColumnX(int32_t column) const { return price.x + side + column + 0.5; }
+    // On a pixel's centre, so that a one-pixel line there is drawn crisp and in
+    // its full colour rather than as two pixels of half of it.
+    double ColumnX(int32_t column) const { return std::floor(price.x + side + column) + 0.5; }
 };
 
 // The bars of one pixel column drawn as one bar: the first open, the highest
@@ -134,11 +149,20 @@ void SetWindow(Window window, double low, double high, bool log, const Theme& th
 // same bits (std::log's last bit varies by library).
 double Ln(double x);
 
-// The width of the legend's swatches and words, and the gap between items.
-double LegendWidth(const Theme& theme);
+// The legend's items from the right edge leftwards, each a swatch and its
+// words in Chinese and English, ended by a zero row. A picture too narrow
+// for them all drops them from the left (the last rows first).
+enum class Swatch { SegmentLine, StrokeLine, Unfinished, DownBar, UpBar };
+struct LegendItem {
+    Swatch swatch;
+    const char* words;  // null in the row that ends the table
+};
+extern const LegendItem kLegend[];
+
+// The width of the legend's first `items` items: their swatches and words
+// and the gaps between them.
+double LegendWidth(const Theme& theme, int items);
 inline constexpr double kLegendSwatch = 18, kLegendGap = 14;
-inline constexpr const char* kLegendWords[] = {"segment", "stroke", "down",
-                                               "up"};  // from the right
 
 // The bars at which a line's polyline has a point inside the frame's
 // window, one list per stretch of bars where `line` is above 0: its first
@@ -147,6 +171,17 @@ inline constexpr const char* kLegendWords[] = {"segment", "stroke", "down",
 // the formula's output is the straight line joining them. In a dense frame
 // the points of each pixel column are thinned to its first, highest, lowest
 // and last, which cover the same pixels.
+// The unfinished part of the line through `vertices` of `kinds`, over a
+// chart with `high` and `low`.
+Provisional UnfinishedPart(const std::vector<float>& vertices, const std::vector<VertexKind>& kinds,
+                           const std::vector<float>& high, const std::vector<float>& low);
+
+// Where the unfinished part crosses the frame's window: its bars from `a`
+// to `b` (a < b) and its prices there, on the straight line; false when
+// no stretch of it lies inside.
+bool ProvisionalInWindow(const Provisional& part, const Frame& f, int32_t& a, double& priceA,
+                         int32_t& b, double& priceB);
+
 std::vector<std::vector<int32_t>> LinePoints(const std::vector<float>& line,
                                              const std::vector<VertexKind>& kinds,
                                              const Frame& frame);

@@ -224,7 +224,7 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     out += "{\"symbol\":";
     AppendJsonString(out, TitleSymbol(chart));
     Key(out, "layout");
-    AppendPageLayout(out, f, chart, static_cast<int32_t>(chart.high.size()),
+    AppendPageLayout(out, f, chart, lines, static_cast<int32_t>(chart.high.size()),
                      PriceDecimals(chart, options), *options.theme);
     Key(out, "decimals");
     AppendInt(out, PriceDecimals(chart, options));

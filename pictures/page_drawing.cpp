@@ -68,8 +68,8 @@ SWINGKIT_EXPORT(Hold) double* Hold(int32_t base, int32_t bars) {
 SWINGKIT_EXPORT(Series) void* Series(int32_t k) {
     Held& h = held();
     ChartLines& l = h.lines;
-    std::vector<float>* floats[] = {&h.chart.open,     &h.chart.high,       &h.chart.low,
-                                    &h.chart.close,    &l.strokeLine,       &l.segmentLine,
+    std::vector<float>* floats[] = {&h.chart.open,     &h.chart.high,     &h.chart.low,
+                                    &h.chart.close,    &l.strokeLine,     &l.segmentLine,
                                     &l.strokeVertices, &l.segmentVertices};
     if (k >= 0 && k < 8) return floats[k]->data();
     if (k == 8) return h.chart.volume.data();
@@ -92,7 +92,12 @@ SWINGKIT_EXPORT(Symbol) char* Symbol(int32_t bytes) {
 // Takes in what was written.
 SWINGKIT_EXPORT(Settle) void Settle() {
     Held& h = held();
-    ReadPageLayout(h.layout, h.layoutFrame, h.chart, h.total, h.decimals, h.theme);
+    ReadPageLayout(h.layout, h.layoutFrame, h.chart, h.lines, h.total, h.decimals, h.theme);
+    // Bars from the first held one.
+    for (Provisional* part : {&h.lines.strokeProvisional, &h.lines.segmentProvisional}) {
+        part->from -= h.base;
+        part->to -= h.base;
+    }
     h.chart.symbol = h.text;
     for (std::size_t i = 0; i < h.kinds[0].size(); ++i) {
         h.lines.strokeKinds[i] = KindOfDigit(h.kinds[0][i]);
@@ -131,8 +136,8 @@ SWINGKIT_EXPORT(Draw) int32_t Draw(int32_t first, int32_t count, int32_t log) {
 SWINGKIT_EXPORT(Output) const char* Output() { return held().out.data(); }
 
 // The frame of a wider view, as the writer drew it: its window and price range.
-SWINGKIT_EXPORT(FitLevel) void FitLevel(int32_t first, int32_t count, double low, double high,
-                                        int32_t log) {
+SWINGKIT_EXPORT(FitLevel)
+void FitLevel(int32_t first, int32_t count, double low, double high, int32_t log) {
     Held& h = held();
     h.frame = h.layoutFrame;
     SetWindow(Window{first - h.base, count}, low, high, log != 0, *h.theme, h.frame);
@@ -140,9 +145,7 @@ SWINGKIT_EXPORT(FitLevel) void FitLevel(int32_t first, int32_t count, double low
 
 SWINGKIT_EXPORT(Slot) double Slot() { return held().frame.slot; }
 // The centre of a bar's slot, of a bar the page holds or of a wider view's.
-SWINGKIT_EXPORT(BarX) double BarX(int32_t bar) {
-    return held().frame.X(bar - held().base);
-}
+SWINGKIT_EXPORT(BarX) double BarX(int32_t bar) { return held().frame.X(bar - held().base); }
 SWINGKIT_EXPORT(PriceAt) double PriceAt(double y) { return held().frame.PriceAt(y); }
 // Under the pointer at x: the slots from the window's first bar's left edge
 // (fractional), and the pixel column of a wider view (whole).

@@ -26,31 +26,41 @@ const FrameNumber kFrameNumbers[] = {
     [](Frame& f) -> double& { return f.titleRoom; },
 };
 constexpr std::size_t kFrameCount = sizeof kFrameNumbers / sizeof kFrameNumbers[0];
-// Then the chart's bar count, its period and adjustment, the decimals and the theme.
-static_assert(kFrameCount + 5 == kPageLayoutNumbers, "every number has its place");
+// Then the chart's bar count, its period and adjustment, the decimals and the
+// theme, and each unfinished part's bars and prices.
+static_assert(kFrameCount + 5 + 8 == kPageLayoutNumbers, "every number has its place");
 
 }  // namespace
 
 void AppendPageLayout(std::string& out, const Frame& frame, const reader::Chart& chart,
-                      int32_t total, int decimals, const Theme& theme) {
+                      const ChartLines& lines, int32_t total, int decimals, const Theme& theme) {
     Frame f = frame;
     out += '[';
     for (const FrameNumber number : kFrameNumbers) {
         AppendDouble(out, number(f));
         out += ',';
     }
-    for (const int64_t n :
-         {static_cast<int64_t>(total), static_cast<int64_t>(chart.period),
-          static_cast<int64_t>(chart.adjustment), static_cast<int64_t>(decimals),
-          static_cast<int64_t>(&theme == &LightTheme() ? 1 : 0)}) {
+    for (const int64_t n : {static_cast<int64_t>(total), static_cast<int64_t>(chart.period),
+                            static_cast<int64_t>(chart.adjustment), static_cast<int64_t>(decimals),
+                            static_cast<int64_t>(&theme == &LightTheme() ? 1 : 0)}) {
         AppendInt(out, n);
+        out += ',';
+    }
+    for (const Provisional* part : {&lines.strokeProvisional, &lines.segmentProvisional}) {
+        AppendInt(out, part->from);
+        out += ',';
+        AppendInt(out, part->to);
+        out += ',';
+        AppendFloat(out, part->fromPrice);
+        out += ',';
+        AppendFloat(out, part->toPrice);
         out += ',';
     }
     out.back() = ']';
 }
 
-void ReadPageLayout(const double* numbers, Frame& f, reader::Chart& chart, int32_t& total,
-                    int& decimals, const Theme*& theme) {
+void ReadPageLayout(const double* numbers, Frame& f, reader::Chart& chart, ChartLines& lines,
+                    int32_t& total, int& decimals, const Theme*& theme) {
     for (std::size_t k = 0; k < kFrameCount; ++k) kFrameNumbers[k](f) = numbers[k];
     const double* facts = numbers + kFrameCount;
     total = static_cast<int32_t>(facts[0]);
@@ -58,6 +68,12 @@ void ReadPageLayout(const double* numbers, Frame& f, reader::Chart& chart, int32
     chart.adjustment = static_cast<reader::Adjustment>(static_cast<int32_t>(facts[2]));
     decimals = static_cast<int>(facts[3]);
     theme = facts[4] == 1 ? &LightTheme() : &DarkTheme();
+    const double* parts = facts + 5;
+    for (Provisional* part : {&lines.strokeProvisional, &lines.segmentProvisional}) {
+        *part = Provisional{static_cast<int32_t>(parts[0]), static_cast<int32_t>(parts[1]),
+                            static_cast<float>(parts[2]), static_cast<float>(parts[3])};
+        parts += 4;
+    }
 }
 
 char KindDigit(VertexKind kind) {
@@ -76,7 +92,8 @@ VertexKind KindOfDigit(char digit) {
 reader::BarTime ParsePageTime(std::string_view text) {
     auto number = [text](std::size_t at, std::size_t length) {
         int32_t n = 0;
-        for (std::size_t k = at; k < at + length && k < text.size(); ++k) n = n * 10 + (text[k] - '0');
+        for (std::size_t k = at; k < at + length && k < text.size(); ++k)
+            n = n * 10 + (text[k] - '0');
         return n;
     };
     reader::BarTime t{number(0, 4) * 10000 + number(5, 2) * 100 + number(8, 2), -1};

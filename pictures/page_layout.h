@@ -18,14 +18,17 @@
 namespace swingkit::pictures {
 
 // The layout and the chart's facts as a JSON array of numbers.
-void AppendPageLayout(std::string& out, const Frame& f, const reader::Chart& chart, int32_t total,
-                      int decimals, const Theme& theme);
-inline constexpr std::size_t kPageLayoutNumbers = 21;
+// The lines' unfinished parts go with them: they reach the last bar, which
+// the page may not hold.
+void AppendPageLayout(std::string& out, const Frame& f, const reader::Chart& chart,
+                      const ChartLines& lines, int32_t total, int decimals, const Theme& theme);
+inline constexpr std::size_t kPageLayoutNumbers = 29;
 
 // The same numbers back into a frame (its layout), the chart's period and
-// adjustment, its bar count, the decimals and the theme.
-void ReadPageLayout(const double* numbers, Frame& f, reader::Chart& chart, int32_t& total,
-                    int& decimals, const Theme*& theme);
+// adjustment, the lines' unfinished parts (by the whole chart's bars), the
+// bar count, the decimals and the theme.
+void ReadPageLayout(const double* numbers, Frame& f, reader::Chart& chart, ChartLines& lines,
+                    int32_t& total, int& decimals, const Theme*& theme);
 
 // A vertex kind as one digit in the page's data, and back.
 char KindDigit(VertexKind kind);

@@ -159,12 +159,19 @@ void DrawBars(const reader::Chart& chart, const Frame& f, const Theme& theme, Pi
     }
 }
 
-// A line's polylines, one per stretch of points.
-void DrawLine(const std::vector<float>& line, const std::vector<VertexKind>& kinds, const Frame& f,
+// A line's polylines, one per stretch of points, then its unfinished part
+// as far as it crosses the window, dashed; in a dense frame all of them
+// `denseWidth` wide.
+void DrawLine(const std::vector<float>& line, const std::vector<VertexKind>& kinds,
+              const Provisional& unfinished, const Frame& f, double denseWidth, const char* dash,
               PathText& out) {
+    std::string width;  // the attribute of a dense frame's lines, else none
+    if (f.Dense()) NumberAttribute(width, "stroke-width", denseWidth);
     for (const std::vector<int32_t>& run : LinePoints(line, kinds, f)) {
         if (run.size() < 2) continue;  // one point draws no line
-        out.Append("<polyline points=\"");
+        out.Append("<polyline");
+        out.Append(width);
+        out.Append(" points=\"");
         for (std::size_t k = 0; k < run.size(); ++k) {
             if (k > 0) out.Char(' ');
             out.Tenths(f.X(run[k]));
@@ -173,6 +180,22 @@ void DrawLine(const std::vector<float>& line, const std::vector<VertexKind>& kin
         }
         out.Append("\"/>\n");
     }
+    int32_t a = 0, b = 0;
+    double priceA = 0, priceB = 0;
+    if (!ProvisionalInWindow(unfinished, f, a, priceA, b, priceB)) return;
+    std::string open = "<polyline class=\"unfinished\"";
+    Attribute(open, "stroke-dasharray", dash);
+    out.Append(open);
+    out.Append(width);
+    out.Append(" points=\"");
+    out.Tenths(f.X(a));
+    out.Char(',');
+    out.Tenths(f.Y(priceA));
+    out.Char(' ');
+    out.Tenths(f.X(b));
+    out.Char(',');
+    out.Tenths(f.Y(priceB));
+    out.Append("\"/>\n");
 }
 
 // A triangle per vertex with its tip `gap` away from the vertex, pointing
@@ -234,30 +257,47 @@ void WriteLegend(const Frame& f, const Theme& theme, std::string& out) {
     out += "<g id=\"legend\"";
     Attribute(out, "fill", theme.colour.text);
     out += ">\n";
-    // Items from the right edge leftwards: a swatch, then its word.
-    enum class Swatch { SegmentLine, StrokeLine, DownBar, UpBar };  // in the order of kLegendWords
+    // Items from the right edge leftwards: a swatch, then its words.
     const double y = f.legendY;
     double right = f.legendRight;
-    for (std::size_t k = 0; k < std::size(kLegendWords); ++k) {
-        const Swatch swatch = static_cast<Swatch>(k);
-        const double wordWidth = TextWidth(kLegendWords[k], theme.fontSize, theme.charWidth);
+    const Palette& c = theme.colour;
+    for (int k = 0; k < f.legendItems && kLegend[k].words != nullptr; ++k) {
+        const LegendItem& item = kLegend[k];
+        const double wordWidth = TextWidth(item.words, theme.fontSize, theme.charWidth);
         const double left = right - wordWidth - kLegendSwatch - 6;
         PathText d;
-        if (swatch == Swatch::UpBar || swatch == Swatch::DownBar) {
-            Box(d, left + 5, y - 5, left + 13, y + 5);
-            const bool up = swatch == Swatch::UpBar;
-            PathElement(out, up ? "legend-up" : "legend-down", d,
-                        up ? theme.colour.background : theme.colour.down,
-                        up ? theme.colour.up : theme.colour.down, theme.barLine);
-        } else {
-            MoveTo(d, left, y);
-            HorizontalTo(d, left + kLegendSwatch);
-            const bool segment = swatch == Swatch::SegmentLine;
-            PathElement(out, segment ? "legend-segment" : "legend-stroke", d, "none",
-                        segment ? theme.colour.segmentLine : theme.colour.strokeLine,
-                        segment ? theme.segmentLineWidth : theme.strokeLineWidth);
+        switch (item.swatch) {
+            case Swatch::UpBar:
+            case Swatch::DownBar: {
+                Box(d, left + 5, y - 5, left + 13, y + 5);
+                const bool up = item.swatch == Swatch::UpBar;
+                PathElement(out, up ? "legend-up" : "legend-down", d, up ? c.background : c.down,
+                            up ? c.up : c.down, theme.barLine);
+                break;
+            }
+            case Swatch::Unfinished:
+                MoveTo(d, left, y);
+                HorizontalTo(d, left + kLegendSwatch);
+                out += "<path id=\"legend-unfinished\" fill=\"none\"";
+                Attribute(out, "stroke", c.text);
+                NumberAttribute(out, "stroke-width", theme.strokeLineWidth);
+                Attribute(out, "stroke-dasharray", theme.provisionalDash);
+                out += " d=\"";
+                out += d.View();
+                out += "\"/>\n";
+                break;
+            case Swatch::SegmentLine:
+            case Swatch::StrokeLine: {
+                MoveTo(d, left, y);
+                HorizontalTo(d, left + kLegendSwatch);
+                const bool segment = item.swatch == Swatch::SegmentLine;
+                PathElement(out, segment ? "legend-segment" : "legend-stroke", d, "none",
+                            segment ? c.segmentLine : c.strokeLine,
+                            segment ? theme.segmentLineWidth : theme.strokeLineWidth);
+                break;
+            }
         }
-        Text(out, left + kLegendSwatch + 4, y + theme.fontSize * 0.35, nullptr, kLegendWords[k]);
+        Text(out, left + kLegendSwatch + 4, y + theme.fontSize * 0.35, nullptr, item.words);
         right = left - kLegendGap;
     }
     out += "</g>\n";
@@ -271,13 +311,20 @@ void LayOutHeading(const reader::Chart& chart, double width, const Theme& theme,
     const double widest =
         TextWidth(PictureTitle(chart, Window{0, bars}) + " of " + std::to_string(bars),
                   theme.titleFontSize, theme.charWidth);
-    const double legend = LegendWidth(theme), gap = 20;
+    int items = 0;
+    while (kLegend[items].words != nullptr) ++items;
+    const double gap = 20;
+    double legend = LegendWidth(theme, items);
+    f.legendItems = items;
     if (widest + gap + legend <= f.price.width) {
         f.titleY = f.legendY = theme.marginTop / 2;
         f.legendRight = f.price.Right();
         f.titleRoom = f.price.width - legend - gap;
         return;
     }
+    // A line of its own, with the items that fit the picture.
+    while (items > 1 && legend > width - 4 - f.price.x) legend = LegendWidth(theme, --items);
+    f.legendItems = items;
     f.titleY = theme.marginTop * 0.36;
     f.legendY = theme.marginTop * 0.78;
     f.legendRight = std::min(width - 4, std::max(f.price.Right(), f.price.x + legend));
@@ -330,14 +377,42 @@ std::string TitleSymbol(const reader::Chart& chart) {
     return chart.name.empty() ? chart.symbol : chart.symbol + " " + chart.name;
 }
 
+namespace {
+
+// The period as the terminal names it.
+const char* ChinesePeriod(reader::Period period) {
+    using P = reader::Period;
+    switch (period) {
+        case P::Day: return "\u65e5\u7ebf";       // 日线
+        case P::Week: return "\u5468\u7ebf";      // 周线
+        case P::Month: return "\u6708\u7ebf";     // 月线
+        case P::Quarter: return "\u5b63\u7ebf";   // 季线
+        case P::Year: return "\u5e74\u7ebf";      // 年线
+        case P::Minute1: return "1\u5206\u949f";  // 1分钟
+        case P::Minute5: return "5\u5206\u949f";
+        case P::Minute15: return "15\u5206\u949f";
+        case P::Minute30: return "30\u5206\u949f";
+        case P::Minute60: return "60\u5206\u949f";
+        case P::Minute: break;
+    }
+    return "\u5206\u949f";  // 分钟
+}
+
+}  // namespace
+
 std::string TitlePeriod(const reader::Chart& chart) {
-    std::string period = reader::PeriodName(chart.period);
+    std::string period =
+        std::string(ChinesePeriod(chart.period)) + " " + reader::PeriodName(chart.period);
     switch (chart.adjustment) {
         case reader::Adjustment::Unstated: break;
-        case reader::Adjustment::None: period += ", unadjusted"; break;
+        case reader::Adjustment::None:
+            period += ", \u4e0d\u590d\u6743 unadjusted";
+            break;  // 不复权
         case reader::Adjustment::Forward:
+            period += ", \u524d\u590d\u6743 forward-adjusted";  // 前复权
+            break;
         case reader::Adjustment::Backward:
-            period += std::string(", ") + reader::AdjustmentName(chart.adjustment) + "-adjusted";
+            period += ", \u540e\u590d\u6743 backward-adjusted";  // 后复权
             break;
     }
     return period;
@@ -363,17 +438,28 @@ std::string PictureTitle(const reader::Chart& chart, Window window) {
     return title;
 }
 
+// clang-format off
 const PartElement kParts[] = {
-    {"title", false},          {"grid", true},
-    {"axis-labels", false},    {"volume-up", true},
-    {"volume-down", true},     {"volume-flat", true},
-    {"up-wicks", true},        {"up-bodies", true},
-    {"down-wicks", true},      {"down-bodies", true},
-    {"flat-bars", true},       {"stroke-line", false},
-    {"segment-line", false},   {"stroke-tops", true},
-    {"stroke-bottoms", true},  {"segment-tops", true},
-    {"segment-bottoms", true}, {nullptr, false},
+    {"title", false},
+    {"grid", true},
+    {"axis-labels", false},
+    {"volume-up", true},
+    {"volume-down", true},
+    {"volume-flat", true},
+    {"up-wicks", true},
+    {"up-bodies", true},
+    {"down-wicks", true},
+    {"down-bodies", true},
+    {"flat-bars", true},
+    {"stroke-line", false},
+    {"segment-line", false},
+    {"stroke-tops", true},
+    {"stroke-bottoms", true},
+    {"segment-tops", true},
+    {"segment-bottoms", true},
+    {nullptr, false},
 };
+// clang-format on
 static_assert(std::size(kParts) == kPartCount + 1, "a row for every part, and the zero row");
 
 void DrawParts(const PictureBars& bars, const Frame& f, const Theme& theme, PictureParts& parts) {
@@ -382,8 +468,10 @@ void DrawParts(const PictureBars& bars, const Frame& f, const Theme& theme, Pict
     DrawAxes(bars, f, theme, parts);
     DrawBars(bars.chart, f, theme, parts);
     const ChartLines& lines = bars.lines;
-    DrawLine(lines.strokeLine, lines.strokeKinds, f, parts[Part::StrokeLine]);
-    DrawLine(lines.segmentLine, lines.segmentKinds, f, parts[Part::SegmentLine]);
+    DrawLine(lines.strokeLine, lines.strokeKinds, lines.strokeProvisional, f,
+             theme.denseStrokeLineWidth, theme.provisionalDash, parts[Part::StrokeLine]);
+    DrawLine(lines.segmentLine, lines.segmentKinds, lines.segmentProvisional, f,
+             theme.denseSegmentLineWidth, theme.provisionalDash, parts[Part::SegmentLine]);
     DrawMarkers(lines.strokeVertices, lines.strokeKinds, f, theme.strokeMarker, theme.markerGap,
                 parts[Part::StrokeTops], parts[Part::StrokeBottoms]);
     DrawMarkers(lines.segmentVertices, lines.segmentKinds, f, theme.segmentMarker, theme.markerGap,

@@ -73,7 +73,9 @@ struct PictureBars {
 
 // The parts of a picture that change with its window, each the content of
 // the element of its id: a path's data, or a group's children. The page
-// redraws them all for each window it shows.
+// redraws them all for each window it shows. A line's group holds its
+// polylines and, dashed, its unfinished part; in a dense frame each with
+// the theme's thinner width, so that the candles show beside the lines.
 enum class Part : uint8_t {
     Title,
     Grid,

@@ -96,12 +96,6 @@ void AppendDouble(std::string& out, double value) {
     out.append(buffer, result.ptr);
 }
 
-double TextWidth(std::string_view text, double fontSize, double charWidth) {
-    std::size_t characters = 0;
-    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return static_cast<double>(characters) * fontSize * charWidth;
-}
-
 std::string VolumeDigits(double volume) {
     // Rounded to a whole number as printing without decimals rounds: to
     // nearest, ties to even. Below 2^63 these are an integer's digits; from
@@ -215,7 +209,34 @@ std::size_t LastCharacter(std::string_view text, uint32_t& c) {
     return start;
 }
 
+// Whether a character takes a full em in the fonts that draw it: the CJK
+// ideographs, kana, hangul, full-width forms and the common emoji.
+bool Wide(uint32_t c) {
+    static const uint32_t kRanges[][2] = {
+        {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},
+        {0x3400, 0x4DBF},   {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+        {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},   {0xFE30, 0xFE4F},
+        {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+        {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD}, {0, 0}};
+    for (const auto* r = kRanges; r[0][1] != 0; ++r) {
+        if (c >= r[0][0] && c <= r[0][1]) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+double TextWidth(std::string_view text, double fontSize, double charWidth) {
+    double ems = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        bool whole = false;
+        const std::size_t length = reader::Utf8Sequence(text, i, whole);
+        const uint32_t c = whole ? CodePoint(text, i, length) : 0xFFFD;
+        if (!Extends(c)) ems += Wide(c) ? 1.0 : charWidth;
+        i += length;
+    }
+    return ems * fontSize;
+}
 
 void DropLastCharacter(std::string& text) {
     while (!text.empty()) {

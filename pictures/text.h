@@ -46,8 +46,9 @@ std::string ShortVolume(double volume);
 void AppendFloat(std::string& out, float value);
 void AppendDouble(std::string& out, double value);
 
-// The width of a text laid out at `fontSize` with `charWidth` ems a
-// character (the characters are its UTF-8 code points).
+// The width of a text laid out at `fontSize`: `charWidth` ems a character,
+// a full em for the wide ones (CJK, full-width forms, emoji), nothing for
+// combining marks.
 double TextWidth(std::string_view text, double fontSize, double charWidth);
 
 // Text for XML with &, <, >, " and ' escaped, a CR as a reference, and
