@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pictures/page_layout.h"
+#include "pictures/style.h"
 #include "pictures/text.h"
 #include "pictures/ticks.h"
 
@@ -266,38 +267,19 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
 }  // namespace
 
 void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& asked,
-               std::string& out) {
+               std::string& out, const PageFiles& files) {
     PictureOptions options = asked;
     if (options.last == 0 && options.first < 0) options.last = kOpeningBars;
-    const Theme& t = *options.theme;
     const Frame f = PictureFrame(chart, lines, options);
     const PageViews views = ChoosePageViews(static_cast<int32_t>(chart.high.size()), f);
-    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    AppendXml(out, PictureTitle(chart, f.window));
-    out += "</title>\n<style>\nbody { margin: 0; background: ";
-    out += t.colour.background;
-    out += "; color: ";
-    out += t.colour.text;
-    out += "; font-family: ";
-    out += t.fontFamily;
-    out += "; font-size: ";
-    AppendTenths(out, t.fontSize);
-    out += "px; }\n#chart { position: relative; width: ";
-    AppendInt(out, options.width);
-    out += "px; }\n#chart svg { display: block; cursor: crosshair; user-select: none; }\n"
-           "#controls { margin: 4px 10px; }\n"
-           "#tooltip { position: absolute; display: none; pointer-events: none; white-space: pre; "
-           "padding: 4px 6px; background: ";
-    out += t.colour.tooltipBackground;
-    out += "; border: 1px solid ";
-    out += t.colour.crosshair;
-    out += "; }\n</style>\n</head>\n<body>\n<div id=\"chart\">\n";
+    AppendPageHead(out, PictureTitle(chart, f.window), *options.theme, PageStyle(), files.style);
+    out += "<div id=\"chart\">\n";
     WriteSvg(chart, lines, options, true, out);
     out +=
         "<div id=\"tooltip\"></div>\n</div>\n<div id=\"controls\"><label><input type=\"checkbox\" "
         "id=\"log-axis\"";
     if (options.log) out += " checked";
-    out += "> logarithmic price axis</label></div>\n";
+    out += "> \u5bf9\u6570\u5750\u6807 logarithmic price axis</label></div>\n";  // 对数坐标
     // The wider views as the writer draws them with either price axis, inert
     // until the page shows one.
     for (std::size_t k = 0; k < views.levels.size(); ++k) {
@@ -317,9 +299,30 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
     }
     out += "<script type=\"application/json\" id=\"chart-data\">";
     DataJson(chart, lines, options, f, views, out);
-    out += "</script>\n<script>\n";
-    out += PageScript();
-    out += "</script>\n</body>\n</html>\n";
+    out += "</script>\n";
+    if (files.script.empty()) {
+        out += "<script>\n";
+        out += PageScript();
+        out += "</script>\n";
+    } else {
+        out += "<script src=\"";
+        AppendXml(out, files.script);
+        out += "\"></script>\n";
+    }
+    out += "</body>\n</html>\n";
+}
+
+const std::string& PageStyle() {
+    static const std::string style =
+        "body { margin: 0; background: var(--background); color: var(--text); "
+        "font-size: var(--font-size); }\n"
+        "#chart { position: relative; width: fit-content; }\n"
+        "#chart svg { display: block; cursor: crosshair; user-select: none; }\n"
+        "#controls { margin: 4px 10px; }\n"
+        "#tooltip { position: absolute; display: none; pointer-events: none; white-space: pre; "
+        "padding: 4px 6px; background: var(--tooltip-background); "
+        "border: 1px solid var(--crosshair); }\n";
+    return style;
 }
 
 const std::string& PageScript() {

@@ -172,6 +172,18 @@
   mark.innerHTML = '<rect fill="' + theme.crosshair + '" height="' + (theme.fontSize + 4) + '"></rect>' +
     '<text fill="' + theme.background + '"></text>';
 
+  // The tooltip's words, in Chinese and English.
+  var WORDS = { open: '\u5f00\u76d8 open', high: '\u6700\u9ad8 high', low: '\u6700\u4f4e low',
+    close: '\u6536\u76d8 close', volume: '\u6210\u4ea4\u91cf volume', stroke: '\u7b14 stroke',
+    segment: '\u7ebf\u6bb5 segment', top: '\u9876 top', bottom: '\u5e95 bottom' };
+
+  // The tooltip's lines for a bar or a column: its time, prices and volume.
+  function barLines(when, open, high, low, close, volume) {
+    return [when, WORDS.open + ' ' + price(open) + '  ' + WORDS.high + ' ' + price(high),
+      WORDS.low + ' ' + price(low) + '  ' + WORDS.close + ' ' + price(close),
+      WORDS.volume + ' ' + volumeDigits(volume)];
+  }
+
   // A price with the chart's decimals.
   function price(p) { return p.toFixed(data.decimals); }
   // A whole volume's decimal digits, exactly, however large.
@@ -199,13 +211,12 @@
   function describe(p) {
     if (view.level < 0) {
       var b = Math.max(view.first, Math.min(view.first + view.count - 1, Math.floor(barAt(p.x))));
-      var i = b - D0, lines = [D.time[i], 'open ' + price(D.open[i]) + '  high ' + price(D.high[i]),
-        'low ' + price(D.low[i]) + '  close ' + price(D.close[i]), 'volume ' + volumeDigits(D.volume[i])];
+      var i = b - D0, lines = barLines(D.time[i], D.open[i], D.high[i], D.low[i], D.close[i], D.volume[i]);
       [['stroke', D.strokeKinds, D.strokeVertices], ['segment', D.segmentKinds, D.segmentVertices]]
         .forEach(function (level) {
           var k = level[1].charAt(i);
           if (k !== KIND.none) {
-            lines.push(level[0] + ' ' + (k === KIND.top ? 'top' : 'bottom') + ' ' + price(level[2][i]));
+            lines.push(WORDS[level[0]] + ' ' + WORDS[k === KIND.top ? 'top' : 'bottom'] + ' ' + price(level[2][i]));
           }
         });
       return { x: drawing.BarX(b), lines: lines };
@@ -218,9 +229,8 @@
     }
     if (lo > 0 && Math.abs(c.column[lo - 1] - want) < Math.abs(c.column[lo] - want)) lo--;
     var when = c.firstTime[lo] === c.lastTime[lo] ? c.firstTime[lo] : c.firstTime[lo] + ' \u2013 ' + c.lastTime[lo];
-    return { x: drawing.ColumnX(c.column[lo]), lines: [when, 'open ' + price(c.open[lo]) + '  high ' +
-      price(c.high[lo]), 'low ' + price(c.low[lo]) + '  close ' + price(c.close[lo]),
-      'volume ' + volumeDigits(c.volume[lo])] };
+    return { x: drawing.ColumnX(c.column[lo]),
+      lines: barLines(when, c.open[lo], c.high[lo], c.low[lo], c.close[lo], c.volume[lo]) };
   }
 
   function hover(e) {

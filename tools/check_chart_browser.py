@@ -254,13 +254,16 @@ def check_crosshair_price(name, tick, decimals):
 
 def check_tooltip(swingkit, chart, name, tooltip, decimals):
     """A hovered stroke vertex shows the bar's time, the vertex's kind and
-    its price as `swingkit vertices` prints it, with the chart's decimals."""
+    its price as `swingkit vertices` prints it, with the chart's decimals,
+    the words in Chinese and English."""
     if tooltip is None:
         return [f"{name}: hovering the last stroke vertex showed no tooltip"]
     vertices = subprocess.run([swingkit, "vertices", str(chart), "--level", "strokes"], check=True,
                               capture_output=True, text=True).stdout
     for row in csv.DictReader(io.StringIO(vertices)):
-        if tooltip.startswith(row["time"] + "\n") and f"stroke {row['kind']} {float(row['price']):.{decimals}f}" in tooltip:
+        kind = {"top": "\u9876 top", "bottom": "\u5e95 bottom"}[row["kind"]]
+        if tooltip.startswith(row["time"] + "\n") and \
+                f"\u7b14 stroke {kind} {float(row['price']):.{decimals}f}" in tooltip:
             return []
     return [f"{name}: the tooltip {tooltip!r} shows no stroke vertex as `swingkit vertices` prints it"]
 
