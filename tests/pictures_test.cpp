@@ -491,6 +491,27 @@ TEST(Page, NamesStayInsideTheirScriptElement) {
     }
 }
 
+// A page that shares its script and style rules with others links to them
+// and holds neither; by default it holds both.
+TEST(Page, LinksToASharedScriptAndStyleWhenToldTo) {
+    const reader::Chart chart = ZigZag(50, 5, 10.0f);
+    pictures::ChartLines lines;
+    pictures::ComputeLines(chart, lines);
+    std::string own, linked;
+    pictures::WriteHtml(chart, lines, pictures::PictureOptions{}, own);
+    pictures::WriteHtml(chart, lines, pictures::PictureOptions{}, linked,
+                        pictures::PageFiles{"../chart page.js", "../chart&page.css"});
+    EXPECT_NE(own.find(pictures::PageScript()), std::string::npos);
+    EXPECT_NE(own.find(pictures::PageStyle()), std::string::npos);
+    EXPECT_EQ(linked.find(pictures::PageScript()), std::string::npos);
+    EXPECT_EQ(linked.find(pictures::PageStyle()), std::string::npos);
+    EXPECT_NE(linked.find("<script src=\"../chart page.js\"></script>"), std::string::npos);
+    EXPECT_NE(linked.find("<link rel=\"stylesheet\" href=\"../chart&amp;page.css\">"),
+              std::string::npos);
+    // The theme's colours stay in each page.
+    EXPECT_NE(linked.find("--background: #000000;"), std::string::npos);
+}
+
 TEST(Page, HoldsAFewScreensWhateverTheChartsLength) {
     pictures::PictureOptions options;
     options.last = 200;
