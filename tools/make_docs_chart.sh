@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates the README's picture, docs/sample_chart.svg, the tool's
+# Regenerates the picture in docs/tool.md, docs/sample_chart.svg, the tool's
 # expected chart of a minute file, and the guides' screenshot of the lines'
 # unfinished parts, docs/provisional_lines.png (headless chromium), with the
 # Linux tool (by default dist/linux/swingkit, built by ./build.sh). Every
