@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "pictures/page_layout.h"
@@ -120,12 +121,16 @@ struct PageViews {
     bool openOnLevel = false;    // the opening window is levels[0], the page's own SVG
 };
 
-PageViews ChoosePageViews(int32_t bars, const Frame& opening) {
+PageViews ChoosePageViews(int32_t bars, const Frame& opening, bool openingOnly) {
+    PageViews views;
+    if (openingOnly) {
+        views.detail = opening.window;
+        return views;
+    }
     // Bars for eight screens at one bar per pixel column.
     const auto columns = static_cast<int32_t>(opening.price.width - 2 * opening.side);
     const int32_t detail = std::min(bars, std::max(1, columns) * kDetailScreens);
     const Window window = opening.window;
-    PageViews views;
     if (window.count > detail) {
         views.detail = Window{window.Last() + 1 - detail, detail};
         views.levels.push_back(window);
@@ -221,7 +226,7 @@ void LevelJson(const reader::Chart& chart, const ChartLines& lines, const Pictur
 }
 
 void DataJson(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
-              const Frame& f, const PageViews& views, std::string& out) {
+              const Frame& f, const PageViews& views, bool drawOnOpening, std::string& out) {
     out += "{\"symbol\":";
     AppendJsonString(out, TitleSymbol(chart));
     Key(out, "layout");
@@ -251,6 +256,15 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     DetailJson(chart, lines, views.detail, TimeTickRanks(chart), out);
     Key(out, "log");
     out += options.log ? "true" : "false";
+    Key(out, "parts");
+    out += '[';
+    for (const PartElement* part = kParts; part->id != nullptr; ++part) {
+        AppendJsonString(out, part->id);
+        out += ',';
+    }
+    out.back() = ']';
+    Key(out, "drawOnOpening");
+    out += drawOnOpening ? "true" : "false";
     Key(out, "openOnLevel");
     out += views.openOnLevel ? "true" : "false";
     Key(out, "levels");
@@ -264,17 +278,46 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     out += '}';
 }
 
+// Empties what the script draws (kParts) in the SVG that starts at
+// `from` in `out`, leaving the picture's frame and its title, whose text the
+// script replaces in place. Ids and texts are escaped in the SVG, so
+// ` id="` opens an element's id and nothing else.
+void EmptyDrawnParts(std::string& out, std::size_t from) {
+    for (const PartElement* element = kParts; element->id != nullptr; ++element) {
+        const std::string_view part = element->id;
+        if (part == "title") continue;
+        const std::size_t at = out.find(" id=\"" + std::string(part) + '"', from);
+        if (at == std::string::npos) continue;
+        const std::size_t tag = out.rfind('<', at);
+        if (out.compare(tag, 5, "<path") == 0) {
+            const std::size_t d = out.find(" d=\"", at) + 4;
+            out.erase(d, out.find('"', d) - d);
+        } else {
+            const std::size_t content = out.find('>', at) + 1;
+            out.erase(content, out.find("</g>", content) - content);
+        }
+    }
+}
+
 }  // namespace
 
+void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
+               std::string& out) {
+    WriteHtml(chart, lines, options, PageOptions(), out);
+}
+
 void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& asked,
-               std::string& out, const PageFiles& files) {
+               const PageOptions& page, std::string& out) {
     PictureOptions options = asked;
     if (options.last == 0 && options.first < 0) options.last = kOpeningBars;
     const Frame f = PictureFrame(chart, lines, options);
-    const PageViews views = ChoosePageViews(static_cast<int32_t>(chart.high.size()), f);
-    AppendPageHead(out, PictureTitle(chart, f.window), *options.theme, PageStyle(), files.style);
+    const PageViews views =
+        ChoosePageViews(static_cast<int32_t>(chart.high.size()), f, page.openingOnly);
+    AppendPageHead(out, PictureTitle(chart, f.window), *options.theme, PageStyle(), page.style);
     out += "<div id=\"chart\">\n";
+    const std::size_t picture = out.size();
     WriteSvg(chart, lines, options, true, out);
+    if (page.openingOnly) EmptyDrawnParts(out, picture);
     out +=
         "<div id=\"tooltip\"></div>\n</div>\n<div id=\"controls\"><label><input type=\"checkbox\" "
         "id=\"log-axis\"";
@@ -298,15 +341,15 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
         }
     }
     out += "<script type=\"application/json\" id=\"chart-data\">";
-    DataJson(chart, lines, options, f, views, out);
+    DataJson(chart, lines, options, f, views, page.openingOnly, out);
     out += "</script>\n";
-    if (files.script.empty()) {
+    if (page.script.empty()) {
         out += "<script>\n";
         out += PageScript();
         out += "</script>\n";
     } else {
         out += "<script src=\"";
-        AppendXml(out, files.script);
+        AppendXml(out, page.script);
         out += "\"></script>\n";
     }
     out += "</body>\n</html>\n";

@@ -7,9 +7,10 @@
 // (swingkitPageDrawing, in front of this script), which returns the
 // content of each part of the picture; wider views, out to the whole
 // chart, are the writer's pictures of them (the levels, in <template
-// class="chart-level">), shown as they are. After each redraw the
-// picture's data-window attribute holds the window's first bar and count,
-// and its data-ready attribute says that the page takes input.
+// class="chart-level">), shown as they are. A page written with only its
+// opening window's bars has its picture drawn here as it opens. After each
+// redraw the picture's data-window attribute holds the window's first bar
+// and count, and its data-ready attribute says that the page takes input.
 (function () {
   'use strict';
   var data = JSON.parse(document.getElementById('chart-data').textContent);
@@ -31,6 +32,8 @@
   var minCount = Math.min(n, 10);
   var NS = 'http://www.w3.org/2000/svg';
   var drawing = null;
+  // What a redraw replaces: a path's data, or a group's content, by id.
+  var PARTS = data.parts;
 
   function byId(id) { return document.getElementById(id); }
   function t(v) { return Math.round(v * 10) / 10; }
@@ -71,10 +74,9 @@
   }
 
   // The parts of a picture in the document or a template: a path's data or a group's content.
-  var PART_IDS = null;
   function parts(root) {
     var found = {};
-    PART_IDS.forEach(function (id) {
+    PARTS.forEach(function (id) {
       var e = root.querySelector('#' + id);
       found[id] = e.tagName === 'path' ? e.getAttribute('d') : e.innerHTML;
     });
@@ -257,7 +259,6 @@
   // Once the drawing runs: the views, the crosshair and the input.
   function start(instance) {
     drawing = startDrawing(instance);
-    PART_IDS = drawnPartIds();
     // The wider views with either price axis: the opening picture when it
     // is one, and the templates.
     levels = data.levels.map(function (level, k) {
@@ -272,7 +273,9 @@
     view = data.openOnLevel ? { level: 0, first: levels[0].first, count: levels[0].count } :
       { level: -1, first: data.window[0], count: data.window[1] };
     opening = view;
-    if (view.level >= 0) drawing.FitLevel(view.first, view.count, levels[0].low, levels[0].high, data.log ? 1 : 0);
+    // A page written without its picture's drawing draws it now.
+    if (data.drawOnOpening) draw();
+    else if (view.level >= 0) drawing.FitLevel(view.first, view.count, levels[0].low, levels[0].high, data.log ? 1 : 0);
     else drawing.Draw(view.first, view.count, data.log ? 1 : 0);
     svg.appendChild(cross);
     svg.appendChild(mark);
@@ -297,11 +300,6 @@
     svg.addEventListener('dblclick', function (e) { show(opening, e); });
     svg.setAttribute('data-window', view.first + ',' + view.count);
     svg.setAttribute('data-ready', '1');
-  }
-
-  // The ids of the parts the drawing returns.
-  function drawnPartIds() {
-    return Object.keys(drawnParts(D0, 1, false));
   }
 
   var code = Uint8Array.from(atob(swingkitPageDrawing), function (c) { return c.charCodeAt(0); });

@@ -12,6 +12,7 @@
 
 #include "pictures/frame.h"
 #include "pictures/page.h"
+#include "pictures/report.h"
 #include "pictures/svg.h"
 #include "pictures/text.h"
 #include "pictures/theme.h"
@@ -477,17 +478,21 @@ TEST(Page, NamesStayInsideTheirScriptElement) {
         chart.symbol = name;
         pictures::ChartLines lines;
         pictures::ComputeLines(chart, lines);
-        std::string page;
-        pictures::WriteHtml(chart, lines, pictures::PictureOptions{}, page);
-        const std::string lower = reader::LowerAscii(page);
-        // The ends of the data and of the script, nothing else.
-        std::size_t ends = 0;
-        for (std::size_t at = lower.find("</script"); at != std::string::npos;
-             at = lower.find("</script", at + 1)) {
-            ++ends;
+        // A page of its own, and a report's, which loads the shared script.
+        for (const pictures::PageOptions& options :
+             {pictures::PageOptions(), pictures::ReportPageOptions("a/b.csv")}) {
+            std::string page;
+            pictures::WriteHtml(chart, lines, pictures::PictureOptions{}, options, page);
+            const std::string lower = reader::LowerAscii(page);
+            // The ends of the data and of the script, nothing else.
+            std::size_t ends = 0;
+            for (std::size_t at = lower.find("</script"); at != std::string::npos;
+                 at = lower.find("</script", at + 1)) {
+                ++ends;
+            }
+            EXPECT_EQ(ends, 2u) << name;
+            EXPECT_EQ(lower.find("<!--"), std::string::npos) << name;
         }
-        EXPECT_EQ(ends, 2u) << name;
-        EXPECT_EQ(lower.find("<!--"), std::string::npos) << name;
     }
 }
 
@@ -499,8 +504,10 @@ TEST(Page, LinksToASharedScriptAndStyleWhenToldTo) {
     pictures::ComputeLines(chart, lines);
     std::string own, linked;
     pictures::WriteHtml(chart, lines, pictures::PictureOptions{}, own);
-    pictures::WriteHtml(chart, lines, pictures::PictureOptions{}, linked,
-                        pictures::PageFiles{"../chart page.js", "../chart&page.css"});
+    pictures::PageOptions shared;
+    shared.script = "../chart page.js";
+    shared.style = "../chart&page.css";
+    pictures::WriteHtml(chart, lines, pictures::PictureOptions{}, shared, linked);
     EXPECT_NE(own.find(pictures::PageScript()), std::string::npos);
     EXPECT_NE(own.find(pictures::PageStyle()), std::string::npos);
     EXPECT_EQ(linked.find(pictures::PageScript()), std::string::npos);
@@ -510,6 +517,42 @@ TEST(Page, LinksToASharedScriptAndStyleWhenToldTo) {
               std::string::npos);
     // The theme's colours stay in each page.
     EXPECT_NE(linked.find("--background: #000000;"), std::string::npos);
+}
+
+// A report's page: the bars of its opening window only, its picture left
+// for the shared script to draw, whatever the chart's length.
+TEST(Page, AReportsPageHoldsItsOpeningWindowAndSharesItsScript) {
+    pictures::PictureOptions options;
+    options.width = pictures::kReportPageWidth;
+    options.height = pictures::kReportPageHeight;
+    for (const int32_t bars : {1000, 100000}) {
+        const reader::Chart chart = ZigZag(bars, 6, 10.0f);
+        pictures::ChartLines lines;
+        pictures::ComputeLines(chart, lines);
+        std::string page;
+        pictures::WriteHtml(chart, lines, options, pictures::ReportPageOptions("sh/lday/x.day"),
+                            page);
+        EXPECT_LT(page.size(), 30000u) << bars << " bars";
+        EXPECT_NE(page.find("<script src=\"../../chart_page.js\"></script>"), std::string::npos);
+        EXPECT_NE(page.find("<link rel=\"stylesheet\" href=\"../../chart_page.css\">"),
+                  std::string::npos);
+        // Of a style only the theme's variables.
+        EXPECT_EQ(page.find(pictures::PageStyle()), std::string::npos);
+        EXPECT_NE(page.find("<style>\n:root {"), std::string::npos);
+        EXPECT_EQ(page.find("<template"), std::string::npos);
+        EXPECT_NE(page.find("\"detail\":{\"first\":" + std::to_string(bars - 250) + ","),
+                  std::string::npos);
+        EXPECT_NE(page.find("\"levels\":[]"), std::string::npos);
+        EXPECT_NE(page.find("\"drawOnOpening\":true"), std::string::npos);
+        for (const char* part : {"up-bodies", "down-wicks", "stroke-tops", "volume-up"}) {
+            EXPECT_NE(page.find(std::string(" id=\"") + part + "\""), std::string::npos) << part;
+            const std::size_t d = page.find(" d=\"", page.find(std::string(" id=\"") + part));
+            EXPECT_EQ(page.compare(d, 5, " d=\"\""), 0) << part << " is drawn by the script";
+        }
+    }
+    // The shared files: the page's own script, and its style.
+    EXPECT_NE(std::string(pictures::PageScript()).find("drawOnOpening"), std::string::npos);
+    EXPECT_NE(pictures::PageStyle().find("#chart { position: relative;"), std::string::npos);
 }
 
 TEST(Page, HoldsAFewScreensWhateverTheChartsLength) {
