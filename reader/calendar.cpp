@@ -34,9 +34,13 @@ int64_t DayNumber(int32_t yyyymmdd) {
     return date::sys_days{Civil(yyyymmdd)}.time_since_epoch().count();
 }
 
-int32_t Weekday(int64_t dayNumber) {
-    // iso_encoding: Monday 1 to Sunday 7.
-    return static_cast<int32_t>(date::weekday{Day(dayNumber)}.iso_encoding()) - 1;
+int64_t WeekNumber(int64_t dayNumber) {
+    using namespace date::literals;
+    const date::sys_days day = Day(dayNumber);
+    // The Monday that opens the day's week (weekday differences are 0 to 6),
+    // in whole weeks from Monday 1969-12-29, which opens the week of day 0.
+    const date::sys_days monday = day - (date::weekday{day} - date::Monday);
+    return (monday - date::sys_days{1969_y / date::December / 29}) / date::weeks{1};
 }
 
 }  // namespace swingkit::reader
