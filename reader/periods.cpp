@@ -1,32 +1,13 @@
 #include "reader/periods.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "reader/calendar.h"
 
 namespace swingkit::reader {
 namespace {
-
-// Minutes of one bar for minute periods, 0 for the others; Minute (a CSV's
-// minute bars of unknown spacing) counts as 1, since every closing minute
-// lies on the 1-minute grid.
-int32_t StepMinutes(Period period) {
-    switch (period) {
-        case Period::Minute:
-        case Period::Minute1: return 1;
-        case Period::Minute5: return 5;
-        case Period::Minute15: return 15;
-        case Period::Minute30: return 30;
-        case Period::Minute60: return 60;
-        case Period::Day:
-        case Period::Week:
-        case Period::Month:
-        case Period::Quarter:
-        case Period::Year: break;
-    }
-    return 0;
-}
 
 // Calendar periods from finest to coarsest; a period can be built from any
 // finer one it is made of whole (not a month from weeks).
@@ -58,6 +39,19 @@ int32_t TradingMinute(int32_t minute) {
 int32_t ClosingMinute(int32_t tradingMinute) {
     return tradingMinute <= kSessionMinutes ? kMorningOpen + tradingMinute
                                             : kAfternoonOpen + tradingMinute - kSessionMinutes;
+}
+
+// "09:35": a minute of the day.
+std::string ClockText(int32_t minute) {
+    const std::string text = FormatTime(BarTime{20000101, minute});
+    return text.substr(text.size() - 5);
+}
+
+// The source's bars for messages: "5min", or "3-minute" and "minute" for
+// minute bars of another spacing or of none known.
+std::string SourceName(Period period, int32_t minutes) {
+    if (period != Period::Minute) return PeriodName(period);
+    return minutes == 0 ? std::string("minute") : std::to_string(minutes) + "-minute";
 }
 
 constexpr double kExactVolumeLimit = 9007199254740992.0;  // 2^53
@@ -108,8 +102,10 @@ struct BuiltBars {
 };
 
 // Bars with the same key(i), one run after another, become one bar timed by
-// timeOf(its last bar). A key of -1 stops with `refuse` (its caller names
-// the bar); so does a volume beyond what a volume holds exactly.
+// timeOf(its last bar). A negative key stops the grouping, false, for the
+// caller to name the bar; a sum of volumes beyond what a volume holds
+// exactly, or of amounts beyond what a double holds, stops it through
+// `refuse`, which says why.
 template <bool hasAmount, class Key, class TimeOf, class Refuse>
 bool GroupRuns(const Chart& chart, Key& key, TimeOf& timeOf, Chart& out, Refuse& refuse) {
     const std::size_t bars = chart.Bars();
@@ -136,6 +132,12 @@ bool GroupRuns(const Chart& chart, Key& key, TimeOf& timeOf, Chart& out, Refuse&
             if constexpr (hasAmount) a += amount[j];
             ++j;
         } while (j < bars && (next = key(j)) == k);
+        if constexpr (hasAmount) {
+            if (!(a <= std::numeric_limits<double>::max())) {
+                return refuse("the amount of the bar ending " + FormatTime(chart.time[j - 1]) +
+                              " adds up to more than a number holds (about 1.8e308)");
+            }
+        }
         if (v >= kExactVolumeLimit) {
             // At 2^53 a double sum may have rounded: sum again as integers.
             uint64_t whole = 0;
@@ -169,6 +171,54 @@ bool Group(const Chart& chart, Key&& key, TimeOf&& timeOf, Chart& out, Refuse&& 
 
 }  // namespace
 
+void BarSpacing::Add(BarTime previous, BarTime next) {
+    if (previous.date != next.date || previous.minute < 0 || !(previous.minute < next.minute)) {
+        return;
+    }
+    const int32_t from = TradingMinute(previous.minute), to = TradingMinute(next.minute);
+    const int32_t gap = from != 0 && to != 0 ? to - from : next.minute - previous.minute;
+    if (gap > 0 && gap < 24 * 60) ++counts_[gap];
+}
+
+int32_t BarSpacing::Minutes() const {
+    int32_t most = 0;
+    for (int32_t gap = 1; gap < 24 * 60; ++gap) {
+        if (counts_[gap] > counts_[most]) most = gap;
+    }
+    return most;
+}
+
+int32_t SpacingMinutes(const Chart& chart) {
+    BarSpacing spacing;
+    for (std::size_t i = 1; i < chart.Bars(); ++i) spacing.Add(chart.time[i - 1], chart.time[i]);
+    return spacing.Minutes();
+}
+
+int32_t PeriodMinutes(Period period) {
+    switch (period) {
+        case Period::Minute1: return 1;
+        case Period::Minute5: return 5;
+        case Period::Minute15: return 15;
+        case Period::Minute30: return 30;
+        case Period::Minute60: return 60;
+        case Period::Minute:
+        case Period::Day:
+        case Period::Week:
+        case Period::Month:
+        case Period::Quarter:
+        case Period::Year: break;
+    }
+    return 0;
+}
+
+Period MinutePeriod(int32_t minutes) {
+    for (const Period p :
+         {Period::Minute1, Period::Minute5, Period::Minute15, Period::Minute30, Period::Minute60}) {
+        if (PeriodMinutes(p) == minutes) return p;
+    }
+    return Period::Minute;
+}
+
 bool ParsePeriod(const std::string& text, Period& period) {
     for (const Period p : kBuildablePeriods) {
         if (text == PeriodName(p)) {
@@ -186,13 +236,23 @@ bool BuildPeriod(const Chart& chart, Period period, Chart& out, std::string& err
 
 bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Chart& out,
                  std::string& error) {
+    // Minute bars of no spacing known (one bar a date) are taken as 1-minute
+    // ones: every closing minute lies on that grid.
+    const bool intraday = IsIntraday(chart.period);
+    const int32_t spacing =
+        chart.period == Period::Minute ? SpacingMinutes(chart) : PeriodMinutes(chart.period);
+    const int32_t from = intraday ? (spacing > 0 ? spacing : 1) : 0;
+    const int32_t to = PeriodMinutes(period);
+    const std::string source = SourceName(chart.period, spacing);
     const auto refuse = [&](const std::string& why) {
-        error = name + ": cannot build " + PeriodName(period) + " bars from " +
-                PeriodName(chart.period) + " bars: " + why;
+        error = name + ": cannot build " + PeriodName(period) + " bars from " + source +
+                " bars: " + why;
         out.Clear();
         return false;
     };
-    const int32_t from = StepMinutes(chart.period), to = StepMinutes(period);
+    if (period == Period::Minute) {
+        return refuse("bars of no fixed spacing are not built");
+    }
     if (to != 0 && (from == 0 || to % from != 0)) {
         return refuse(from == 0 ? "they have no time of day"
                                 : "its minutes are not a multiple of theirs");
@@ -241,12 +301,17 @@ bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Cha
         }
     }
     // The key of a bar is its date and its slot of `to` trading minutes, or -1
-    // when the bar lies off the sessions or off the grid.
+    // when the bar lies off the sessions or off the grid. A bar closing at
+    // 09:30, the opening auction, goes with the first bar of the morning.
     int32_t slots[2 * kSessionMinutes + 1] = {};  // by trading minute, from 1; 0 off the grid
     for (int32_t m = from; m <= 2 * kSessionMinutes; m += from) slots[m] = (m + to - 1) / to;
+    const auto tradingMinute = [&](std::size_t i) {
+        const int32_t minute = chart.time[i].minute;
+        return minute == kMorningOpen ? from : TradingMinute(minute);
+    };
     std::size_t bad = chart.Bars();
     const auto key = [&](std::size_t i) -> int64_t {
-        const int32_t slot = slots[TradingMinute(chart.time[i].minute)];
+        const int32_t slot = slots[tradingMinute(i)];
         if (slot == 0) {
             bad = i;
             return -1;
@@ -254,7 +319,7 @@ bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Cha
         return int64_t{chart.time[i].date} * 1000 + slot;
     };
     const auto timeOf = [&](std::size_t i) {
-        const int32_t slot = (TradingMinute(chart.time[i].minute) + to - 1) / to;
+        const int32_t slot = (tradingMinute(i) + to - 1) / to;
         return BarTime{chart.time[i].date, ClosingMinute(slot * to)};
     };
     if (Group(chart, key, timeOf, out, refuse)) {
@@ -262,10 +327,14 @@ bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Cha
     }
     if (bad < chart.Bars()) {
         const BarTime t = chart.time[bad];
-        return refuse("bar " + std::to_string(bad + 1) + " at " + FormatTime(t) +
-                      (TradingMinute(t.minute) == 0
-                           ? " lies outside the sessions 09:30-11:30 and 13:00-15:00"
-                           : " is not on the " + std::to_string(from) + "-minute grid"));
+        const std::string first = "the first " + source + " bar of a session closes at " +
+                                  ClockText(kMorningOpen + from) + " or " +
+                                  ClockText(kAfternoonOpen + from);
+        return refuse(
+            "bar " + std::to_string(bad + 1) + " closes at " + FormatTime(t) +
+            (TradingMinute(t.minute) == 0
+                 ? ", outside the sessions 09:30-11:30 and 13:00-15:00 (" + first + ")"
+                 : ", not on the " + std::to_string(from) + "-minute grid (" + first + ")"));
     }
     return false;
 }
