@@ -228,10 +228,14 @@ bool Fail(Chart& chart) {
     return false;
 }
 
-// The chart of a file read, in the period the options ask for; on failure
-// the warnings of the read from `warningsBefore` on are dropped.
+// The chart of a file read, named from the options' list where the file
+// names none, in the period the options ask for; on failure the warnings of
+// the read from `warningsBefore` on are dropped.
 bool InPeriod(const std::string& name, const ReadOptions& options, Chart& chart,
               std::vector<std::string>& warnings, std::size_t warningsBefore, ReadError& error) {
+    if (options.names && chart.name.empty()) {
+        if (const std::string* found = options.names->Find(chart.symbol)) chart.name = *found;
+    }
     if (!options.period || *options.period == chart.period) return true;
     Chart built;
     if (!BuildPeriod(name, chart, *options.period, built, error.message)) {

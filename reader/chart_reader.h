@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "reader/chart.h"
+#include "reader/names.h"
 
 namespace swingkit::reader {
 
@@ -41,6 +43,9 @@ struct ReadOptions {
     // from is refused as ReadFault::PeriodNotBuilt. A chart of this period already
     // is left as it is.
     std::optional<Period> period;
+    // When set, a chart whose file names no security gets its name from
+    // this list (ReadNameList, reader/names.h).
+    std::shared_ptr<const NameList> names;
 };
 
 inline constexpr int32_t kMaxPriceScale = 1000000;

@@ -18,6 +18,7 @@
 
 #include "harness/counting_new.h"
 #include "reader/chart_reader.h"
+#include "reader/names.h"
 #include "reader/price_scale.h"
 #include "reader/text_encoding.h"
 
@@ -926,6 +927,152 @@ TEST(TextMemory, AnExportTakesAtMostTwiceItsChart) {
         EXPECT_LE(peak[1], peak[0]);
     }
     std::filesystem::remove_all(folder);
+}
+
+// Lists of codes and names: each code matched with its market, a code
+// without one only where no other market uses it (000001 is an index in
+// Shanghai and a share in Shenzhen), never guessed.
+TEST(NameLists, CodesAreMatchedWithTheirMarket) {
+    const std::string prefixed =
+        "代码,名称\n"
+        "sh600000,浦发银行\n"
+        "SZ#000002,万科A\n"
+        "600036.SH,招商银行\n"
+        "000001,平安银行\n"  // no market, and both use the code: names no chart
+        "\"300750\",宁德时代\n"
+        "=\"830799\",北证样本\n";
+    // As the terminal exports a list: a title line, tabs, a market column.
+    const std::string marketColumn = "沪深 2024-03-01\n"
+                                     "代码\t名称\t市场\t涨幅%\n"
+                                     "000001\t平安银行\t深圳\t1.20\n"
+                                     "000001\t上证指数\tsh\t0.50\n"
+                                     "数据来源:x\n";
+    // Without a header, in GBK, the market from the list's file name.
+    const std::string ownMarket =
+        "000001 \xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0\r\n000002 \xCD\xF2\xBF\xC6"
+        "A\r\n";
+    const struct {
+        const char* file;
+        const std::string& text;
+        const char* symbol;
+        const char* name;  // nullptr: none
+    } cases[] = {
+        {"names.csv", prefixed, "sh600000", "浦发银行"},
+        {"names.csv", prefixed, "SH600000", "浦发银行"},
+        {"names.csv", prefixed, "600000", "浦发银行"},  // a code alone: its one entry
+        {"names.csv", prefixed, "sz600000", nullptr},
+        {"names.csv", prefixed, "sz000002", "万科A"},
+        {"names.csv", prefixed, "sh000002", nullptr},
+        {"names.csv", prefixed, "sh600036", "招商银行"},
+        {"names.csv", prefixed, "sz000001", nullptr},
+        {"names.csv", prefixed, "sh000001", nullptr},
+        {"names.csv", prefixed, "000001", nullptr},
+        {"names.csv", prefixed, "sz300750", "宁德时代"},
+        {"names.csv", prefixed, "bj830799", "北证样本"},
+        {"names.csv", prefixed, "47#IFL8", nullptr},
+        {"list.txt", marketColumn, "sz000001", "平安银行"},
+        {"list.txt", marketColumn, "sh000001", "上证指数"},
+        {"list.txt", marketColumn, "000001", nullptr},
+        {"lists/sz.txt", ownMarket, "sz000001", "平安银行"},
+        {"lists/sz.txt", ownMarket, "sz000002", "万科A"},
+        {"lists/sz.txt", ownMarket, "sh000001", nullptr},
+        {"lists/szx.txt", ownMarket, "sz000001", nullptr},  // no market in that name
+    };
+    for (const auto& c : cases) {
+        reader::NameList list;
+        std::vector<std::string> warnings;
+        std::string error;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.text.data());
+        ASSERT_TRUE(reader::ReadNameListBytes(c.file, bytes, c.text.size(), list, warnings, error))
+            << c.file << ": " << error;
+        const std::string* found = list.Find(c.symbol);
+        EXPECT_EQ(found == nullptr ? std::string("(none)") : *found,
+                  c.name == nullptr ? "(none)" : c.name)
+            << c.file << " " << c.symbol;
+    }
+    // The code that names no chart for want of a market is said once.
+    reader::NameList list;
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_TRUE(reader::ReadNameListBytes("names.csv",
+                                          reinterpret_cast<const unsigned char*>(prefixed.data()),
+                                          prefixed.size(), list, warnings, error));
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "names.csv:5: the code 000001 has no market and more than one market "
+                            "uses it, so it names no chart; give its market (sh000001, sz000001) "
+                            "or a market column"});
+}
+
+// A list's rows are checked like any input: the file, the line and the fault.
+TEST(NameLists, BadRowsAreRefusedNamingTheLine) {
+    const struct {
+        std::string text;
+        const char* fault;
+    } cases[] = {
+        {"代码,名称\n60000,x\n", "names.csv:2: the code '60000' is not a six-digit code"},
+        {"代码,名称\nsh600000,\n", "names.csv:2: the name of sh600000 is empty"},
+        {"代码,名称,市场\n600000,x,纽约\n",
+         "names.csv:2: the market '纽约' is not one of sh, sz, bj"},
+        {"代码,名称,市场\nsh600000,x,深圳\n",
+         "names.csv:2: the code 'sh600000' is not of the market '深圳'"},
+        {"代码,名称\nsh600000,甲\n\nSH600000,乙\n",
+         "names.csv:4: sh600000 is named '乙', and '甲' on line 2"},
+        {"代码,名称\nsh600000,甲,乙\n", "names.csv:2: 3 fields where the header has 2"},
+        {"600000 甲\n600001\n", "names.csv:2: not a code and a name"},
+        {"a\nb\nc\nd\ne\nf\n", "names.csv:1: not a list of codes and names"},
+        {"代码,名称\n", "names.csv: the file names no code"},
+        {"", "names.csv: the file names no code"},
+        {"代码,名称\n600000,\xFF\n", "names.csv:2: the text is neither UTF-8 nor GBK"},
+        {std::string("600000,x\0\n", 10), "names.csv:1: a zero byte"},
+    };
+    for (const auto& c : cases) {
+        reader::NameList list;
+        std::vector<std::string> warnings;
+        std::string error;
+        EXPECT_FALSE(reader::ReadNameListBytes(
+            "names.csv", reinterpret_cast<const unsigned char*>(c.text.data()), c.text.size(), list,
+            warnings, error))
+            << c.text;
+        EXPECT_EQ(error.rfind(c.fault, 0), 0u) << error;
+    }
+}
+
+// A chart read with a list takes its name from it where its file names
+// none; a name the file has stays, and a built period keeps the name.
+TEST(NameLists, FillTheNameOfChartsWithout) {
+    const std::string text = "代码,名称\nsh600000,浦发银行\n";
+    auto list = std::make_shared<reader::NameList>();
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_TRUE(reader::ReadNameListBytes("names.csv",
+                                          reinterpret_cast<const unsigned char*>(text.data()),
+                                          text.size(), *list, warnings, error));
+    ReadOptions options;
+    options.names = list;
+    const std::vector<unsigned char> record = DayRecord(12345);
+    const std::string export600000 =
+        "600000 示例银行 日线\n日期,开盘,最高,最低,收盘,成交量\n2024/01/02,10,11,9,10.5,100\n";
+    const struct {
+        const char* file;
+        std::vector<unsigned char> bytes;
+        bool weeks;
+        const char* name;
+    } cases[] = {
+        {"lday/sh600000.day", record, false, "浦发银行"},
+        {"lday/sh600000.day", record, true, "浦发银行"},
+        {"lday/sz000001.day", record, false, ""},
+        {"export/sh600000.txt",
+         std::vector<unsigned char>(export600000.begin(), export600000.end()), false, "示例银行"},
+    };
+    for (const auto& c : cases) {
+        Chart chart;
+        options.period.reset();
+        if (c.weeks) options.period = reader::Period::Week;
+        ASSERT_TRUE(reader::ReadChartBytes(c.file, c.bytes.data(), c.bytes.size(), options, chart,
+                                           warnings, error))
+            << error;
+        EXPECT_EQ(chart.name, c.name) << c.file;
+    }
 }
 
 }  // namespace
