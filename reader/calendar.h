@@ -26,4 +26,7 @@ int64_t DayNumber(int32_t yyyymmdd);
 // numbers are equal.
 int64_t WeekNumber(int64_t dayNumber);
 
+// The day number of the Monday that opens a week of WeekNumber.
+int64_t WeekFirstDay(int64_t weekNumber);
+
 }  // namespace swingkit::reader

@@ -100,7 +100,8 @@ std::string ListMarket(std::string_view path) {
     const std::string market = MarketOf(base.substr(0, 2));
     if (market.empty() || base.size() == 2) return market;
     const char next = base[2];
-    const bool letterOrDigit = IsDigit(next) || (LowerAscii(next) >= 'a' && LowerAscii(next) <= 'z');
+    const bool letterOrDigit =
+        IsDigit(next) || (LowerAscii(next) >= 'a' && LowerAscii(next) <= 'z');
     return letterOrDigit || static_cast<unsigned char>(next) >= 0x80 ? std::string() : market;
 }
 
@@ -110,11 +111,11 @@ Role RoleOf(std::string_view field) {
     static const struct {
         const char* name;
         Role role;
-    } kNames[] = {{"code", Role::Code},      {"symbol", Role::Code},    {"代码", Role::Code},
-                  {"证券代码", Role::Code},  {"股票代码", Role::Code},  {"name", Role::Name},
-                  {"名称", Role::Name},      {"简称", Role::Name},      {"证券简称", Role::Name},
-                  {"股票简称", Role::Name},  {"证券名称", Role::Name},  {"股票名称", Role::Name},
-                  {"market", Role::Market},  {"exchange", Role::Market}, {"市场", Role::Market},
+    } kNames[] = {{"code", Role::Code},     {"symbol", Role::Code},     {"代码", Role::Code},
+                  {"证券代码", Role::Code}, {"股票代码", Role::Code},   {"name", Role::Name},
+                  {"名称", Role::Name},     {"简称", Role::Name},       {"证券简称", Role::Name},
+                  {"股票简称", Role::Name}, {"证券名称", Role::Name},   {"股票名称", Role::Name},
+                  {"market", Role::Market}, {"exchange", Role::Market}, {"市场", Role::Market},
                   {"交易所", Role::Market}};
     for (const auto& k : kNames) {
         if (EqualsIgnoringCase(field, k.name)) return k.role;
@@ -315,10 +316,12 @@ bool ReadNameListBytes(const std::string& name, const unsigned char* data, std::
             sharedCodes == 1
                 ? at + "the code " + firstShared +
                       " has no market and more than one market uses it, so it names no chart; "
-                      "give its market (" + spelled + ") or a market column"
+                      "give its market (" +
+                      spelled + ") or a market column"
                 : at + std::to_string(sharedCodes) + " codes, such as " + firstShared +
                       ", have no market and more than one market uses them, so they name no "
-                      "chart; give their market (" + spelled + ") or a market column");
+                      "chart; give their market (" +
+                      spelled + ") or a market column");
     }
     return true;
 }

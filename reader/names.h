@@ -28,8 +28,8 @@ public:
     std::size_t Size() const { return names_.size(); }
 
 private:
-    friend bool ReadNameListBytes(const std::string&, const unsigned char*, std::size_t,
-                                  NameList&, std::vector<std::string>&, std::string&);
+    friend bool ReadNameListBytes(const std::string&, const unsigned char*, std::size_t, NameList&,
+                                  std::vector<std::string>&, std::string&);
 
     // By "sh600000" for a code with its market, "600000" for one without.
     std::unordered_map<std::string, std::string> names_;

@@ -56,23 +56,30 @@ std::string SourceName(Period period, int32_t minutes) {
 
 constexpr double kExactVolumeLimit = 9007199254740992.0;  // 2^53
 
-// The week of a date. Day numbers come from the calendar once a month:
-// within a month a later date is as many days on as it is larger.
+// The week of a date. The calendar gives the day number and the week of a
+// month's first bar, and the Monday that opens that week; a later date of
+// the month is as many days on as it is larger, and as many whole weeks on
+// from that Monday as its days from it hold.
 struct WeekKeys {
     int32_t month = -1;  // YYYYMM of `first`
     int32_t first = 0;   // a date of that month
     int64_t firstDay = 0;
+    int64_t monday = 0;  // the day number of the Monday of `first`'s week
+    int64_t key = 0;     // the key of that week
+    // Weeks before 1970 have negative numbers, and a negative key means a
+    // refused bar: keys count from the week of the first date a chart may hold.
     const int64_t firstWeek = WeekNumber(DayNumber(kFirstDate));
 
     int64_t Of(int32_t date) {
-        if (date / 100 != month) {
+        if (date / 100 != month || date < first) {
             month = date / 100;
             first = date;
             firstDay = DayNumber(date);
+            const int64_t week = WeekNumber(firstDay);
+            monday = WeekFirstDay(week);
+            key = week - firstWeek;
         }
-        // Weeks before 1970 have negative numbers, and a negative key means a
-        // refused bar: count from the week of the first date a chart may hold.
-        return WeekNumber(firstDay + (date - first)) - firstWeek;
+        return key + (firstDay + (date - first) - monday) / 7;
     }
 };
 
