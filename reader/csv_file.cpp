@@ -5,9 +5,11 @@
 // volume/成交量 and optionally amount/成交额; other columns are ignored.
 // Blank lines and an export's closing line are skipped. The text is UTF-8 or
 // GBK (text_encoding.cpp); title lines before the header name the code, the
-// name, the period and the adjustment (export_title.cpp). Lines and fields
-// are cut in csv_lines.cpp, dates and times read in csv_times.cpp; here the
-// header gives each column its role and each line becomes a bar.
+// name, the period and the adjustment (export_title.cpp). The text comes in
+// pieces of whole lines (TextSource), lines and fields are cut in
+// csv_lines.cpp, dates and times read in csv_times.cpp; here the header
+// gives each column its role, each line becomes a bar, and minute bars take
+// their period from their spacing where the title names none.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
