@@ -17,7 +17,7 @@ bool TextSource::ReadMore(std::string& error) {
     // stays as it is while lines are shorter than a piece; a longer line
     // makes it grow.
     const std::size_t kept = end_ - begin_;
-    std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
+    if (kept != 0 && begin_ != 0) std::memmove(buffer_.data(), buffer_.data() + begin_, kept);
     begin_ = 0;
     end_ = kept;
     if (buffer_.empty()) {
@@ -135,6 +135,7 @@ std::size_t LineOf(std::string_view text, std::size_t offset, char lineEnd, std:
 
 bool CheckNoZeroByte(const std::string& name, std::string_view text, char lineEnd,
                      std::size_t firstLine, std::string& error) {
+    if (text.empty()) return true;
     const void* zero = std::memchr(text.data(), 0, text.size());
     if (zero == nullptr) return true;
     const auto at = static_cast<std::size_t>(static_cast<const char*>(zero) - text.data());
@@ -145,6 +146,7 @@ bool CheckNoZeroByte(const std::string& name, std::string_view text, char lineEn
 
 bool CheckTextEncoding(const std::string& name, std::string_view text, char lineEnd,
                        std::string& error) {
+    if (text.empty()) return true;
     const auto starts = [text](const char* mark, std::size_t n) {
         return text.size() >= n && std::memcmp(text.data(), mark, n) == 0;
     };
