@@ -55,31 +55,27 @@ std::string SourceName(Period period, int32_t minutes) {
 }
 
 constexpr double kExactVolumeLimit = 9007199254740992.0;  // 2^53
+constexpr double kMaxAmount = std::numeric_limits<double>::max();
 
-// The week of a date. The calendar gives the day number and the week of a
-// month's first bar, and the Monday that opens that week; a later date of
-// the month is as many days on as it is larger, and as many whole weeks on
-// from that Monday as its days from it hold.
+// The week of a date, as whole weeks from the Monday that opens the week of
+// the first date a chart may hold, which the calendar gives, so that no key
+// is negative (a negative key means a refused bar). Day numbers come from the
+// calendar once a month: within a month a later date is as many days on as
+// it is larger.
 struct WeekKeys {
     int32_t month = -1;  // YYYYMM of `first`
     int32_t first = 0;   // a date of that month
     int64_t firstDay = 0;
-    int64_t monday = 0;  // the day number of the Monday of `first`'s week
-    int64_t key = 0;     // the key of that week
-    // Weeks before 1970 have negative numbers, and a negative key means a
-    // refused bar: keys count from the week of the first date a chart may hold.
-    const int64_t firstWeek = WeekNumber(DayNumber(kFirstDate));
+    const int64_t firstMonday = WeekFirstDay(WeekNumber(DayNumber(kFirstDate)));
 
     int64_t Of(int32_t date) {
-        if (date / 100 != month || date < first) {
+        if (date / 100 != month) {
             month = date / 100;
             first = date;
             firstDay = DayNumber(date);
-            const int64_t week = WeekNumber(firstDay);
-            monday = WeekFirstDay(week);
-            key = week - firstWeek;
         }
-        return key + (firstDay + (date - first) - monday) / 7;
+        const int64_t days = firstDay + (date - first) - firstMonday;  // 0 or more
+        return static_cast<int64_t>(static_cast<uint64_t>(days) / 7);
     }
 };
 
@@ -139,12 +135,6 @@ bool GroupRuns(const Chart& chart, Key& key, TimeOf& timeOf, Chart& out, Refuse&
             if constexpr (hasAmount) a += amount[j];
             ++j;
         } while (j < bars && (next = key(j)) == k);
-        if constexpr (hasAmount) {
-            if (!(a <= std::numeric_limits<double>::max())) {
-                return refuse("the amount of the bar ending " + FormatTime(chart.time[j - 1]) +
-                              " adds up to more than a number holds (about 1.8e308)");
-            }
-        }
         if (v >= kExactVolumeLimit) {
             // At 2^53 a double sum may have rounded: sum again as integers.
             uint64_t whole = 0;
@@ -167,6 +157,16 @@ bool GroupRuns(const Chart& chart, Key& key, TimeOf& timeOf, Chart& out, Refuse&
         i = j;
     }
     built.Flush(out, hasAmount);
+    // Amounts are finite and 0 or more, so a sum beyond a double is the
+    // infinity it stays: the built bars show it, the runs need no check.
+    if constexpr (hasAmount) {
+        for (std::size_t k = 0; k < out.amount.size(); ++k) {
+            if (!(out.amount[k] <= kMaxAmount)) {
+                return refuse("the amount of the bar ending " + FormatTime(out.time[k]) +
+                              " adds up to more than a number holds (about 1.8e308)");
+            }
+        }
+    }
     return true;
 }
 
@@ -174,6 +174,39 @@ template <class Key, class TimeOf, class Refuse>
 bool Group(const Chart& chart, Key&& key, TimeOf&& timeOf, Chart& out, Refuse&& refuse) {
     return chart.amount.empty() ? GroupRuns<false>(chart, key, timeOf, out, refuse)
                                 : GroupRuns<true>(chart, key, timeOf, out, refuse);
+}
+
+// Bars of a calendar period (or of days, from minute bars) from `chart`, into
+// `out`, made ready for them; `refuse` says why they cannot be built.
+template <class Refuse>
+bool BuildCalendar(const Chart& chart, Period period, Chart& out, Refuse& refuse) {
+    // The key of a bar is its calendar period; the built bar has the date of
+    // its last bar.
+    const auto timeOf = [&](std::size_t i) { return BarTime{chart.time[i].date, -1}; };
+    const auto date = [&](std::size_t i) -> int64_t { return chart.time[i].date; };
+    switch (period) {
+        case Period::Week: {
+            WeekKeys weeks;
+            return Group(
+                chart, [&](std::size_t i) { return weeks.Of(chart.time[i].date); }, timeOf, out,
+                refuse);
+        }
+        case Period::Month: {
+            const auto month = [&](std::size_t i) { return date(i) / 100; };
+            return Group(chart, month, timeOf, out, refuse);
+        }
+        case Period::Quarter: {
+            const auto quarter = [&](std::size_t i) {
+                return date(i) / 10000 * 4 + (date(i) / 100 % 100 - 1) / 3;
+            };
+            return Group(chart, quarter, timeOf, out, refuse);
+        }
+        case Period::Year: {
+            const auto year = [&](std::size_t i) { return date(i) / 10000; };
+            return Group(chart, year, timeOf, out, refuse);
+        }
+        default: return Group(chart, date, timeOf, out, refuse);
+    }
 }
 
 }  // namespace
@@ -278,35 +311,7 @@ bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Cha
     out.adjustment = chart.adjustment;
     out.period = period;
     out.Reserve(chart.Bars(), !chart.amount.empty());  // at most one built bar a bar
-    if (to == 0) {
-        // The key of a bar is its calendar period; the built bar has the date of
-        // its last bar.
-        const auto timeOf = [&](std::size_t i) { return BarTime{chart.time[i].date, -1}; };
-        const auto date = [&](std::size_t i) -> int64_t { return chart.time[i].date; };
-        switch (period) {
-            case Period::Week: {
-                WeekKeys weeks;
-                return Group(
-                    chart, [&](std::size_t i) { return weeks.Of(chart.time[i].date); }, timeOf, out,
-                    refuse);
-            }
-            case Period::Month: {
-                const auto month = [&](std::size_t i) { return date(i) / 100; };
-                return Group(chart, month, timeOf, out, refuse);
-            }
-            case Period::Quarter: {
-                const auto quarter = [&](std::size_t i) {
-                    return date(i) / 10000 * 4 + (date(i) / 100 % 100 - 1) / 3;
-                };
-                return Group(chart, quarter, timeOf, out, refuse);
-            }
-            case Period::Year: {
-                const auto year = [&](std::size_t i) { return date(i) / 10000; };
-                return Group(chart, year, timeOf, out, refuse);
-            }
-            default: return Group(chart, date, timeOf, out, refuse);
-        }
-    }
+    if (to == 0) return BuildCalendar(chart, period, out, refuse);
     // The key of a bar is its date and its slot of `to` trading minutes, or -1
     // when the bar lies off the sessions or off the grid. A bar closing at
     // 09:30, the opening auction, goes with the first bar of the morning.

@@ -33,20 +33,20 @@ void TitlesReadAlike() {
         const char* bytes;
         const char* utf8;  // nullptr: refused
     } cases[] = {
-        {"\xB0\xA1", "\xE5\x95\x8A"},  // U+554A
-        {"\x81\x40", "\xE4\xB8\x82"},  // U+4E02, beyond GB 2312
-        {"\x80", "\xE2\x82\xAC"},      // the euro sign, a byte of its own
-        {"\xA1\xA2", "\xE3\x80\x81"},  // U+3001, the ideographic comma
-        {"\xA2\xE3", "\xEE\x9D\xAC"},  // U+E76C: the codes GBK leaves unassigned ...
-        {"\xA6\xD9", "\xEE\x9E\x8D"},  // U+E78D
-        {"\xFE\x50", "\xEE\xA0\x95"},  // U+E815
-        {"\xFE\xA0", "\xEE\xA1\xA4"},  // U+E864, the last
-        {"\xAA\xA1", "\xEE\x80\x80"},  // U+E000: ... and the user-defined areas
-        {"\xFE\xFE", "\xEE\x93\x85"},  // U+E4C5
-        {"\xA1\x40", "\xEE\x93\x86"},  // U+E4C6
-        {"\xFF", nullptr},             // no GBK byte
-        {"\x81\x20", nullptr},         // a lead byte without its trail
-        {"\x81\x7F", nullptr},         // 0x7F is no trail
+        {"\xB0\xA1", "\xE5\x95\x8A"},   // U+554A
+        {"\x81\x40", "\xE4\xB8\x82"},   // U+4E02, beyond GB 2312
+        {"\x80", "\xE2\x82\xAC"},       // the euro sign, a byte of its own
+        {"\xA1\xA2", "\xE3\x80\x81"},   // U+3001, the ideographic comma
+        {"\xA2\xE3", "\xEE\x9D\xAC"},   // U+E76C: the codes GBK leaves unassigned ...
+        {"\xA6\xD9", "\xEE\x9E\x8D"},   // U+E78D
+        {"\xFE\x50", "\xEE\xA0\x95"},   // U+E815
+        {"\xFE\xA0", "\xEE\xA1\xA4"},   // U+E864, the last
+        {"\xAA\xA1", "\xEE\x80\x80"},   // U+E000: ... and the user-defined areas
+        {"\xFE\xFE", "\xEE\x93\x85"},   // U+E4C5
+        {"\xA1\x40", "\xEE\x93\x86"},   // U+E4C6
+        {"\xFF", nullptr},              // no GBK byte
+        {"\x81\x20", nullptr},          // a lead byte without its trail
+        {"\x81\x7F", nullptr},          // 0x7F is no trail
         {"\x81\x30\x81\x30", nullptr},  // four bytes: GB 18030, not GBK
     };
     for (const auto& c : cases) {
