@@ -5,8 +5,7 @@
 
 namespace swingkit::reader::detail {
 
-TextSource::TextSource(const unsigned char* data, std::size_t size)
-    : data_(data), size_(size), end_(size) {}
+TextSource::TextSource(const unsigned char* data, std::size_t size) : data_(data), end_(size) {}
 
 TextSource::TextSource(InputFile& file) : file_(&file), fileLeft_(file.Size()) {}
 

@@ -51,7 +51,6 @@ private:
     void DropMark();
 
     const unsigned char* data_ = nullptr;  // the text in memory, or null
-    std::size_t size_ = 0;                 // its size
     InputFile* file_ = nullptr;
     std::uint64_t fileLeft_ = 0;  // bytes of the file not yet read
     std::vector<char> buffer_;    // the file's bytes read and not yet given
