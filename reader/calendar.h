@@ -21,6 +21,13 @@ bool IsValidDate(int32_t yyyymmdd);
 // Days since 1970-01-01 of a valid date.
 int64_t DayNumber(int32_t yyyymmdd);
 
+// The YYYYMMDD date of a day number, the inverse of DayNumber, for day
+// numbers of years 1 to 9999.
+int32_t DateOfDayNumber(int64_t dayNumber);
+
+// Monday 0 to Sunday 6.
+int32_t Weekday(int64_t dayNumber);
+
 // The number of the Monday-to-Sunday week holding a day, counted from the
 // week of 1970-01-01 (week 0): two days share a week exactly when their week
 // numbers are equal.
