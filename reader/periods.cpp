@@ -212,12 +212,9 @@ bool BuildCalendar(const Chart& chart, Period period, Chart& out, Refuse& refuse
 }  // namespace
 
 void BarSpacing::Add(BarTime previous, BarTime next) {
-    if (previous.date != next.date || previous.minute < 0 || !(previous.minute < next.minute)) {
-        return;
-    }
+    if (previous.date != next.date || previous.minute < 0) return;
     const int32_t from = TradingMinute(previous.minute), to = TradingMinute(next.minute);
-    const int32_t gap = from != 0 && to != 0 ? to - from : next.minute - previous.minute;
-    if (gap > 0 && gap < 24 * 60) ++counts_[gap];
+    if (from != 0 && to > from) ++counts_[to - from];
 }
 
 int32_t BarSpacing::Minutes() const {

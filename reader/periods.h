@@ -31,16 +31,17 @@ bool ParsePeriod(const std::string& text, Period& period);
 // The spacing of minute bars, in minutes: the most common gap between two
 // bars of one date (the smaller of gaps equally common), so that a missing
 // bar, a stray one or the first bar of a session does not change it. A gap is
-// counted in trading minutes where both bars lie in the sessions (11:30 to
-// 13:05 is 5 minutes), in clock minutes elsewhere; a gap between dates is not
-// counted. 0 while no two bars share a date.
+// counted in trading minutes, between bars that both lie in the sessions
+// (11:30 to 13:05 is 5 minutes); a gap between dates, or to a bar outside the
+// sessions (the 09:30 auction among them), is not counted. 0 while there is
+// no such gap.
 class BarSpacing {
 public:
     void Add(BarTime previous, BarTime next);
     int32_t Minutes() const;
 
 private:
-    uint32_t counts_[24 * 60] = {};  // by gap in minutes, 1 to 1439
+    uint32_t counts_[24 * 60] = {};  // by gap in minutes, 1 to 240
 };
 
 // The spacing of a chart's bars (BarSpacing over all of them); 0 for bars
