@@ -67,7 +67,7 @@ def check_names(swingkit, work, emulator):
                 faults.append(f"{out} ({what}): not XML: {e}")
                 continue
             title = "".join(root.find(f"{SVG}g[@id='title']").itertext()).strip()
-            symbol = "name" + str(k) + " "
+            symbol = title.split(" ", 1)[0] + " "  # the file's or the export's code
             if shows == "cut":
                 kept = title[len(symbol):-1] if title.startswith(symbol) and title.endswith("\u2026") else None
                 whole = kept is not None and name.startswith(kept) and \
