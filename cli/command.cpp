@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "cli/console.h"
 #include "cli/files.h"
 #include "reader/ascii.h"
+#include "reader/names.h"
 #include "reader/periods.h"
 #include "reader/price_scale.h"
 #include "reader/utf8.h"
@@ -129,11 +132,42 @@ void AddPeriodOption(CLI::App& command, reader::ReadOptions& options) {
             ""));
 }
 
+// A names list that cannot be read ends the run with status 1, as a file
+// that cannot be read does (Main says why).
+struct NamesListFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// --names: the list is read once, as the arguments are parsed, and every
+// chart the command reads takes its names from it (ReadOptions::names).
+void AddNamesOption(CLI::App& command, reader::ReadOptions& options) {
+    command
+        .add_option_function<std::string>(
+            "--names",
+            [&options](const std::string& file) {
+                auto list = std::make_shared<reader::NameList>();
+                std::vector<std::string> warnings;
+                std::string error;
+                const bool read =
+                    reader::ReadNameList(reader::PathFromUtf8(file), *list, warnings, error);
+                for (const std::string& w : warnings) Warn(w);
+                if (!read) throw NamesListFailed(error);
+                options.names = std::move(list);
+            },
+            InLanguage("Take the security's name, where a chart file names none, from this list "
+                       "of codes and names (the terminal's exported code table, or a CSV with code "
+                       "and name columns)",
+                       "图表文件没有写名称时，从这个代码和名称的列表里取（行情软件导出的代码表，"
+                       "或有代码列和名称列的 CSV）"))
+        ->type_name("FILE");
+}
+
 }  // namespace
 
 void AddReadOptions(CLI::App& command, reader::ReadOptions& options) {
     AddPeriodOption(command, options);
     AddPriceScaleOptions(command, options);
+    AddNamesOption(command, options);
 }
 
 bool ReadChart(const fs::path& file, const reader::ReadOptions& options, reader::Chart& chart) {

@@ -62,8 +62,8 @@ bool WriteCsv(const std::filesystem::path& output, const std::string& text, Bom 
 // (however either is spelled): writing it would destroy the input.
 bool OutputIsInput(const std::filesystem::path& output, const std::filesystem::path& input);
 
-// --period, --price-scale and --price-scale-for: the options every command
-// reads its files with.
+// --period, --price-scale, --price-scale-for and --names: the options every
+// command reads its files with.
 void AddReadOptions(CLI::App& command, reader::ReadOptions& options);
 
 // Reads a chart file for a command; false after naming the fault on stderr.

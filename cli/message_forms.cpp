@@ -182,10 +182,50 @@ const MessageForm kMessageForms[] = {
     {"the volume of the bar ending {1} adds up to more than 2^53, beyond what a volume holds "
      "exactly",
      "截至 {1} 的 K 线成交量合计超过 2^53，无法精确保存"},
-    {"bar {1#} at {2} lies outside the sessions 09:30-11:30 and 13:00-15:00",
-     "第 {1} 根 K 线（{2}）不在交易时段 09:30-11:30 和 13:00-15:00 之内"},
-    {"bar {1#} at {2} is not on the {3#}-minute grid",
-     "第 {1} 根 K 线（{2}）不在 {3} 分钟的刻度上"},
+    {"bar {1#} closes at {2}, outside the sessions 09:30-11:30 and 13:00-15:00 (the first {3} "
+     "bar of a session closes at {4} or {5})",
+     "第 {1} 根 K 线收于 {2}，不在交易时段 09:30-11:30 和 13:00-15:00 之内（一个时段的第一根 {3} "
+     "K 线收于 {4} 或 {5}）"},
+    {"bar {1#} closes at {2}, not on the {3#}-minute grid (the first {4} bar of a session closes "
+     "at {5} or {6})",
+     "第 {1} 根 K 线收于 {2}，不在 {3} 分钟的刻度上（一个时段的第一根 {4} K 线收于 {5} 或 {6}）"},
+    {"bars of no fixed spacing are not built", "间隔不固定的 K 线无法合成"},
+    {"the amount of the bar ending {1} adds up to more than a number holds (about 1.8e308)",
+     "截至 {1} 的 K 线成交额合计超出了数值能表示的范围（约 1.8e308）"},
+    {"the line is longer than {1#} MiB, which no chart's line is",
+     "这一行超过 {1} MiB，图表的行不会这么长"},
+    {"the text is not valid UTF-8, though it begins with a UTF-8 byte-order mark",
+     "文本以 UTF-8 字节顺序标记开头，却不是有效的 UTF-8"},
+    {"the title names {1} bars, but the bars are 1 minute apart ({2} bars)",
+     "标题写的是{1}，但 K 线间隔 1 分钟（{2} K 线）"},
+    {"the title names {1} bars, but the bars are {2#} minutes apart ({3} bars)",
+     "标题写的是{1}，但 K 线间隔 {2} 分钟（{3} K 线）"},
+    {"cannot read the file again: {1?}", "无法再次读取文件：{1}"},
+
+    // After a file's name: a list of names (--names).
+    {"the file is too large for a list of names ({1#} bytes; at most {2#})",
+     "文件太大，不是名称列表（{1} 字节；最多 {2} 字节）"},
+    {"not a list of codes and names: no header naming code/代码 and name/名称, and no line of a "
+     "code and a name",
+     "不是代码和名称的列表：没有写着 code/代码 和 name/名称 的表头，也没有一行是代码加名称"},
+    {"not a code and a name (such as 600000 or sh600000, then the name)",
+     "不是代码加名称（应为 600000 或 sh600000，后接名称）"},
+    {"the code '{1}' is not a six-digit code (600000, sh600000, SH#600000 or 600000.SH)",
+     "代码“{1}”不是六位代码（600000、sh600000、SH#600000 或 600000.SH）"},
+    {"the market '{1}' is not one of sh, sz, bj (上海, 深圳, 北京)",
+     "市场“{1}”不是 sh、sz、bj（上海、深圳、北京）之一"},
+    {"the code '{1}' is not of the market '{2}'", "代码“{1}”不属于市场“{2}”"},
+    {"the name of {1} is empty", "{1} 的名称是空的"},
+    {"{1} is named '{2}', and '{3}' on line {4#}", "{1} 的名称是“{2}”，第 {4} 行却是“{3}”"},
+    {"the file names no code", "文件里没有代码"},
+    {"the code {1} has no market and more than one market uses it, so it names no chart; give its "
+     "market ({2}) or a market column",
+     "代码 {1} 没有写市场，而不止一个市场用这个代码，所以它对不上任何图表；请写明市场（{2}）"
+     "或加一列市场"},
+    {"{1#} codes, such as {2}, have no market and more than one market uses them, so they name no "
+     "chart; give their market ({3}) or a market column",
+     "{1} 个代码（如 {2}）没有写市场，而不止一个市场用这些代码，所以它们对不上任何图表；"
+     "请写明市场（{3}）或加一列市场"},
 
     // What puts a file's name, line or record before the rest, and what wraps it.
     {"{1*}; skipped", "{1}；已跳过"},

@@ -156,7 +156,7 @@ bool ScanPictures::FinishReport(const std::vector<scan::ScanRow>& rows,
     // The script and style the chart pages share, beside them.
     const std::pair<const char*, std::string> shared[] = {
         {pictures::kReportPageScript, pictures::PageScript()},
-        {pictures::kReportPageStyle, pictures::PageStyle(pageOptions_)}};
+        {pictures::kReportPageStyle, pictures::PageStyle()}};
     for (const auto& [name, text] : shared) {
         if (!pagesOutput_.Write(name, text, error)) return false;
     }

@@ -13,6 +13,7 @@
 
 #include "cli/messages.h"
 #include "reader/chart_reader.h"
+#include "reader/names.h"
 #include "reader/periods.h"
 
 namespace swingkit::test {
@@ -186,6 +187,42 @@ TEST(Messages, EveryMessageOfTheReadersCasesHasAChineseForm) {
         }
     }
     EXPECT_GT(messages, 100u) << "the reader's cases gave hardly any message";
+    std::string list;
+    for (const std::string& m : untranslated) list += "\n  " + m;
+    EXPECT_TRUE(untranslated.empty()) << "messages without a Chinese form:" << list;
+}
+
+// The same for what a list of names (--names) says of its rows.
+TEST(Messages, EveryMessageOfANamesListHasAChineseForm) {
+    const std::string lists[] = {
+        "代码,名称\n60000,x\n",
+        "代码,名称\nsh600000,\n",
+        "代码,名称,市场\n600000,x,纽约\n",
+        "代码,名称,市场\nsh600000,x,深圳\n",
+        "代码,名称\nsh600000,甲\n\nSH600000,乙\n",
+        "代码,名称\nsh600000,甲,乙\n",
+        "600000 甲\n600001\n",
+        "a\nb\nc\nd\ne\nf\n",
+        "代码,名称\n",
+        "代码,名称\n000001,x\n",
+        "代码,名称\n000001,x\n000002,y\n600000,z\n",
+        "代码,名称\n600000,\xFF\n",
+    };
+    std::set<std::string> untranslated;
+    for (const std::string& text : lists) {
+        reader::NameList list;
+        std::vector<std::string> said;
+        std::string error;
+        if (!reader::ReadNameListBytes("names.csv",
+                                       reinterpret_cast<const unsigned char*>(text.data()),
+                                       text.size(), list, said, error)) {
+            said.push_back(error);
+        }
+        for (const std::string& message : said) {
+            std::string chinese;
+            if (!cli::TranslateMessage(message, chinese)) untranslated.insert(message);
+        }
+    }
     std::string list;
     for (const std::string& m : untranslated) list += "\n  " + m;
     EXPECT_TRUE(untranslated.empty()) << "messages without a Chinese form:" << list;

@@ -97,6 +97,8 @@ ERRORS = [
      r"60min .got '7min'."),
     ("period_from_daily", ["vertices", "data/vipdoc/sh/lday/sh600000.day", "--period", "5min"],
      r"sh600000.day: cannot build 5min bars from day bars: they have no time of day"),
+    ("names_missing", ["vertices", "{input}", "--names", "{work}/no-names.csv"],
+     r"no-names.csv: cannot open the file"),
     ("period_off_the_grid",
      ["events", "data/vipdoc/sh/fzline/sh600000.lc5", "--period", "1min"],
      r"sh600000.lc5: cannot build 1min bars from 5min bars: its minutes are not a multiple "
