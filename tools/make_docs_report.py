@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the README's picture of the scan's report page, docs/scan_report.png:
+"""Draws the picture of the scan's report page in docs/tool.md, docs/scan_report.png:
 scans the samples in data/ into a report with the Linux tool, opens it in
 headless chromium with the report probe clicking one row, so that the frame
 shows that chart with the crosshair on its last stroke vertex, and saves the
