@@ -42,7 +42,7 @@ build_fuzz() {
 }
 
 usage() {
-    sed -n '4,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '5,14p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -57,7 +57,6 @@ targets() {
 # each logging into logs/TARGET/.
 start_target() {
     local target=$1 seconds=$2 jobs=$3 seeds options=() parallel=()
-    [ -x "${build}/swingkit_fuzz_${target}" ] || { echo "fuzz.sh: no fuzz target ${target}" >&2; exit 2; }
     seeds=$(seeds_of "${target}")
     [ -f "${build}/options/${target}" ] && mapfile -t options < <(grep . "${build}/options/${target}" || true)
     mkdir -p "${build}/found/${target}" "${build}/artifacts/${target}" "${build}/logs/${target}"
@@ -111,6 +110,14 @@ report() {
 fuzz_targets() {
     local seconds=$1 jobs=$2 target started tried failed=0
     shift 2
+    for number in "${seconds}" "${jobs}"; do
+        case "${number}" in
+            '' | *[!0-9]* | 0) echo "fuzz.sh: '${number}' is not a number of seconds or jobs above 0" >&2; exit 2 ;;
+        esac
+    done
+    for target in "$@"; do
+        [ -x "${build}/swingkit_fuzz_${target}" ] || { echo "fuzz.sh: no fuzz target ${target}" >&2; exit 2; }
+    done
     mkdir -p "${build}/logs"
     for target in "$@"; do
         mkdir -p "${build}/artifacts/${target}"
