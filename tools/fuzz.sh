@@ -10,7 +10,7 @@
 #                                         inputs that reach code the corpus and
 #                                         the seeds do not
 #   tools/fuzz.sh coverage                line coverage of the formula core from
-#                                         the formula corpus and seeds
+#                                         the formula targets' corpora and seeds
 #
 # A run starts from fuzz/corpus/TARGET, the seeds and what earlier runs found
 # (build/fuzz/fuzz/found/TARGET, where new inputs go), with the target's
@@ -174,22 +174,29 @@ case "${1:-}" in
         cmake -S . -B "${tree}" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++-14 \
             -DCMAKE_CXX_FLAGS="-fprofile-instr-generate -fcoverage-mapping" \
             -DSWINGKIT_ARCH=coverage -DSWINGKIT_BENCHMARKS=OFF >/dev/null
-        cmake --build "${tree}" --target swingkit_fuzz_formulas swingkit_fuzz_seeds >/dev/null
+        cmake --build "${tree}" --target swingkit_fuzz_formulas swingkit_fuzz_known_vertices \
+            swingkit_fuzz_seeds >/dev/null
         rm -rf "${tree}/profiles" "${tree}/fuzz/seeds"
         LLVM_PROFILE_FILE="${tree}/profiles/seeds.profraw" "${tree}/fuzz/swingkit_fuzz_seeds" \
             "${cases}" "${tree}/fuzz/seeds/formulas" "${tree}/fuzz/seeds/chart_reader" data >/dev/null
-        LLVM_PROFILE_FILE="${tree}/profiles/replay.profraw" "${tree}/fuzz/swingkit_fuzz_formulas" \
-            fuzz/corpus/formulas "${tree}/fuzz/seeds/formulas"
-        llvm-profdata-14 merge -o "${tree}/replay.profdata" "${tree}/profiles/replay.profraw"
+        # Both formula targets over their corpora and the seeds: the known
+        # vertices (events/) are the second's.
+        for target in formulas known_vertices; do
+            LLVM_PROFILE_FILE="${tree}/profiles/${target}.profraw" "${tree}/fuzz/swingkit_fuzz_${target}" \
+                "fuzz/corpus/${target}" "${tree}/fuzz/seeds/formulas"
+        done
+        llvm-profdata-14 merge -o "${tree}/replay.profdata" "${tree}/profiles/formulas.profraw" \
+            "${tree}/profiles/known_vertices.profraw"
+        programs=("${tree}/fuzz/swingkit_fuzz_formulas" -object "${tree}/fuzz/swingkit_fuzz_known_vertices")
         core=()
         # Headers are compiled through the include roots of the build tree.
-        for part in simd lines strokes segments; do
+        for part in simd lines strokes segments events; do
             core+=("${part}" "${tree}/include-roots/${part}/${part}")
         done
-        llvm-cov-14 report "${tree}/fuzz/swingkit_fuzz_formulas" -instr-profile="${tree}/replay.profdata" "${core[@]}"
+        llvm-cov-14 report "${programs[@]}" -instr-profile="${tree}/replay.profdata" "${core[@]}"
         echo
         echo "lines of the formula core that no input reached:"
-        llvm-cov-14 show "${tree}/fuzz/swingkit_fuzz_formulas" -instr-profile="${tree}/replay.profdata" \
+        llvm-cov-14 show "${programs[@]}" -instr-profile="${tree}/replay.profdata" \
             -show-line-counts "${core[@]}" |
             awk '/^\// { file = $0; next } /^ +[0-9]+\| +0\|/ { if (file) print file; file = ""; print; found = 1 }
                  END { if (!found) print "  none" }'
