@@ -111,8 +111,8 @@ void RunEmptyCount(int32_t count) {
 }
 
 // On a chart longer than `head`: the events known up to the head's last bar,
-// and the known kinds and price bars of the head's bars, are those of the
-// head alone.
+// and the known kinds of the head's bars, are those of the head alone. (A
+// price bar is not: the last stroke vertex can still move.)
 void CheckHeadOfLonger(const harness::Chart& chart, const harness::Chart& head) {
     const int32_t count = static_cast<int32_t>(chart.high.size());
     const std::size_t n = chart.high.size(), m = head.high.size();
