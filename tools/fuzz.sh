@@ -7,8 +7,8 @@
 #   tools/fuzz.sh all SECONDS [JOBS]      fuzz every target at once for SECONDS,
 #                                         JOBS processes each
 #   tools/fuzz.sh merge TARGET            add to fuzz/corpus/TARGET the found
-#                                         inputs that reach code the corpus and
-#                                         the seeds do not
+#                                         inputs of at most 4 KiB that reach code
+#                                         the corpus and the seeds do not
 #   tools/fuzz.sh coverage                line coverage of the formula core from
 #                                         the formula targets' corpora and seeds
 #
@@ -162,11 +162,19 @@ case "${1:-}" in
         cp -r "${seeds}/." "${root}/fuzz/corpus/${target}/." "${merged}/"
         ls "${merged}" > "${merged}.before"
         "${build}/swingkit_fuzz_${target}" -merge=1 -use_counters=0 "${merged}" "${build}/found/${target}" 2>&1 | tail -1
+        # Only small inputs are kept, so that the corpus stays small.
+        large=0
         for input in "${merged}"/*; do
-            grep -qxF "$(basename "${input}")" "${merged}.before" || cp "${input}" "${root}/fuzz/corpus/${target}/"
+            grep -qxF "$(basename "${input}")" "${merged}.before" && continue
+            if [ "$(stat -c %s "${input}")" -le 4096 ]; then
+                cp "${input}" "${root}/fuzz/corpus/${target}/"
+            else
+                large=$((large + 1))
+            fi
         done
         rm -f "${merged}.before"
-        echo "fuzz/corpus/${target}: $(ls "${root}/fuzz/corpus/${target}" | wc -l) inputs, $(du -sh "${root}/fuzz/corpus/${target}" | cut -f1)"
+        echo "fuzz/corpus/${target}: $(ls "${root}/fuzz/corpus/${target}" | wc -l) inputs of" \
+            "$(cat "${root}/fuzz/corpus/${target}"/* | wc -c) bytes; ${large} new inputs over 4 KiB left out"
         ;;
     coverage)
         [ $# -eq 1 ] || usage
