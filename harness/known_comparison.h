@@ -1,5 +1,6 @@
 // The vertices known at each bar (VertexEvents, KnownStrokeKinds,
-// KnownSegmentKinds) and the stroke vertices' price bars of the formula core
+// KnownSegmentKinds) and the stroke vertices' price bars (StrokePriceBars,
+// KnownStrokePriceBars) of the formula core
 // against their plain references, which recompute the formulas on every
 // prefix of the chart. Shared by the unit tests and the check that every
 // build runs.
@@ -26,7 +27,8 @@ std::string DescribeEvent(const VertexEvent& event);
 
 // Where the core and the plain references first differ on `chart`: the
 // events of all levels and of each level alone, both known kinds (also with
-// `out` being the highs), the price bars. Empty when every bit agrees.
+// `out` being the highs), the price bars and the known price bars. Empty when
+// every bit agrees.
 std::vector<std::string> CompareKnownWithPlain(const Chart& chart);
 
 }  // namespace swingkit::harness

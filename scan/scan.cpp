@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "reader/periods.h"
 #include "reader/utf8.h"
 #include "scan/folders.h"
 
@@ -156,6 +157,7 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
     row.adjustment = chart.adjustment;
     row.bars = static_cast<int32_t>(chart.high.size());
     row.outcome = Outcome::Read;
+    row.lastComplete = true;
     if (chart.time.empty()) return row;
     row.lastTime = chart.time.back();
     const std::size_t size = chart.high.size();
@@ -188,9 +190,13 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
         reader::Chart chart;
         std::vector<std::string> warnings;
         reader::ReadError error;
-        if (reader::ReadChartFile(file.path, options.read, chart, warnings, error)) {
+        reader::ReadSource source;
+        if (reader::ReadChartFile(file.path, options.read, chart, warnings, error, source)) {
             chart.symbol = reader::ValidUtf8(chart.symbol);
             row = SummariseChart(file.relative, chart);
+            // A built period's last bar is finished by the file's last bar.
+            row.lastComplete =
+                !source.last || reader::FinishesPeriod(*source.last, source.period, chart.period);
             if (options.eachChart && !chart.high.empty() &&
                 !options.eachChart(file, chart, row.message)) {
                 row.outcome = Outcome::Failed;
@@ -222,12 +228,14 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
                                const std::function<void(std::size_t done)>& progress,
                                std::vector<std::string>& notes) {
     std::vector<ScanRow> rows(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) rows[i].file = files[i].relative;
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
     std::condition_variable allDone;
     std::size_t done = 0;  // under `mutex`
+    const auto stopped = [&] { return options.stop != nullptr && options.stop->load(); };
     auto work = [&] {
-        for (std::size_t i = next++; i < files.size(); i = next++) {
+        for (std::size_t i = next++; i < files.size() && !stopped(); i = next++) {
             ScanFile(files[i], options, rows[i]);
             const std::lock_guard<std::mutex> lock(mutex);
             if (++done == files.size()) allDone.notify_all();
@@ -248,9 +256,10 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
     }
     if (workers.empty()) work();
     {
-        // Woken by the last file, and ten times a second for the progress bar.
+        // Woken by the last file, and ten times a second for the progress bar
+        // (and a stop).
         std::unique_lock<std::mutex> lock(mutex);
-        while (done < files.size()) {
+        while (done < files.size() && !stopped()) {
             allDone.wait_for(lock, std::chrono::milliseconds(100),
                              [&] { return done == files.size(); });
             const std::size_t now = done;
@@ -260,8 +269,20 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
         }
     }
     for (std::thread& t : workers) t.join();
-    progress(files.size());
+    progress(done);  // every file, unless stopped
+    MarkLatest(rows);
     return rows;
+}
+
+void MarkLatest(std::vector<ScanRow>& rows) {
+    std::map<reader::Period, reader::BarTime> latest;
+    const auto counts = [](const ScanRow& r) { return r.outcome == Outcome::Read && r.bars > 0; };
+    for (const ScanRow& r : rows) {
+        if (!counts(r)) continue;
+        const auto at = latest.emplace(r.period, r.lastTime).first;
+        if (at->second < r.lastTime) at->second = r.lastTime;
+    }
+    for (ScanRow& r : rows) r.latest = counts(r) && latest[r.period] == r.lastTime;
 }
 
 const std::vector<Column>& TableColumns() {
@@ -285,6 +306,8 @@ const std::vector<Column>& TableColumns() {
         {"stroke_turn_bars_ago", T::Count},
         {"segment_turn_time", T::Time},
         {"segment_turn_bars_ago", T::Count},
+        {"latest", T::Text},
+        {"last_complete", T::Text},
     };
     return columns;
 }
@@ -328,6 +351,9 @@ void TableCells(const ScanRow& r, std::vector<Cell>& cells) {
     vertex(r.lastSegment);
     turn(r.strokeTurn);
     turn(r.segmentTurn);
+    const auto yesNo = [&](bool value) { text(r.bars > 0 ? (value ? "yes" : "no") : ""); };
+    yesNo(r.latest);
+    yesNo(r.lastComplete);
 }
 
 }  // namespace swingkit::scan

@@ -3,6 +3,7 @@
 // and the reader only: what a caller draws of each chart comes through a hook.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -61,6 +62,10 @@ struct ScanRow {
     // The last bar at which the kind of the last vertex known (KnownStrokeKinds,
     // KnownSegmentKinds) changed; none while no vertex is known.
     std::optional<Turn> strokeTurn, segmentTurn;
+    // As of when: whether the last bar is the latest last bar among the rows
+    // of its period in the scan (ScanFiles sets it), and whether it finishes
+    // its period (reader::FinishesPeriod, from the last bar of the file).
+    bool latest = false, lastComplete = false;
 };
 
 // What a caller does with each chart read (the tool's pictures): called on
@@ -73,6 +78,10 @@ struct ScanOptions {
     unsigned jobs = 1;
     reader::ReadOptions read;
     ChartHook eachChart;  // none when empty
+    // When not null and once it holds true (set by `progress`, say), no file
+    // is begun any more: the scan returns when the files begun are done, and
+    // the rows of those never begun hold their file name alone.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Every file under `folder` whose name the chart reader recognises, sorted
@@ -89,6 +98,7 @@ std::vector<ChartFile> ListChartFiles(const std::string& folder, std::vector<std
 // and at most about ten times a second, and once at the end. A file that
 // runs out of memory fails with "not enough memory for PATH". Files are the
 // file system's bytes; symbols are made valid UTF-8 (reader::ValidUtf8).
+// The rows are marked latest or not (MarkLatest) once every file is done.
 std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOptions& options,
                                const std::function<void(std::size_t done)>& progress,
                                std::vector<std::string>& notes);
@@ -98,8 +108,14 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
 // failing it.
 bool IsTableNotChart(const std::string& path);
 
-// The row of one file, from its chart; `file` names it in the row.
+// The row of one file, from its chart; `file` names it in the row. Its last
+// bar finishes its period: a chart built from a file's bars sets
+// `lastComplete` from the file's last bar.
 ScanRow SummariseChart(const std::string& file, const reader::Chart& chart);
+
+// Sets each row's `latest`: a row read with bars whose last time is the
+// latest among the rows of its period.
+void MarkLatest(std::vector<ScanRow>& rows);
 
 // One cell of the scan's table, as both the tool's CSV and the Python
 // package's frame take it: empty, or a value of the column's type.

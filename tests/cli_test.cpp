@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -30,6 +31,7 @@
 #include "plain_periods.h"
 #include "plugin/formula_list.h"
 #include "reader/chart_reader.h"
+#include "reader/periods.h"
 #include "scan/scan.h"
 
 namespace swingkit::test {
@@ -394,7 +396,7 @@ TEST(ScanCsv, NeutralisesNamesOnly) {
     cli::WriteScanCsv(out, {row, skipped});
     const std::string text = out.str();
     EXPECT_EQ(text.substr(text.find('\n') + 1),
-              "\"'-1.csv\",\"'-1\",,day,,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,\n");
+              "\"'-1.csv\",\"'-1\",,day,,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,,no,no\n");
 }
 
 TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
@@ -416,6 +418,107 @@ TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
     for (const auto& c : cases) {
         Put(folder / c.name, c.text);
         EXPECT_EQ(scan::IsTableNotChart(folder / c.name), c.notChart) << c.name;
+    }
+}
+
+// A stop begins no more files: set before the scan, none is read; set by
+// the hook on its first chart with one job, that chart's row alone is read.
+// The rows of the files never begun hold their names.
+TEST(ScanFiles, AStopBeginsNoMoreFiles) {
+    ScratchFolder folder("stop");
+    const std::string chart = Contents(std::string(SWINGKIT_DATA_DIR) + "/csv/sh600000.csv");
+    for (const char* name : {"a.csv", "b.csv", "c.csv", "d.csv"}) Put(folder / name, chart);
+    std::vector<std::string> notes;
+    const std::vector<scan::ChartFile> files = scan::ListChartFiles(folder / "", notes);
+    ASSERT_EQ(files.size(), 4u);
+    const auto read = [](const std::vector<scan::ScanRow>& rows) {
+        std::string names;
+        for (const scan::ScanRow& r : rows) {
+            if (r.outcome == scan::Outcome::Read) names += r.file + " ";
+        }
+        return names;
+    };
+    std::atomic<bool> stop{true};
+    scan::ScanOptions options;
+    options.jobs = 3;
+    options.stop = &stop;
+    std::size_t lastProgress = 99;
+    std::vector<scan::ScanRow> rows = scan::ScanFiles(
+        files, options, [&](std::size_t done) { lastProgress = done; }, notes);
+    EXPECT_EQ(read(rows), "");
+    EXPECT_EQ(lastProgress, 0u);
+
+    stop = false;
+    options.jobs = 1;
+    options.eachChart = [&](const scan::ChartFile&, const reader::Chart&, std::string&) {
+        stop = true;
+        return true;
+    };
+    rows = scan::ScanFiles(
+        files, options, [&](std::size_t done) { lastProgress = done; }, notes);
+    EXPECT_EQ(read(rows), "a.csv ");
+    EXPECT_EQ(lastProgress, 1u);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3].file, "d.csv");
+    EXPECT_EQ(rows[3].message, "");
+}
+
+// As of when: a row's last bar is the latest of its period in the scan or
+// not, and finishes its period or not (a built period by the file's last bar).
+TEST(ScanFolder, LatestAndLastCompleteByPeriod) {
+    ScratchFolder folder("as-of");
+    const struct {
+        const char* period;  // --period, "" for the files' own
+        const char* file;
+        const char *first, *last;  // the file's two bars
+        const char* latest;
+        const char* complete;
+    } cases[] = {
+        {"", "current.csv", "2024-09-26", "2024-09-27", "yes", "yes"},  // a file's own period
+        {"", "stale.csv", "2024-09-12", "2024-09-13", "no", "yes"},
+        {"week", "wednesday.csv", "2024-09-24", "2024-09-25", "no", "no"},
+        {"week", "friday.csv", "2024-09-26", "2024-09-27", "yes", "yes"},
+        // August 2024 ends on a Saturday: Friday 08-30 is its last weekday.
+        {"month", "last-weekday.csv", "2024-08-29", "2024-08-30", "yes", "yes"},
+        {"month", "thursday.csv", "2024-08-28", "2024-08-29", "no", "no"},
+        // Both last bars make the 60-minute bar of 15:00: latest, one finished.
+        {"60min", "at-1430.csv", "2024-09-27 14:25", "2024-09-27 14:30", "yes", "no"},
+        {"60min", "at-1500.csv", "2024-09-27 14:55", "2024-09-27 15:00", "yes", "yes"},
+        {"60min", "day-before.csv", "2024-09-26 14:55", "2024-09-26 15:00", "no", "yes"},
+    };
+    // A folder for each scan.
+    const auto scanned = [&](const std::string& period) {
+        return folder / (period.empty() ? "own" : period);
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(scanned(c.period));
+        const bool minutes = std::strlen(c.last) > 10;
+        Put(scanned(c.period) + "/" + c.file, std::string(minutes ? "datetime" : "date") +
+                                                  ",open,high,low,close,volume\n" + c.first +
+                                                  ",10,11,9,10,5\n" + c.last + ",10,12,9,11,5\n");
+    }
+    for (const char* period : {"", "week", "month", "60min"}) {
+        scan::ScanOptions options;
+        if (*period != '\0') {
+            ASSERT_TRUE(reader::ParsePeriod(period, options.read.period.emplace()));
+        }
+        std::vector<std::string> notes;
+        const std::vector<scan::ScanRow> rows = scan::ScanFiles(
+            scan::ListChartFiles(scanned(period), notes), options, [](std::size_t) {}, notes);
+        std::ostringstream out;
+        cli::WriteScanCsv(out, rows);
+        const std::string text = out.str();
+        const std::string header = text.substr(0, text.find('\n'));
+        EXPECT_EQ(header.substr(header.rfind(",latest,")), ",latest,last_complete");
+        for (const auto& c : cases) {
+            if (std::string(c.period) != period) continue;
+            const std::size_t at = text.find("\n" + std::string(c.file) + ",");
+            ASSERT_NE(at, std::string::npos) << c.file << "\n" << text;
+            const std::string row = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+            const std::string want = std::string(",") + c.latest + "," + c.complete;
+            EXPECT_EQ(row.substr(row.size() - std::min(row.size(), want.size())), want)
+                << period << " " << c.file << ": " << row;
+        }
     }
 }
 
