@@ -1,5 +1,6 @@
 // swingkit chart: one chart file drawn with its lines, as SVG or as a page.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,8 @@ namespace swingkit::cli {
 namespace {
 
 struct ChartArgs {
-    std::string file;
-    std::string output;
+    std::filesystem::path file;
+    std::filesystem::path output;
     int32_t last = 0;
     int32_t first = -1;
     bool log = false;
@@ -28,8 +29,9 @@ struct ChartArgs {
 int RunChart(const ChartArgs& args) {
     // The picture's type comes from the output's name: SVG on stdout.
     PictureFormat format = PictureFormat::Svg;
-    if (!args.output.empty() && args.output != "-" && !PictureFormatOf(args.output, format)) {
-        Error(args.output + ": unknown picture type: the output's name must end in .svg or .html");
+    if (IsFileOutput(args.output) && !PictureFormatOf(args.output, format)) {
+        Error(PathText(args.output) +
+              ": unknown picture type: the output's name must end in .svg or .html");
         return 1;
     }
     if (OutputIsInput(args.output, args.file)) return 1;
@@ -50,7 +52,7 @@ int RunChart(const ChartArgs& args) {
     options.log = args.log;
     options.theme = pictures::FindTheme(args.theme);
     std::string picture, error;
-    if (!DrawChart(args.file, chart, options, format, picture, error)) {
+    if (!DrawChart(PathText(args.file), chart, options, format, picture, error)) {
         Error(error);
         return 1;
     }
@@ -62,33 +64,47 @@ int RunChart(const ChartArgs& args) {
 Command AddChartCommand(CLI::App& app) {
     auto args = std::make_shared<ChartArgs>();
     CLI::App* command = app.add_subcommand(
-        "chart",
-        "Draw one chart file with its stroke and segment lines, as SVG or as an interactive page.");
-    command->add_option("FILE", args->file, "A .day, .lc1, .lc5, .1, .5 or .csv chart file")
+        "chart", InLanguage("Draw one chart file with its stroke and segment lines, as SVG or as "
+                            "an interactive page.",
+                            "画出一个图表文件及其笔和线段，输出 SVG 图片或可交互的网页。"));
+    AddPathOption(*command, "FILE", args->file,
+                  InLanguage("A .day, .lc1, .lc5, .1, .5 or .csv chart file",
+                             "图表文件：.day、.lc1、.lc5、.1、.5 或 .csv"))
         ->required();
-    command->add_option(
-        "-o,--output", args->output,
-        "OUT.svg for a picture, OUT.html for a page that zooms and pans; - or none for SVG "
-        "on stdout");
+    AddPathOption(*command, "-o,--output", args->output,
+                  InLanguage("OUT.svg for a picture, OUT.html for a page that zooms and pans; - or "
+                             "none for SVG on stdout",
+                             "OUT.svg 为图片，OUT.html 为可缩放、可拖动的网页；- 或不写则 SVG "
+                             "输出到标准输出"));
     command
         ->add_option("--last", args->last,
-                     "Draw only the last N bars (the lines are still computed on the whole chart)")
+                     InLanguage("Draw only the last N bars (the lines are still computed on the "
+                                "whole chart)",
+                                "只画最后 N 根 K 线（笔和线段仍按整个图表计算）"))
         ->check(CLI::Range(1, INT32_MAX));
     command
-        ->add_option("--first", args->first,
-                     "Draw from bar N (0 is the chart's first bar): all bars from there, or --last "
-                     "N of them")
+        ->add_option(
+            "--first", args->first,
+            InLanguage("Draw from bar N (0 is the chart's first bar): all bars from "
+                       "there, or --last N of them",
+                       "从第 N 根 K 线画起（0 是第一根）：画到最后，或只画 --last 指定的根数"))
         ->check(CLI::Range(0, INT32_MAX));
     command->add_flag("--log", args->log,
-                      "A logarithmic price axis (where the window's prices are all above 0)");
-    command->add_option("--width", args->width, "Picture width in pixels")
+                      InLanguage("A logarithmic price axis (where the window's prices are all "
+                                 "above 0)",
+                                 "对数价格坐标（窗口内价格都大于 0 时）"));
+    command
+        ->add_option("--width", args->width,
+                     InLanguage("Picture width in pixels", "图片宽度（像素）"))
         ->check(CLI::Range(pictures::kMinWidth, pictures::kMaxWidth))
         ->capture_default_str();
-    command->add_option("--height", args->height, "Picture height in pixels")
+    command
+        ->add_option("--height", args->height,
+                     InLanguage("Picture height in pixels", "图片高度（像素）"))
         ->check(CLI::Range(pictures::kMinHeight, pictures::kMaxHeight))
         ->capture_default_str();
-    command->add_option("--theme", args->theme, "Colours")
-        ->check(CLI::IsMember({"dark", "light"}))
+    command->add_option("--theme", args->theme, InLanguage("Colours", "配色"))
+        ->check(OneOf({"dark", "light"}))
         ->capture_default_str();
     AddReadOptions(*command, args->read);
     return {command, [args] { return RunChart(*args); }};

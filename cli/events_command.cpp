@@ -5,7 +5,6 @@
 
 #include "cli/command.h"
 #include "cli/events.h"
-#include "reader/utf8.h"
 
 namespace swingkit::cli {
 
@@ -18,11 +17,11 @@ int RunEvents(const ListingArgs& args) {
     const std::vector<VertexEvent> events = FindEvents(chart, args.level);
     std::ostringstream text;
     if (args.format == ListingFormat::Json) {
-        WriteEventsJson(text, reader::ValidUtf8(args.file), chart, events);
+        WriteEventsJson(text, ValidPathText(args.file), chart, events);
     } else {
         WriteEventsCsv(text, chart, events);
     }
-    return Write(args.output, text.str()) ? 0 : 1;
+    return WriteListing(args, text.str()) ? 0 : 1;
 }
 
 }  // namespace
@@ -31,9 +30,13 @@ Command AddEventsCommand(CLI::App& app) {
     auto args = std::make_shared<ListingArgs>();
     CLI::App* command = app.add_subcommand(
         "events",
-        "Print how the stroke and segment vertices of one chart file changed from bar to bar: "
-        "for each bar, the vertices removed and added as the chart cut after it shows them.");
-    AddListingOptions(*command, *args, "Which vertices' changes to print");
+        InLanguage("Print how the stroke and segment vertices of one chart file changed from bar "
+                   "to bar: for each bar, the vertices removed and added as the chart cut after "
+                   "it shows them.",
+                   "列出一个图表文件的笔顶点和线段顶点逐根 K 线的变化：对每根 K "
+                   "线，按截至该根的图表，列出去掉和新增的顶点。"));
+    AddListingOptions(*command, *args,
+                      InLanguage("Which vertices' changes to print", "列出哪一级顶点的变化"));
     return {command, [args] { return RunEvents(*args); }};
 }
 

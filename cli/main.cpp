@@ -3,9 +3,11 @@
 // own (*_command.cpp); this one parses the arguments and runs the command.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <new>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -13,6 +15,7 @@
 #include "cli/command.h"
 #include "cli/console.h"
 #include "cli/files.h"
+#include "cli/messages.h"
 #include "reader/utf8.h"
 
 namespace {
@@ -74,16 +77,135 @@ const char kDoubleClickHelp[] =
     "swingkit COMMAND --help. To install the formula module, read README-en.txt.\n"
     "\n";
 
+// The language asked for by --lang (before any --), else the user's.
+Language LanguageOf(const std::vector<std::string>& arguments) {
+    Language language = UserLanguage();
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        if (word == "--") break;
+        if (word == "--lang" && i + 1 < arguments.size()) {
+            ParseLanguage(arguments[i + 1], language);
+        } else if (word.rfind("--lang=", 0) == 0) {
+            ParseLanguage(word.substr(7), language);
+        }
+    }
+    return language;
+}
+
+// How many columns a text takes on a terminal: two for each character of
+// the CJK ranges (three bytes in UTF-8), one for any other.
+std::size_t Columns(const std::string& text) {
+    std::size_t columns = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        bool whole = true;
+        const std::size_t length = reader::Utf8Sequence(text, i, whole);
+        columns += length == 3 ? 2 : 1;
+        i += length;
+    }
+    return columns;
+}
+
+// The help in Chinese: the parser's words, full-width colons after them, and
+// the descriptions in line however wide the words before them are.
+class ChineseHelp : public CLI::Formatter {
+public:
+    ChineseHelp() {
+        for (const auto& [key, word] : {std::pair<const char*, const char*>{"Usage", "用法"},
+                                        {"OPTIONS", "选项"},
+                                        {"SUBCOMMAND", "命令"},
+                                        {"SUBCOMMANDS", "命令"},
+                                        {"Positionals", "参数"},
+                                        {"REQUIRED", "必填"}}) {
+            label(key, word);
+        }
+    }
+
+    std::string make_usage(const CLI::App* app, std::string name) const override {
+        return FullWidthColon(CLI::Formatter::make_usage(app, name), get_label("Usage"));
+    }
+
+    std::string make_group(std::string group, bool positional,
+                           std::vector<const CLI::Option*> options) const override {
+        return FullWidthColon(CLI::Formatter::make_group(group, positional, options), group);
+    }
+
+    std::string make_subcommands(const CLI::App* app, CLI::AppFormatMode mode) const override {
+        return FullWidthColon(CLI::Formatter::make_subcommands(app, mode), app->get_group());
+    }
+
+    std::string make_option(const CLI::Option* option, bool positional) const override {
+        const std::string name =
+            "  " + make_option_name(option, positional) + make_option_opts(option);
+        const std::size_t columns = Columns(name);
+        std::string out = name;
+        if (columns >= column_width_) {
+            out += "\n" + std::string(column_width_, ' ');
+        } else {
+            out += std::string(column_width_ - columns, ' ');
+        }
+        for (const char c : make_option_desc(option)) {
+            out += c;
+            if (c == '\n') out += std::string(column_width_, ' ');
+        }
+        return out + "\n";
+    }
+
+private:
+    // `text` with the colon after its first `word` full-width (and no space after it).
+    static std::string FullWidthColon(std::string text, const std::string& word) {
+        const std::size_t at = text.find(word + ":");
+        if (at == std::string::npos) return text;
+        const std::size_t colon = at + word.size();
+        const bool space = colon + 1 < text.size() && text[colon + 1] == ' ';
+        return text.replace(colon, space ? 2 : 1, "：");
+    }
+};
+
+// The parser's words in the help, in Chinese, and the groups of options and
+// commands named so.
+void SpeakChinese(CLI::App& app) {
+    app.formatter(std::make_shared<ChineseHelp>());
+    app.option_defaults()->group("选项");
+    app.group("命令");
+}
+
+// Prints what the parser says of bad arguments, each line in the tool's
+// language, with what it quotes of them escaped.
+void PrintParseError(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        PrintError(line.empty() ? "\n" : EscapeControls(Localized(line)) + "\n");
+    }
+}
+
 int Run(const std::vector<std::string>& arguments) {
-    CLI::App app{"Strokes and segments of chart files, with the bits of the terminal's formulas.",
+    SetLanguage(LanguageOf(arguments));
+    CLI::App app{InLanguage("Strokes and segments of chart files, with the bits of the terminal's "
+                            "formulas.",
+                            "图表文件的笔和线段，与行情软件里公式画出的逐位相同。"),
                  "swingkit"};
+    if (CurrentLanguage() == Language::Chinese) SpeakChinese(app);
+    app.set_help_flag("-h,--help",
+                      InLanguage("Print this help message and exit", "显示这份说明后退出"));
     app.require_subcommand(1);
     // Options start with - on every platform, so a path such as /data/vipdoc
     // is never taken for a Windows-style /option.
     app.allow_windows_style_options(false);
-    app.set_version_flag("--version", "swingkit " SWINGKIT_VERSION);
+    // --lang may follow the command too.
+    app.fallthrough();
+    app.set_version_flag("--version", "swingkit " SWINGKIT_VERSION,
+                         InLanguage("Print the version and exit", "显示版本后退出"));
+    std::string language;
+    app.add_option("--lang", language,
+                   InLanguage("The language of the help and the messages: zh (Chinese) or en "
+                              "(English); by default the system's (SWINGKIT_LANG sets it too)",
+                              "说明和提示的语言：zh（中文）或 en（英文）；默认跟随系统"
+                              "（也可用环境变量 SWINGKIT_LANG 指定）"))
+        ->check(OneOf({"zh", "en"}));
     std::vector<Command> commands;
     for (const AddCommand add : kCommands) commands.push_back(add(app));
+    // A command's help flag is made before the options' group reaches it.
+    for (const Command& c : commands) c.app->get_help_ptr()->group(app.get_help_ptr()->get_group());
 
     if (arguments.size() == 1 && InOwnConsole()) {
         PrintOut(kDoubleClickHelp + app.help() +
@@ -101,7 +223,7 @@ int Run(const std::vector<std::string>& arguments) {
         std::ostringstream out, err;
         const int status = app.exit(e, out, err);
         PrintOut(out.str());
-        PrintError(err.str());
+        PrintParseError(err.str());
         return status == 0 ? 0 : kBadArguments;
     }
     for (const Command& c : commands) {

@@ -2,9 +2,8 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
-#include "cli/files.h"
-#include "cli/names.h"
 #include "pictures/frame.h"
 #include "pictures/page.h"
 #include "reader/ascii.h"
@@ -13,9 +12,8 @@
 namespace swingkit::cli {
 namespace fs = std::filesystem;
 
-bool PictureFormatOf(const std::string& path, PictureFormat& format) {
-    const std::string extension =
-        reader::LowerAscii(reader::Utf8FromPath(reader::PathFromUtf8(path).extension()));
+bool PictureFormatOf(const fs::path& path, PictureFormat& format) {
+    const std::string extension = reader::LowerAscii(reader::Utf8FromPath(path.extension()));
     if (extension == ".svg") {
         format = PictureFormat::Svg;
         return true;
@@ -49,52 +47,126 @@ bool DrawChart(const std::string& name, const reader::Chart& chart,
     return true;
 }
 
-bool WriteTextFile(const std::string& path, const std::string& text, std::string& error) {
-    const fs::path parent = reader::PathFromUtf8(path).parent_path();
+fs::path ReportPagesFolder(const fs::path& report) {
+    return report.parent_path() /
+           reader::PathFromUtf8(pictures::ReportFilesFolder(PathText(report)));
+}
+
+namespace {
+
+// A path under the scanned folder with an extension appended.
+fs::path Appended(const fs::path& under, const char* extension) {
+    fs::path path = under;
+    path += extension;
+    return path;
+}
+
+// What a scan writes into a charts folder: folders, .svg files, and the
+// hidden temporary files of an earlier version's writes.
+bool FindForeign(const fs::path& folder, fs::path& foreign) {
     std::error_code ec;
-    if (!parent.empty() && !fs::is_directory(parent, ec)) {
-        fs::create_directories(parent, ec);
-        if (ec) {
-            error = reader::Utf8FromPath(parent) + ": cannot make the folder: " + ec.message();
-            return false;
+    for (fs::directory_iterator it(OpenablePath(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path path = folder / it->path().filename();
+        const fs::file_status status = fs::symlink_status(it->path(), ec);
+        const std::string name = reader::LowerAscii(reader::Utf8FromPath(path.filename()));
+        const auto endsWith = [&name](const char* ending) {
+            const std::string e = ending;
+            return name.size() > e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
+        };
+        if (fs::is_directory(status)) {
+            if (FindForeign(path, foreign)) return true;
+        } else if (!fs::is_regular_file(status) ||
+                   !(endsWith(".svg") || (name[0] == '.' && endsWith(".tmp")))) {
+            foreign = path;
+            return true;
         }
     }
-    return WriteOutput(path, text, error);
+    if (ec) {
+        foreign = folder;
+        return true;
+    }
+    return false;
 }
 
-std::string ScanChartPath(const std::string& folder, const std::string& relative) {
-    const fs::path path = reader::PathFromUtf8(folder) / reader::PathFromUtf8(relative + ".svg");
-    return reader::Utf8FromPath(path);
+}  // namespace
+
+bool MayReplaceChartsFolder(const fs::path& folder, std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(OpenablePath(folder), ec))) return true;
+    fs::path foreign;
+    if (!FindForeign(folder, foreign)) return true;
+    error = PathText(folder) + ": holds " + PathText(foreign) +
+            ", which no --charts wrote; --charts replaces its folder whole, so give a new folder, "
+            "an empty one or one that --charts wrote";
+    return false;
 }
 
-scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
-                             const pictures::PictureOptions& options,
-                             const pictures::PictureOptions& pageOptions) {
-    return [chartsFolder, reportPath, options, pageOptions](
-               const scan::ChartFile& file, const reader::Chart& chart, std::string& error) {
-        std::string text;
-        if (!chartsFolder.empty() &&
-            !(DrawChart(file.path, chart, options, PictureFormat::Svg, text, error) &&
-              WriteTextFile(ScanChartPath(chartsFolder, file.relative), text, error))) {
-            return false;
-        }
-        text.clear();
-        return reportPath.empty() ||
-               (DrawChart(file.path, chart, pageOptions, PictureFormat::Html, text, error,
-                          pictures::ReportPageOptions(file.relative)) &&
-                WriteTextFile(ScanPagePath(reportPath, file.relative), text, error));
+bool ScanPictures::Begin(const fs::path& chartsFolder, const fs::path& report,
+                         const pictures::PictureOptions& options,
+                         const pictures::PictureOptions& pageOptions, std::string& error) {
+    charts_ = chartsFolder;
+    report_ = report;
+    options_ = options;
+    pageOptions_ = pageOptions;
+    if (!charts_.empty() &&
+        !(MayReplaceChartsFolder(charts_, error) && chartsOutput_.Begin(charts_, error))) {
+        return false;
+    }
+    return report_.empty() || pagesOutput_.Begin(ReportPagesFolder(report_), error);
+}
+
+bool ScanPictures::Draw(const scan::ChartFile& file, const reader::Chart& chart,
+                        std::string& error) {
+    const std::string name = PathText(file.path);
+    std::string text;
+    bool drawn = true;
+    if (!charts_.empty()) {
+        drawn = DrawChart(name, chart, options_, PictureFormat::Svg, text, error) &&
+                chartsOutput_.Write(Appended(file.under, ".svg"), text, error);
+    }
+    if (report_.empty()) return drawn;
+    // The page is still written when the picture was not.
+    std::string pageError;
+    text.clear();
+    if (!(DrawChart(name, chart, pageOptions_, PictureFormat::Html, text, pageError,
+                    pictures::ReportPageOptions(file.relative)) &&
+          pagesOutput_.Write(Appended(file.under, ".html"), text, pageError))) {
+        if (drawn) error = pageError;
+        return false;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    pages_.insert(file.relative);
+    return drawn;
+}
+
+scan::ChartHook ScanPictures::Hook() {
+    return [this](const scan::ChartFile& file, const reader::Chart& chart, std::string& error) {
+        return Draw(file, chart, error);
     };
 }
 
-std::string ScanSharedPath(const std::string& report, const std::string& name) {
-    const fs::path folder = reader::PathFromUtf8(pictures::ReportFilesFolder(report));
-    return reader::Utf8FromPath(reader::PathFromUtf8(report).parent_path() / folder /
-                                reader::PathFromUtf8(name));
+bool ScanPictures::FinishCharts(std::string& error) {
+    return charts_.empty() || chartsOutput_.Commit(error);
 }
 
-std::string ScanPagePath(const std::string& report, const std::string& relative) {
-    const fs::path page = reader::PathFromUtf8(pictures::ReportPagePath(report, relative));
-    return reader::Utf8FromPath(reader::PathFromUtf8(report).parent_path() / page);
+bool ScanPictures::FinishReport(const std::vector<scan::ScanRow>& rows,
+                                pictures::ReportHeading heading, std::string& error) {
+    if (report_.empty()) return true;
+    // The script and style the chart pages share, beside them.
+    const std::pair<const char*, std::string> shared[] = {
+        {pictures::kReportPageScript, pictures::PageScript()},
+        {pictures::kReportPageStyle, pictures::PageStyle()}};
+    for (const auto& [name, text] : shared) {
+        if (!pagesOutput_.Write(name, text, error)) return false;
+    }
+    std::string run;
+    if (!pagesOutput_.CommitNumbered(run, error)) return false;
+    std::string page;
+    pictures::WriteReport(ReportRows(rows, report_, run, pages_), heading, *options_.theme, page);
+    if (!WriteOutput(report_, page, error, &pagesOutput_)) return false;
+    pagesOutput_.RemoveOtherNumbered();
+    return true;
 }
 
 namespace {
@@ -112,7 +184,8 @@ std::optional<int32_t> BarsAgo(const std::optional<scan::Turn>& turn, int32_t ba
 }  // namespace
 
 std::vector<pictures::ReportRow> ReportRows(const std::vector<scan::ScanRow>& rows,
-                                            const std::string& report) {
+                                            const fs::path& report, const std::string& run,
+                                            const std::set<std::string>& pages) {
     std::vector<pictures::ReportRow> out;
     for (const scan::ScanRow& r : rows) {
         if (r.outcome != scan::Outcome::Read) continue;
@@ -129,7 +202,9 @@ std::vector<pictures::ReportRow> ReportRows(const std::vector<scan::ScanRow>& ro
         row.segmentTurn = BarsAgo(r.segmentTurn, r.bars);
         row.latest = r.latest;
         row.lastComplete = r.lastComplete;
-        if (r.bars > 0) row.page = pictures::ReportPagePath(report, r.file);
+        if (pages.count(r.file) != 0) {
+            row.page = pictures::ReportPagePath(PathText(report), run + "/" + r.file);
+        }
         out.push_back(std::move(row));
     }
     return out;

@@ -1,9 +1,9 @@
 #include "cli/progress.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "cli/console.h"
+#include "cli/messages.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -22,7 +22,7 @@ bool StderrIsTerminal() {
 }
 
 ProgressBar::ProgressBar(std::string what, std::size_t total)
-    : what_(std::move(what)), total_(total), shown_(StderrIsTerminal() && total > 0) {}
+    : what_(EscapeControls(what)), total_(total), shown_(StderrIsTerminal() && total > 0) {}
 
 ProgressBar::~ProgressBar() {
     if (shown_ && lastWidth_ >= 0) {

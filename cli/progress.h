@@ -8,6 +8,7 @@ namespace swingkit::cli {
 
 class ProgressBar {
 public:
+    // Shows `what` (its control characters escaped) before the bar.
     ProgressBar(std::string what, std::size_t total);
     ~ProgressBar();  // clears the bar
     ProgressBar(const ProgressBar&) = delete;

@@ -5,7 +5,6 @@
 
 #include "cli/command.h"
 #include "cli/vertices.h"
-#include "reader/utf8.h"
 
 namespace swingkit::cli {
 
@@ -19,20 +18,21 @@ int RunVertices(const ListingArgs& args) {
     FindVertices(chart, rows);
     std::ostringstream text;
     if (args.format == ListingFormat::Json) {
-        WriteVerticesJson(text, reader::ValidUtf8(args.file), chart, rows, args.level);
+        WriteVerticesJson(text, ValidPathText(args.file), chart, rows, args.level);
     } else {
         WriteVerticesCsv(text, chart, rows, args.level);
     }
-    return Write(args.output, text.str()) ? 0 : 1;
+    return WriteListing(args, text.str()) ? 0 : 1;
 }
 
 }  // namespace
 
 Command AddVerticesCommand(CLI::App& app) {
     auto args = std::make_shared<ListingArgs>();
-    CLI::App* command =
-        app.add_subcommand("vertices", "Print the stroke and segment vertices of one chart file.");
-    AddListingOptions(*command, *args, "Which vertices to print");
+    CLI::App* command = app.add_subcommand(
+        "vertices", InLanguage("Print the stroke and segment vertices of one chart file.",
+                               "列出一个图表文件的笔顶点和线段顶点。"));
+    AddListingOptions(*command, *args, InLanguage("Which vertices to print", "列出哪一级的顶点"));
     return {command, [args] { return RunVertices(*args); }};
 }
 

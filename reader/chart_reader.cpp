@@ -9,6 +9,7 @@
 #include "reader/formats.h"
 #include "reader/periods.h"
 #include "reader/price_scale.h"
+#include "reader/utf8.h"
 
 namespace swingkit::reader {
 namespace {
@@ -273,12 +274,13 @@ bool ReadBytesAsTheyAre(const std::string& name, const unsigned char* data, std:
     return ReadBinary(name, plan, source, chart, warnings, error.message) || Fail(chart);
 }
 
-bool ReadFileAsItIs(const std::string& path, const ReadOptions& options, Chart& chart,
-                    std::vector<std::string>& warnings, ReadError& error) {
+bool ReadFileAsItIs(const std::filesystem::path& location, const std::string& path,
+                    const ReadOptions& options, Chart& chart, std::vector<std::string>& warnings,
+                    ReadError& error) {
     error.fault = ReadFault::Invalid;
     Plan plan;
     detail::InputFile file;
-    if (!file.Open(path, error.message) || !PlanRead(path, options, plan, error) ||
+    if (!file.Open(location, error.message) || !PlanRead(path, options, plan, error) ||
         !CheckSize(path, plan.format, file.Size(), error.message)) {
         return Fail(chart);
     }
@@ -304,22 +306,23 @@ bool ReadChartBytes(const std::string& name, const unsigned char* data, std::siz
            InPeriod(name, options, chart, warnings, before, error);
 }
 
-bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+bool ReadChartFile(const std::filesystem::path& path, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, ReadError& error) {
     ReadSource source;
     return ReadChartFile(path, options, chart, warnings, error, source);
 }
 
-bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+bool ReadChartFile(const std::filesystem::path& location, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, ReadError& error, ReadSource& source) {
     const std::size_t before = warnings.size();
-    if (!ReadFileAsItIs(path, options, chart, warnings, error)) return false;
+    const std::string path = Utf8FromPath(location);  // names the file in messages
+    if (!ReadFileAsItIs(location, path, options, chart, warnings, error)) return false;
     source.period = chart.period;
     source.last = chart.time.empty() ? std::nullopt : std::optional<BarTime>(chart.time.back());
     return InPeriod(path, options, chart, warnings, before, error);
 }
 
-bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+bool ReadChartFile(const std::filesystem::path& path, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, std::string& error) {
     ReadError full;
     const bool ok = ReadChartFile(path, options, chart, warnings, full);

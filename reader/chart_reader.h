@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,7 +90,9 @@ bool IsChartFileName(std::string_view name);
 // Only a regular file is read; a binary file's records are checked as they
 // are read, so a bad one is refused at its first bad record.
 // Never throws except std::bad_alloc.
-bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+// `path` is the file's own name (wide on Windows, bytes elsewhere), which
+// messages show as UTF-8 (reader/utf8.h).
+bool ReadChartFile(const std::filesystem::path& path, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, ReadError& error);
 
 // The same from bytes in memory; `name` stands for the path in messages and
@@ -106,11 +109,11 @@ struct ReadSource {
 };
 
 // ReadChartFile, with what the chart was read from in `source`.
-bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+bool ReadChartFile(const std::filesystem::path& path, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, ReadError& error, ReadSource& source);
 
 // Both with the message alone.
-bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+bool ReadChartFile(const std::filesystem::path& path, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, std::string& error);
 bool ReadChartBytes(const std::string& name, const unsigned char* data, std::size_t size,
                     const ReadOptions& options, Chart& chart, std::vector<std::string>& warnings,

@@ -48,10 +48,9 @@ InputFile::~InputFile() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-bool InputFile::Open(const std::string& path, std::string& error) {
-    path_ = path;
-    // The wide name: fopen would take the name in the ANSI code page.
-    const std::filesystem::path name = PathFromUtf8(path);
+bool InputFile::Open(const std::filesystem::path& name, std::string& error) {
+    path_ = Utf8FromPath(name);
+    const std::string& path = path_;
     // Opening a folder fails here with an unhelpful reason, so folders are
     // told apart first.
     std::error_code ec;
@@ -59,6 +58,7 @@ bool InputFile::Open(const std::string& path, std::string& error) {
         error = path + ": is a folder, not a chart file";
         return false;
     }
+    // The wide name: fopen would take the name in the ANSI code page.
     file_ = _wfopen(name.c_str(), L"rb");
     if (file_ == nullptr) {
         error = path + ": cannot open the file: " + Reason(errno);
@@ -106,11 +106,12 @@ InputFile::~InputFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool InputFile::Open(const std::string& path, std::string& error) {
-    path_ = path;
+bool InputFile::Open(const std::filesystem::path& name, std::string& error) {
+    path_ = Utf8FromPath(name);
+    const std::string& path = path_;
     // Without O_NONBLOCK, opening a FIFO waits for a writer; a regular file
     // reads the same either way.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    fd_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         error = path + ": cannot open the file: " + Reason(errno);
         return false;

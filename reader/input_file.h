@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace swingkit::reader::detail {
@@ -17,8 +18,9 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();
 
-    // Opens `path`; false with "PATH: what is wrong" in `error`.
-    bool Open(const std::string& path, std::string& error);
+    // Opens `path`; false with "PATH: what is wrong" in `error`, the path
+    // as UTF-8 (reader/utf8.h).
+    bool Open(const std::filesystem::path& path, std::string& error);
 
     // The size at opening.
     std::uint64_t Size() const { return size_; }

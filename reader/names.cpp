@@ -10,6 +10,7 @@
 #include "reader/input_file.h"
 #include "reader/price_scale.h"
 #include "reader/text_encoding.h"
+#include "reader/utf8.h"
 
 namespace swingkit::reader {
 namespace {
@@ -326,10 +327,11 @@ bool ReadNameListBytes(const std::string& name, const unsigned char* data, std::
     return true;
 }
 
-bool ReadNameList(const std::string& path, NameList& list, std::vector<std::string>& warnings,
-                  std::string& error) {
+bool ReadNameList(const std::filesystem::path& location, NameList& list,
+                  std::vector<std::string>& warnings, std::string& error) {
+    const std::string path = Utf8FromPath(location);  // names the file in messages
     detail::InputFile file;
-    if (!file.Open(path, error)) return false;
+    if (!file.Open(location, error)) return false;
     if (file.Size() > kMaxListBytes) {
         error = path + ": the file is too large for a list of names (" +
                 std::to_string(file.Size()) + " bytes; at most " + std::to_string(kMaxListBytes) +

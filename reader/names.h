@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -48,8 +49,10 @@ std::vector<std::string> MarketsUsing(std::string_view code);
 // row that is not a code and a name, a code named twice with two names, or
 // a file that is not such a list; warnings (codes that name no chart for
 // want of a market) go to `warnings`.
-bool ReadNameList(const std::string& path, NameList& list, std::vector<std::string>& warnings,
-                  std::string& error);
+// `path` is the file's own name (wide on Windows, bytes elsewhere), which
+// messages show as UTF-8 (reader/utf8.h).
+bool ReadNameList(const std::filesystem::path& path, NameList& list,
+                  std::vector<std::string>& warnings, std::string& error);
 
 // The same from bytes in memory; `name` stands for the path and gives the
 // list's own market.

@@ -22,9 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 #if defined(_WIN32)
-// Paths are UTF-8 in the tool (reader/utf8.h), wide at the system.
-std::wstring Widen(const std::string& text) { return reader::Utf16FromUtf8(text); }
-
 // The system's message, in UTF-8 like every message (the ANSI form would be
 // in the code page: GBK on a Chinese Windows).
 std::string SystemMessage(DWORD code) {
@@ -42,8 +39,6 @@ std::string SystemMessage(DWORD code) {
     }
     return message;
 }
-
-std::wstring Native(const std::string& path) { return Widen(OpenablePath(path)); }
 #endif
 
 }  // namespace
@@ -56,11 +51,11 @@ std::string LastSystemError() {
 #endif
 }
 
-bool IdOf(const std::string& path, FileId& id) {
+bool IdOf(const fs::path& path, FileId& id) {
 #if defined(_WIN32)
-    const HANDLE file =
-        CreateFileW(Native(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = CreateFileW(OpenablePath(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;
     const bool known = GetFileInformationByHandle(file, &info) != 0;
@@ -78,16 +73,16 @@ bool IdOf(const std::string& path, FileId& id) {
 #endif
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool SameFile(const fs::path& a, const fs::path& b) {
     FileId first, second;
     return IdOf(a, first) && IdOf(b, second) && first == second;
 }
 
-bool ListFolder(const std::string& path, std::vector<std::string>& names, std::string& reason) {
+bool ListFolder(const fs::path& path, std::vector<fs::path>& names, std::string& reason) {
     names.clear();
 #if defined(_WIN32)
     // The C library's folder listing stops at MAX_PATH, whatever the prefix.
-    std::wstring pattern = Native(path);
+    std::wstring pattern = OpenablePath(path).native();
     if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW found;
@@ -101,7 +96,7 @@ bool ListFolder(const std::string& path, std::vector<std::string>& names, std::s
     do {
         const std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
-        names.push_back(reader::Utf8FromUtf16(name));
+        names.emplace_back(name);
     } while (FindNextFileW(find, &found));
     if (GetLastError() != ERROR_NO_MORE_FILES) {
         reason = LastSystemError();
@@ -111,30 +106,31 @@ bool ListFolder(const std::string& path, std::vector<std::string>& names, std::s
     return complete;
 #else
     std::error_code ec;
-    fs::directory_iterator it(reader::PathFromUtf8(path), ec);
+    fs::directory_iterator it(path, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        names.push_back(reader::Utf8FromPath(it->path().filename()));
+        names.push_back(it->path().filename());
     }
     if (ec) reason = ec.message();
     return !ec;
 #endif
 }
 
-std::string OpenablePath(const std::string& path) {
+fs::path OpenablePath(const fs::path& path) {
 #if defined(_WIN32)
     // Folders stop at 248 characters without the prefix, files at 260.
-    if (path.size() < 240 || path.rfind("\\\\?\\", 0) == 0) return path;
+    const std::wstring& native = path.native();
+    if (native.size() < 240 || native.rfind(L"\\\\?\\", 0) == 0) return path;
     // The prefix turns off the system's own clean-up of the path: ".", ".."
     // and relative paths are resolved first.
     // (GetFullPathNameA stops at MAX_PATH itself.)
-    std::wstring wide(32768, L'\0');
-    const DWORD n = GetFullPathNameW(Widen(path).c_str(), static_cast<DWORD>(wide.size()),
-                                     wide.data(), nullptr);
-    if (n == 0 || n >= wide.size()) return path;
-    std::string full = reader::Utf8FromUtf16(std::wstring_view(wide.data(), n));
-    std::replace(full.begin(), full.end(), '/', '\\');
-    if (full.rfind("\\\\", 0) == 0) return "\\\\?\\UNC\\" + full.substr(2);
-    return "\\\\?\\" + full;
+    std::wstring full(32768, L'\0');
+    const DWORD n =
+        GetFullPathNameW(native.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return path;
+    full.resize(n);
+    std::replace(full.begin(), full.end(), L'/', L'\\');
+    if (full.rfind(L"\\\\", 0) == 0) return fs::path(L"\\\\?\\UNC\\" + full.substr(2));
+    return fs::path(L"\\\\?\\" + full);
 #else
     return path;
 #endif

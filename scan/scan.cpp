@@ -27,37 +27,43 @@ public:
     FolderWalk(std::vector<ChartFile>& files, std::vector<std::string>& notes)
         : files_(files), notes_(notes) {}
 
-    void Folder(const std::string& path, const std::string& relative) {
+    void Folder(const fs::path& path, const fs::path& under, const std::string& relative) {
+        const std::string shown = reader::Utf8FromPath(path);
         FileId id;
-        if (IdOf(OpenablePath(path), id)) {
-            const auto seen = visited_.emplace(id, path);
+        if (IdOf(path, id)) {
+            const auto seen = visited_.emplace(id, shown);
             if (!seen.second) {
-                notes_.push_back(path + ": the same folder as " + seen.first->second +
+                notes_.push_back(shown + ": the same folder as " + seen.first->second +
                                  ", listed once");
                 return;
             }
         }
-        std::vector<std::string> names;
+        std::vector<fs::path> names;
         std::string reason;
         if (!ListFolder(path, names, reason)) {
-            files_.push_back({path, relative,
-                              path + ": cannot list the folder" +
+            files_.push_back({path, under, relative,
+                              shown + ": cannot list the folder" +
                                   (names.empty() ? "" : " to its end") + ": " + reason});
         }
-        std::sort(names.begin(), names.end());
-        for (const std::string& name : names) Entry(name, path, relative);
+        // In the order of the names' text (UTF-8, or the bytes), on every system.
+        std::vector<std::pair<std::string, fs::path>> entries;
+        for (fs::path& name : names)
+            entries.emplace_back(reader::Utf8FromPath(name), std::move(name));
+        std::sort(entries.begin(), entries.end());
+        for (const auto& [text, name] : entries) Entry(name, text, path, under, relative);
     }
 
 private:
-    void Entry(const std::string& name, const std::string& folder,
-               const std::string& folderRelative) {
-        const std::string path =
-            reader::Utf8FromPath(reader::PathFromUtf8(folder) / reader::PathFromUtf8(name));
-        const std::string relative = folderRelative.empty() ? name : folderRelative + "/" + name;
-        const bool chartName = reader::IsChartFileName(name);
+    void Entry(const fs::path& name, const std::string& text, const fs::path& folder,
+               const fs::path& folderUnder, const std::string& folderRelative) {
+        const fs::path path = folder / name;
+        const std::string shown = reader::Utf8FromPath(path);
+        const fs::path under = folderUnder.empty() ? name : folderUnder / name;
+        const std::string relative = folderRelative.empty() ? text : folderRelative + "/" + text;
+        const bool chartName = reader::IsChartFileName(text);
         // By a path the system can open at any length (the entry's own
         // path is too long for Windows past MAX_PATH).
-        const fs::path openable = reader::PathFromUtf8(OpenablePath(path));
+        const fs::path openable = OpenablePath(path);
         std::error_code linkError, error;
         const bool link = fs::is_symlink(fs::symlink_status(openable, linkError));
         const fs::file_status status = fs::status(openable, error);
@@ -72,32 +78,28 @@ private:
             // A dangling link with a chart's name is a chart that cannot be
             // read; any other may have been a folder or nothing of ours.
             if (chartName) {
-                files_.push_back({path, relative, path + ": " + what});
+                files_.push_back({path, under, relative, shown + ": " + what});
             } else {
-                notes_.push_back(path + ": " + what + ", left out");
+                notes_.push_back(shown + ": " + what + ", left out");
             }
             return;
         }
         if (error) {
             // It may be a folder as well as a file: named whatever its name.
-            Problem(path, relative, "cannot reach it", error);
+            files_.push_back(
+                {path, under, relative, shown + ": cannot reach it: " + error.message()});
             return;
         }
         if (fs::is_directory(status)) {
-            Folder(path, relative);
+            Folder(path, under, relative);
         } else if (chartName) {
             if (fs::is_regular_file(status)) {
-                files_.push_back({OpenablePath(path), relative, ""});
+                files_.push_back({openable, under, relative, ""});
             } else {
                 files_.push_back(
-                    {path, relative, path + ": not a regular file, so not a chart file"});
+                    {path, under, relative, shown + ": not a regular file, so not a chart file"});
             }
         }
-    }
-
-    void Problem(const std::string& path, const std::string& relative, const std::string& what,
-                 const std::error_code& ec) {
-        files_.push_back({path, relative, path + ": " + what + ": " + ec.message()});
     }
 
     std::vector<ChartFile>& files_;
@@ -107,9 +109,9 @@ private:
 
 }  // namespace
 
-std::vector<ChartFile> ListChartFiles(const std::string& folder, std::vector<std::string>& notes) {
+std::vector<ChartFile> ListChartFiles(const fs::path& folder, std::vector<std::string>& notes) {
     std::vector<ChartFile> files;
-    FolderWalk(files, notes).Folder(folder, "");
+    FolderWalk(files, notes).Folder(folder, fs::path(), "");
     std::stable_sort(files.begin(), files.end(), [](const ChartFile& a, const ChartFile& b) {
         return a.relative < b.relative;
     });
@@ -129,7 +131,7 @@ std::optional<Turn> LastTurn(const reader::Chart& chart, const std::vector<float
 
 }  // namespace
 
-bool IsTableNotChart(const std::string& path) {
+bool IsTableNotChart(const fs::path& path) {
     reader::Chart chart;
     std::vector<std::string> warnings;
     reader::ReadError error;
@@ -191,15 +193,21 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
         std::vector<std::string> warnings;
         reader::ReadError error;
         reader::ReadSource source;
-        if (reader::ReadChartFile(file.path, options.read, chart, warnings, error, source)) {
+        const bool read =
+            reader::ReadChartFile(file.path, options.read, chart, warnings, error, source);
+        // What the caller requires of a chart fails the file as the reader would.
+        if (read && options.checkChart && !options.checkChart(file, chart, row.message)) {
+            if (row.message.empty())
+                row.message = reader::Utf8FromPath(file.path) + ": the hook failed";
+        } else if (read) {
             chart.symbol = reader::ValidUtf8(chart.symbol);
             row = SummariseChart(file.relative, chart);
             // A built period's last bar is finished by the file's last bar.
             row.lastComplete =
                 !source.last || reader::FinishesPeriod(*source.last, source.period, chart.period);
             if (options.eachChart && !chart.high.empty() &&
-                !options.eachChart(file, chart, row.message)) {
-                row.outcome = Outcome::Failed;
+                !options.eachChart(file, chart, row.hookError) && row.hookError.empty()) {
+                row.hookError = reader::Utf8FromPath(file.path) + ": the hook failed";
             }
         } else {
             // What the tool cannot interpret because of what it is, rather
@@ -215,11 +223,11 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
     } catch (const std::bad_alloc&) {
         row = ScanRow();
         row.file = file.relative;
-        row.message = "not enough memory for " + file.path;
+        row.message = "not enough memory for " + reader::Utf8FromPath(file.path);
     } catch (const std::exception& e) {
         row = ScanRow();
         row.file = file.relative;
-        row.message = file.path + ": " + e.what();
+        row.message = reader::Utf8FromPath(file.path) + ": " + e.what();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,9 +34,10 @@ struct Turn {
 // A chart file found under the scanned folder, or a file or folder under it
 // that could not be listed or reached.
 struct ChartFile {
-    std::string path;      // to open, the folder's path included
-    std::string relative;  // from the folder, with '/' between names
-    std::string problem;   // when not empty: "PATH: why it cannot be read", and the file failed
+    std::filesystem::path path;   // to open, the folder's path included
+    std::filesystem::path under;  // from the folder, as the system names it
+    std::string relative;         // the same as text (Utf8FromPath), with '/' between names
+    std::string problem;  // when not empty: "PATH: why it cannot be read", and the file failed
 };
 
 // What became of one file of a scan.
@@ -67,11 +69,15 @@ struct ScanRow {
     // of its period in the scan (ScanFiles sets it), and whether it finishes
     // its period (reader::FinishesPeriod, from the last bar of the file).
     bool latest = false, lastComplete = false;
+    // Why the hook (ScanOptions::eachChart) failed for this file's chart;
+    // empty when it did not. The row stays whatever the hook did.
+    std::string hookError;
 };
 
 // What a caller does with each chart read (the tool's pictures): called on
 // the scan's threads, at once, with the file and its chart, which has bars;
-// false with `error` = "PATH: ..." fails the file.
+// false with `error` = "PATH: ..." is kept in the row (ScanRow::hookError),
+// which stays as it is.
 using ChartHook =
     std::function<bool(const ChartFile& file, const reader::Chart& chart, std::string& error)>;
 
@@ -79,6 +85,11 @@ struct ScanOptions {
     unsigned jobs = 1;
     reader::ReadOptions read;
     ChartHook eachChart;  // none when empty
+    // What a caller requires of each chart read beyond the reader's checks
+    // (Python: times that a timestamp holds), called as eachChart is, before
+    // it: false with `error` = "PATH: ..." fails the file as a fault of the
+    // reader's would. None when empty.
+    ChartHook checkChart;
     // When not null and once it holds true (set by `progress`, say), no file
     // is begun any more: the scan returns when the files begun are done, and
     // the rows of those never begun hold their file name alone.
@@ -91,7 +102,8 @@ struct ScanOptions {
 // (a link back up, two links to one folder) is listed once with a note in
 // `notes`; a folder that cannot be listed, a link that leads nowhere and a
 // chart file that is not a regular file are listed with their problem.
-std::vector<ChartFile> ListChartFiles(const std::string& folder, std::vector<std::string>& notes);
+std::vector<ChartFile> ListChartFiles(const std::filesystem::path& folder,
+                                      std::vector<std::string>& notes);
 
 // Reads and computes `files` on up to `options.jobs` threads (fewer when the
 // system refuses one, with a note in `notes`); `progress` is called from the
@@ -107,7 +119,7 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
 // True when the reader refuses the file at `path` as a table that is not a
 // chart, such as a scan's own output. A scan skips such a file rather than
 // failing it.
-bool IsTableNotChart(const std::string& path);
+bool IsTableNotChart(const std::filesystem::path& path);
 
 // The row of one file, from its chart; `file` names it in the row. Its last
 // bar finishes its period: a chart built from a file's bars sets

@@ -372,6 +372,8 @@ TEST(Names, CsvCellsNeverStartAFormula) {
         {"@z", "\"'@z\""},
         {"\tt", "\"'\tt\""},
         {"\rr", "\"'\rr\""},
+        {"a\rb.csv", "\"a\rb.csv\""},
+        {"a\nb.csv", "\"a\nb.csv\""},
         {"=HYPERLINK(\"http:\\\\evil\",\"x\")", "\"'=HYPERLINK(\"\"http:\\\\evil\"\",\"\"x\"\")\""},
         {"a,b", "\"a,b\""},
         {"say \"hi\"", "\"say \"\"hi\"\"\""},
@@ -409,6 +411,11 @@ TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
         {"scan.csv",
          "file,symbol,period,bars,last_time,last_stroke_time\nx.day,x,day,1,2024-01-02,\n", true},
         {"names.tsv", "\xEF\xBB\xBFname\tvalue\n", true},
+        // The Windows tool's own table, with its byte order mark.
+        {"scan-bom.csv",
+         "\xEF\xBB\xBF"
+         "file,symbol,name,period\nx.day,x,,day\n",
+         true},
         {"empty.csv", "", false},
         {"chart.csv", "date,open,high,low,close,volume\n2024-01-02,1,2,1,2,5\n", false},
         {"quoted.csv", "\"Date\",\"CLOSE\"\n", false},
@@ -588,6 +595,16 @@ TEST(Files, WriteOutputReplacesWholeOrLeavesAlone) {
     EXPECT_GT(error.size(), error.find("writing: ") + 9) << "no reason given: " << error;
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"out.csv"});
 #if !defined(_WIN32)
+    // A replacement is a new file: a reader that has the old one open reads
+    // it to its end as it was.
+    struct stat before, after;
+    ASSERT_EQ(stat((folder / "out.csv").c_str(), &before), 0);
+    std::ifstream reading(folder / "out.csv", std::ios::binary);
+    ASSERT_TRUE(cli::WriteOutput(folder / "out.csv", "second, longer\n", error)) << error;
+    ASSERT_EQ(stat((folder / "out.csv").c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "written in place";
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reading), {}), "second\n");
+    EXPECT_EQ(Contents(folder / "out.csv"), "second, longer\n");
     // A private file stays private; a symlink stays a link to the new text.
     chmod((folder / "out.csv").c_str(), 0600);
     ASSERT_TRUE(cli::WriteOutput(folder / "out.csv", "third\n", error)) << error;
@@ -604,6 +621,132 @@ TEST(Files, WriteOutputReplacesWholeOrLeavesAlone) {
     EXPECT_EQ(error, "/dev/full: cannot write it: " + std::string(std::strerror(ENOSPC)));
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"link.csv", "out.csv"}));
 #endif
+}
+
+// A folder of outputs takes its target's place whole: the old folder's
+// files go with it, and until then the target is as it was.
+TEST(Files, FolderOutputReplacesItsTargetWhole) {
+    ScratchFolder folder("folder-output");
+    fs::create_directories(folder / "charts/old");
+    Put(folder / "charts/old/gone.svg", "yesterday");
+    // Left beside the target by a run killed before it could remove it.
+    fs::create_directories(folder / ".charts.999999999-0-0.tmp/sh");
+    std::string error;
+    {
+        cli::FolderOutput unfinished;
+        ASSERT_TRUE(unfinished.Begin(folder / "charts", error)) << error;
+        ASSERT_TRUE(unfinished.Write("sh/lday/a.svg", "today", error)) << error;
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"charts"}) << "a stale or unfinished folder";
+    EXPECT_EQ(Contents(folder / "charts/old/gone.svg"), "yesterday");
+    cli::FolderOutput output;
+    ASSERT_TRUE(output.Begin(folder / "charts", error)) << error;
+    ASSERT_TRUE(output.Write("sh/lday/a.svg", "today", error)) << error;
+    ASSERT_TRUE(output.Write("b.svg", "today too", error)) << error;
+    EXPECT_FALSE(output.Write("b.svg/c.svg", "x", error));
+    EXPECT_NE(error.find("charts/b.svg: cannot make the folder: "), std::string::npos) << error;
+    EXPECT_EQ(Contents(folder / "charts/old/gone.svg"), "yesterday") << "replaced before its time";
+    ASSERT_TRUE(output.Commit(error)) << error;
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"charts"});
+    EXPECT_FALSE(fs::exists(folder / "charts/old"));
+    EXPECT_EQ(Contents(folder / "charts/sh/lday/a.svg"), "today");
+    EXPECT_EQ(Contents(folder / "charts/b.svg"), "today too");
+}
+
+// The report's pages: a numbered folder of each run, which the page that
+// refers to it completes; the other runs' folders go then, nothing else.
+TEST(Files, NumberedFoldersGoWithThePageThatRefersToThem) {
+    ScratchFolder folder("numbered");
+    fs::create_directories(folder / "r_files/1");
+    fs::create_directories(folder / "r_files/3");
+    fs::create_directories(folder / "r_files/notes");
+    Put(folder / "r_files/1/old.html", "yesterday");
+    std::string error, run;
+    cli::FolderOutput pages;
+    ASSERT_TRUE(pages.Begin(folder / "r_files", error)) << error;
+    ASSERT_TRUE(pages.Write("sh/a.html", "today", error)) << error;
+    ASSERT_TRUE(pages.CommitNumbered(run, error)) << error;
+    EXPECT_EQ(run, "2");
+    EXPECT_EQ(Contents(folder / "r_files/2/sh/a.html"), "today");
+    ASSERT_TRUE(cli::WriteOutput(folder / "r.html", "r_files/2/sh/a.html", error, &pages)) << error;
+    pages.RemoveOtherNumbered();
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder / "r_files"))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"2", "notes"}));
+    // A run whose page is not written leaves the folder as it was.
+    {
+        cli::FolderOutput unfinished;
+        ASSERT_TRUE(unfinished.Begin(folder / "r_files", error)) << error;
+        ASSERT_TRUE(unfinished.CommitNumbered(run, error)) << error;
+        EXPECT_EQ(run, "1");
+    }
+    EXPECT_FALSE(fs::exists(folder / "r_files/1"));
+    EXPECT_TRUE(fs::exists(folder / "r_files/2/sh/a.html"));
+}
+
+TEST(Files, ChartsFolderIsReplacedOnlyWhenItHoldsPictures) {
+    ScratchFolder folder("charts-folder");
+    const struct {
+        const char* file;  // in the folder, or none
+        bool replaced;
+    } cases[] = {
+        {nullptr, true},      {"sh/lday/sh600000.day.svg", true},
+        {"A.SVG", true},      {".x.svg.123-0-0.tmp", true},  // an earlier version's temporary file
+        {"notes.txt", false}, {"sh/lday/sh600000.day", false},
+        {"svg", false},
+    };
+    for (const auto& c : cases) {
+        const std::string charts = folder / "charts";
+        fs::remove_all(charts);
+        fs::create_directories(charts);
+        if (c.file != nullptr) {
+            fs::create_directories(fs::path(charts + "/" + c.file).parent_path());
+            Put(charts + "/" + c.file, "x");
+        }
+        std::string error;
+        EXPECT_EQ(cli::MayReplaceChartsFolder(charts, error), c.replaced)
+            << (c.file ? c.file : "empty");
+        if (!c.replaced) {
+            EXPECT_NE(error.find(std::string("holds ") + charts + "/" + c.file), std::string::npos)
+                << error;
+        }
+    }
+    std::string error;
+    EXPECT_TRUE(cli::MayReplaceChartsFolder(folder / "none", error));
+}
+
+// A chart whose hook fails (its picture cannot be written) keeps its row:
+// the scan says why apart from the row's outcome. A chart that fails the
+// caller's check fails as a bad file does.
+TEST(ScanFolder, AFailedHookKeepsTheChartsRow) {
+    const std::string drawn = "sh/lday/sh600000.day", refused = "sz/lday/sz000001.day";
+    scan::ScanOptions options;
+    options.jobs = 3;
+    options.eachChart = [&](const scan::ChartFile& file, const reader::Chart&, std::string& error) {
+        if (file.relative != drawn) return true;
+        error = "pictures/sh600000.day.svg: cannot write it: No space left on device";
+        return false;
+    };
+    options.checkChart = [&](const scan::ChartFile& file, const reader::Chart&,
+                             std::string& error) {
+        if (file.relative != refused) return true;
+        error = "sz000001.day: bar 3 lies after 2262";
+        return false;
+    };
+    std::vector<std::string> notes;
+    const std::vector<scan::ScanRow> rows = scan::ScanFiles(
+        scan::ListChartFiles(std::string(SWINGKIT_DATA_DIR) + "/vipdoc", notes), options,
+        [](std::size_t) {}, notes);
+    ASSERT_FALSE(rows.empty());
+    for (const scan::ScanRow& r : rows) {
+        EXPECT_EQ(r.outcome, r.file == refused ? scan::Outcome::Failed : scan::Outcome::Read)
+            << r.file << ": " << r.message;
+        EXPECT_EQ(r.message, r.file == refused ? "sz000001.day: bar 3 lies after 2262" : "");
+        EXPECT_EQ(r.hookError.empty(), r.file != drawn) << r.file;
+        EXPECT_FALSE(r.latest && r.file == refused);
+    }
 }
 
 #if !defined(_WIN32)

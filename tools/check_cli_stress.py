@@ -1,16 +1,20 @@
 """The command-line tool when things go wrong around it (Linux):
  - a run stopped by SIGINT, SIGTERM or SIGKILL while it writes over an
-   existing output leaves that output as it was and no temporary file;
+   existing output leaves that output as it was and no temporary file (a
+   folder of outputs killed by SIGKILL leaves a hidden one, which the next
+   run removes);
  - two scans writing one file at once leave one of their tables whole;
  - a folder the scan cannot list is named with its reason and fails the scan;
  - too little memory for a file, or for the threads asked for, is reported
    and the run goes on, with no exception leaving the program;
  - a file name that is not UTF-8 gives valid UTF-8 JSON, SVG and HTML.
-Usage: check_cli_stress.py SWINGKIT DATA_DIR WORK_DIR
+Usage: check_cli_stress.py SWINGKIT TEST_TOOL DATA_DIR WORK_DIR
+with TEST_TOOL the tests' variant of the tool, whose writes can be held.
 """
 import datetime
 import json
 import os
+import re
 import resource
 import shutil
 import signal
@@ -18,7 +22,7 @@ import subprocess
 import sys
 import xml.etree.ElementTree as ElementTree
 
-SWINGKIT, DATA, WORK = sys.argv[1:4]
+SWINGKIT, TEST_TOOL, DATA, WORK = sys.argv[1:5]
 failures = []
 
 
@@ -51,16 +55,25 @@ def run(args, limit=None, user=None):
                           preexec_fn=before)
 
 
-# Interrupted writes: each command held with its temporary file complete (the
-# tool's test hold), then stopped. "named" holds a named temporary file, which
-# SIGINT and SIGTERM remove; an unnamed one cannot outlive even SIGKILL.
+def hidden_litter(files):
+    """The hidden temporary folders' files that a run killed by SIGKILL leaves."""
+    return [f for f in files if re.search(r"(^|/)\.[^/]*\.[0-9]+-[0-9]+-[0-9a-z]+\.tmp/", f)]
+
+
+# Interrupted writes: each command held with its output complete (the test
+# tool's hold), then stopped. "named" holds a named temporary file, which
+# SIGINT and SIGTERM remove; an unnamed one cannot outlive even SIGKILL. A
+# folder (the charts, the report's pages) is held before it takes its place.
 commands = [
     ("scan", ["scan", os.path.join(DATA, "vipdoc"), "-o", "{out}/scan.csv"], "scan.csv"),
     ("page", ["chart", os.path.join(DATA, "sample_chart.csv"), "-o", "{out}/page.html"], "page.html"),
     ("json", ["vertices", os.path.join(DATA, "sample_chart.csv"), "--format", "json", "-o", "{out}/v.json"],
      "v.json"),
-    ("charts", ["scan", os.path.join(DATA, "vipdoc"), "--jobs", "1", "--charts", "{out}/charts",
-                "-o", "{out}/scan.csv"], "charts/bj/lday/bj830799.day.svg"),
+    ("charts", ["scan", os.path.join(DATA, "vipdoc"), "--jobs", "1", "--charts", "{out}/charts"],
+     "charts/bj/lday/bj830799.day.svg"),
+    ("charts and table", ["scan", os.path.join(DATA, "vipdoc"), "--jobs", "1", "--charts", "{out}/charts",
+                          "-o", "{out}/scan.csv"], "charts/bj/lday/bj830799.day.svg"),
+    ("report", ["scan", os.path.join(DATA, "vipdoc"), "--jobs", "2", "--report", "{out}/r.html"], "r.html"),
 ]
 holds = [("1", signal.SIGINT), ("1", signal.SIGTERM), ("1", signal.SIGKILL),
          ("named", signal.SIGINT), ("named", signal.SIGTERM)]
@@ -72,7 +85,8 @@ for name, args, target in commands:
         with open(os.path.join(out, target), "w") as f:
             f.write("yesterday\n")
         before = files_under(out)
-        process = subprocess.Popen([SWINGKIT] + [a.format(out=out) for a in args], stderr=subprocess.PIPE,
+        command = [a.format(out=out) for a in args]
+        process = subprocess.Popen([TEST_TOOL] + command, stderr=subprocess.PIPE,
                                    stdout=subprocess.DEVNULL, text=True,
                                    env=dict(os.environ, SWINGKIT_TEST_HOLD_OUTPUT=hold))
         line = process.stderr.readline()
@@ -83,7 +97,14 @@ for name, args, target in commands:
         check(process.returncode == -sig, f"{what}: exit status {process.returncode}, not the signal")
         with open(os.path.join(out, target)) as f:
             check(f.read() == "yesterday\n", f"{what}: the earlier {target} was changed")
-        check(files_under(out) == before, f"{what}: left {sorted(set(files_under(out)) - set(before))}")
+        left = sorted(set(files_under(out)) - set(before))
+        if sig == signal.SIGKILL and hidden_litter(left) == left and left:
+            # Nothing stops a SIGKILL: the next run into the same outputs
+            # removes what it left.
+            run(command)
+            left = hidden_litter(files_under(out))
+        check(not left, f"{what}: left {left}")
+
 
 # Two scans of different folders into one file: one whole table, never a mix.
 out = fresh("concurrent")

@@ -77,8 +77,10 @@ def use_tool(launch, tool, version, samples, environment, where):
         output = f"out-{number}{os.path.splitext(expected)[1]}"
         run(launch + [tool] + args + ["-o", output], environment, cwd=samples,
             what=f"{where}: swingkit {' '.join(args)}")
+        # The Windows tool's CSVs to a file begin with a byte order mark.
+        mark = b"\xef\xbb\xbf" if launch and output.endswith(".csv") else b""
         with open(os.path.join(samples, output), "rb") as got, open(expected, "rb") as want:
-            if got.read() != want.read():
+            if got.read() != mark + want.read():
                 raise Failure(f"{where}: swingkit {' '.join(args)} differs from {expected}")
 
 

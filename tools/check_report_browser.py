@@ -119,6 +119,11 @@ def main():
         faults.append(f"{report}: a name opened or closed a script element")
     if re.search(r"""\b(src|href)\s*=\s*["']""", text):
         faults.append(f"{report}: loads something from elsewhere")
+    # The pages of one run, in its own folder (REPORT_files/N/).
+    runs = set(re.findall(r"report_files/([0-9]+)/", text))
+    if len(runs) != 1:
+        sys.exit(f"check_report_browser: {report} names the pages of runs {sorted(runs)}, not of one")
+    run = runs.pop()
 
     report_data = json.loads(text.split('<script type="application/json" id="report-data">', 1)[1]
                              .split("</script>", 1)[0])
@@ -205,7 +210,7 @@ def main():
             faults += check_layout(record["layout"], step)
     key_records = [r for r in records[1:] if "key" in r["step"]]
     for (step, want), record in zip(arrows, key_records):
-        want_src = page_url(by_file[want])
+        want_src = page_url(by_file[want], run)
         if record["chosen"] != want or record["frameSrc"] != want_src:
             faults.append(f"{step} after {len(key_records)} keys selects {record['chosen']!r} showing "
                           f"{record['frameSrc']!r}, not {want!r} showing {want_src!r}")
@@ -220,9 +225,9 @@ def main():
           f"opened in {result['loadMs']:.0f} ms")
 
 
-def page_url(row):
-    """The frame's page of a row, as the report links it."""
-    return "report_files/" + urllib.parse.quote(os.fsencode(row["file"] if "\ufffd" not in row["file"] else
+def page_url(row, run):
+    """The frame's page of a row, as the report links it: in its run's folder."""
+    return f"report_files/{run}/" + urllib.parse.quote(os.fsencode(row["file"] if "\ufffd" not in row["file"] else
                                                             os.fsdecode(NOT_UTF8_NAME)) + b".html", safe="/-._~")
 
 

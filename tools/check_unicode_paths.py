@@ -12,10 +12,13 @@ Then:
     its CSV, and draws each into --charts under a Chinese folder and into
     the pages of a --report named in Chinese;
   - chart draws an SVG and a page with the Chinese name in their titles;
-  - a missing file is named in the error.
+  - a missing file is named in the error, in the user's language: Chinese
+    on a Chinese Windows (and on Linux with LANG=zh_CN.UTF-8), English on
+    a Western one (LANG=C.UTF-8).
 Every output must decode as strict UTF-8 (names that are not UTF-8 as
-U+FFFD) and parse as XML or JSON. A Windows tool then reads the same files
-by their names under code page 1252 too.
+U+FFFD) and parse as XML or JSON; the Windows tool's CSVs begin with a byte
+order mark. A Windows tool then reads the same files by their names under
+code page 1252 too.
 
 Usage:
   check_unicode_paths.py TOOL DATA EXPECTED WORK [CODE_PAGE_EXE EMULATOR...]
@@ -28,6 +31,7 @@ import csv
 import io
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -70,12 +74,17 @@ def strict(data, what):
 class Tool:
     def __init__(self, tool, emulator, environment, work):
         self.command = emulator + [tool]
-        self.environment = environment
+        self.environment = dict(environment)
+        self.environment.pop("SWINGKIT_LANG", None)  # the user's language, unless asked
         self.work = work
+        self.mark = b"\xef\xbb\xbf" if emulator else b""  # before a CSV it writes to a file
 
-    def run(self, *args, status=0):
+    def run(self, *args, status=0, language=None, environment=None):
+        environment = dict(environment or self.environment)
+        if language is not None:
+            environment["SWINGKIT_LANG"] = language
         done = subprocess.run(self.command + list(args), cwd=self.work, capture_output=True,
-                              env=self.environment, timeout=300)
+                              env=environment, timeout=300)
         err = strict(done.stderr, f"stderr of {' '.join(args)}")
         if (done.returncode == 0) != (status == 0):
             raise Failure(f"swingkit {' '.join(args)}: exit status {done.returncode}:\n{err}")
@@ -113,7 +122,7 @@ def check_vertices(tool, files, expected):
         output = f"{OUT}/{command}-{name}"
         tool.run(command, f"{EXPORTS}/{name}", "-o", output)
         with open(os.path.join(expected, want), "rb") as file:
-            if tool.read(output) != file.read():
+            if tool.read(output) != tool.mark + file.read():
                 raise Failure(f"{command} of {EXPORTS}/{name} differ from {want}")
     for command in ("vertices", "events"):
         for number, (name, symbol, bars) in enumerate(files):
@@ -130,12 +139,17 @@ def check_scan(tool, files, expected, windows):
     folder = os.path.join(tool.work, TERMINAL)
     if windows:
         folder = "Z:" + folder.replace("/", "\\")
+    # As the double-click help suggests: a CSV that a spreadsheet on a
+    # Chinese Windows reads (it begins with a byte order mark there).
     err = tool.run("scan", folder, "-o", f"{OUT}/扫描.csv", "--charts", f"{OUT}/图表",
-                   "--report", f"{OUT}/报告.html")
+                   "--report", f"{OUT}/报告.html", language="en")
     last = err.strip().splitlines()[-1]
     if folder not in last or not last.endswith(" 0 failed"):
         raise Failure(f"scan of {folder}: its last line on stderr is {last!r}")
-    rows = list(csv.reader(io.StringIO(strict(tool.read(f"{OUT}/扫描.csv"), "the scan's CSV"))))
+    table = tool.read(f"{OUT}/扫描.csv")
+    if not table.startswith(tool.mark) or table[len(tool.mark):].startswith(b"\xef\xbb\xbf"):
+        raise Failure(f"the scan's CSV begins with {table[:8]!r}, not {tool.mark!r} and its header")
+    rows = list(csv.reader(io.StringIO(strict(table[len(tool.mark):], "the scan's CSV"))))
     with open(os.path.join(expected, "scan_vipdoc.csv"), encoding="utf-8") as file:
         vipdoc = list(csv.reader(file))
     # In the order of the names' bytes, as the files are named.
@@ -158,11 +172,15 @@ def check_scan(tool, files, expected, windows):
             raise Failure(f"the scan's row of {shown(name)} is {row}")
     # Each picture under the name of its file, as the file system holds it.
     on_disk = {shown(name)[len(TERMINAL) + 1:]: name[len(TERMINAL) + 1:] for name, _, _ in files}
-    strict(tool.read(f"{OUT}/报告.html"), "the report")
+    report = strict(tool.read(f"{OUT}/报告.html"), "the report")
+    runs = set(re.findall(r"_files/([0-9]+)/", report))
+    if len(runs) != 1:
+        raise Failure(f"the report names the pages of runs {runs}")
+    run = runs.pop()
     for row in rows[1:]:
         picture = os.path.join(OUT, "图表", on_disk.get(row[0], row[0]) + ".svg")
         ElementTree.fromstring(tool.read(picture))
-        page = os.path.join(OUT, "报告_files", on_disk.get(row[0], row[0]) + ".html")
+        page = os.path.join(OUT, "报告_files", run, on_disk.get(row[0], row[0]) + ".html")
         strict(tool.read(page), page)
 
 
@@ -179,10 +197,12 @@ def check_chart(tool):
             raise Failure(f"{picture}: the page's title does not name 贵州茅台")
 
 
-def check_errors(tool):
-    err = tool.run("vertices", f"{TERMINAL}/不存在.day", status=1)
-    if f"{TERMINAL}/不存在.day: cannot open" not in err:
-        raise Failure(f"a missing file is not named on stderr: {err!r}")
+def check_errors(tool, chinese, environment=None):
+    """A missing file named on stderr in the user's language, `chinese` or not."""
+    err = tool.run("vertices", f"{TERMINAL}/不存在.day", status=1, environment=environment)
+    want = f"{TERMINAL}/不存在.day：无法打开文件：" if chinese else f"{TERMINAL}/不存在.day: cannot open"
+    if want not in err:
+        raise Failure(f"a missing file is not named on stderr as {want!r}: {err!r}")
 
 
 def main():
@@ -203,13 +223,20 @@ def main():
         check_vertices(tool, files, expected)
         check_scan(tool, files, expected, windows)
         check_chart(tool)
-        check_errors(tool)
+        if windows:
+            # A Chinese Windows: its user's language is Chinese.
+            check_errors(tool, True)
+        else:
+            check_errors(tool, True, dict(environment, LANG="zh_CN.UTF-8", LC_ALL="", LC_MESSAGES=""))
+            check_errors(tool, False, dict(environment, LANG="C.UTF-8", LC_ALL="", LC_MESSAGES=""))
         if windows:
             # The names are no ANSI names under a Western Windows either.
             western = dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8", WINEDEBUG="-all")
             western.pop("LOCPATH", None)
             check_code_page(emulator, code_page, western, "1252")
-            check_vertices(Tool(tool.command[-1], emulator, western, run), files, expected)
+            western_tool = Tool(tool.command[-1], emulator, western, run)
+            check_vertices(western_tool, files, expected)
+            check_errors(western_tool, False)
     except Failure as failure:
         sys.exit(f"check_unicode_paths.py: {failure}")
     print(f"{len(files)} files named beyond ASCII: vertices, scan, chart and errors in UTF-8")

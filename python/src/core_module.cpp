@@ -472,8 +472,8 @@ py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& pe
     scan::ScanOptions options;
     options.jobs = jobs;
     options.read = OptionsOf(0, unknownCodeScale, symbolScales, period);
-    options.eachChart = [](const scan::ChartFile& file, const reader::Chart& chart,
-                           std::string& error) {
+    options.checkChart = [](const scan::ChartFile& file, const reader::Chart& chart,
+                            std::string& error) {
         const std::size_t past = FirstBarPastTimestamps(chart);
         if (past == chart.Bars()) return true;
         error = PastTimestamps(file.path, chart, past);
