@@ -91,7 +91,7 @@ std::string ScanPagePath(const std::string& report, const std::string& relative)
 
 namespace {
 
-std::optional<pictures::ReportVertex> ReportVertexOf(const std::optional<scan::LastVertex>& v) {
+std::optional<pictures::ReportVertex> ReportVertexOf(const std::optional<scan::TimedVertex>& v) {
     if (!v) return std::nullopt;
     return pictures::ReportVertex{v->time, v->kind, v->price};
 }

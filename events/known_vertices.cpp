@@ -32,7 +32,7 @@ public:
     // The stroke vertices changed from `old` to `now` as the last vertex:
     // after an accepted one, `old` is final. Stroke vertices of price 0 or
     // below are no vertices to formula 3.
-    void Change(StrokeChoice choice, const LastVertex& old, const LastVertex& now) {
+    void Change(StrokeChoice choice, const AcceptedVertex& old, const AcceptedVertex& now) {
         fresh_.size = 0;
         if (choice == StrokeChoice::Accepted && old.kind != VertexKind::None && old.price > 0.0f) {
             final_.Feed(old.bar, old.price, fresh_);
@@ -97,8 +97,8 @@ struct EventLister {
         sink(context, VertexEvent{knownBar, level, change, bar, kind, price});
     }
 
-    void Change(int32_t knownBar, StrokeChoice choice, const LastVertex& old,
-                const LastVertex& now) {
+    void Change(int32_t knownBar, StrokeChoice choice, const AcceptedVertex& old,
+                const AcceptedVertex& now) {
         if (strokes) {
             if (choice == StrokeChoice::Replaced) {
                 Emit(knownBar, VertexLevel::Stroke, VertexChange::Removed, old.bar, old.kind,
@@ -142,7 +142,7 @@ struct KindWriter {
 struct StrokeKinds {
     KindWriter writer;
 
-    void Change(int32_t knownBar, StrokeChoice, const LastVertex&, const LastVertex& now) {
+    void Change(int32_t knownBar, StrokeChoice, const AcceptedVertex&, const AcceptedVertex& now) {
         writer.Set(knownBar, now.kind);
     }
     void Through(int32_t bar) { writer.FillTo(bar); }
@@ -152,8 +152,8 @@ struct SegmentKinds {
     KindWriter writer;
     SegmentFollower follower;
 
-    void Change(int32_t knownBar, StrokeChoice choice, const LastVertex& old,
-                const LastVertex& now) {
+    void Change(int32_t knownBar, StrokeChoice choice, const AcceptedVertex& old,
+                const AcceptedVertex& now) {
         follower.Change(choice, old, now);
         writer.Set(knownBar, follower.LastKind());
     }
@@ -165,7 +165,8 @@ struct PriceBars {
     const float* high;
     const float* low;
 
-    void Change(int32_t, StrokeChoice choice, const LastVertex& old, const LastVertex& now) {
+    void Change(int32_t, StrokeChoice choice, const AcceptedVertex& old,
+                const AcceptedVertex& now) {
         if (choice == StrokeChoice::Replaced) {
             priceBars[old.bar] = -1;
         }

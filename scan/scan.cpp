@@ -137,11 +137,11 @@ bool IsTableNotChart(const std::string& path) {
 }
 
 // The last vertex of kind other than None in `kinds`, if any.
-std::optional<LastVertex> LastOf(const reader::Chart& chart, const std::vector<float>& prices,
-                                 const std::vector<VertexKind>& kinds) {
+std::optional<TimedVertex> LastOf(const reader::Chart& chart, const std::vector<float>& prices,
+                                  const std::vector<VertexKind>& kinds) {
     for (std::size_t i = kinds.size(); i-- > 0;) {
         if (kinds[i] != VertexKind::None) {
-            return LastVertex{static_cast<int32_t>(i), chart.time[i], kinds[i], prices[i]};
+            return TimedVertex{static_cast<int32_t>(i), chart.time[i], kinds[i], prices[i]};
         }
     }
     return std::nullopt;
@@ -304,7 +304,7 @@ void TableCells(const ScanRow& r, std::vector<Cell>& cells) {
         cells[k].empty = !given;
         cells[k++].count = value;
     };
-    const auto vertex = [&](const std::optional<LastVertex>& v) {
+    const auto vertex = [&](const std::optional<TimedVertex>& v) {
         time(v.has_value(), v ? v->time : reader::BarTime{0, -1});
         cells[k].empty = !v;
         cells[k++].kind = v ? v->kind : VertexKind::None;

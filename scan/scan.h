@@ -15,8 +15,8 @@
 
 namespace swingkit::scan {
 
-// The last vertex of one level.
-struct LastVertex {
+// A vertex of one level with the time of its bar (a row's last vertices).
+struct TimedVertex {
     int32_t bar;
     reader::BarTime time;
     VertexKind kind;
@@ -57,7 +57,7 @@ struct ScanRow {
     reader::Adjustment adjustment = reader::Adjustment::Unstated;
     int32_t bars = 0;
     reader::BarTime lastTime{0, -1};
-    std::optional<LastVertex> lastStroke, lastSegment;
+    std::optional<TimedVertex> lastStroke, lastSegment;
     // The last bar at which the kind of the last vertex known (KnownStrokeKinds,
     // KnownSegmentKinds) changed; none while no vertex is known.
     std::optional<Turn> strokeTurn, segmentTurn;

@@ -51,7 +51,7 @@ namespace {
 // overall: only some merged bars are turning points, and the masks cost
 // every one of them.)
 template <bool kWithKinds>
-void ChooseVertices(const MergedList& list, const TurningPoints& points, LastVertex& last,
+void ChooseVertices(const MergedList& list, const TurningPoints& points, AcceptedVertex& last,
                     float* out, VertexKind* kinds) {
     for (int32_t t = 0; t < points.size; ++t) {
         const int32_t oldBar = last.bar;
@@ -74,7 +74,7 @@ void ChooseVertices(const MergedList& list, const TurningPoints& points, LastVer
 
 }  // namespace
 
-void SelectStrokeVertices(MergedList& list, LastVertex& last, float* out, VertexKind* kinds) {
+void SelectStrokeVertices(MergedList& list, AcceptedVertex& last, float* out, VertexKind* kinds) {
     TurningPoints points;
     FindTurningPoints(list, points);
     if (kinds != nullptr) {

@@ -11,8 +11,9 @@
 
 namespace swingkit {
 
-// The last accepted stroke vertex: the selection's state across blocks.
-struct LastVertex {
+// A stroke vertex as the choice of vertices accepted it, with its merged
+// bar; the last one is the selection's state across blocks.
+struct AcceptedVertex {
     VertexKind kind;   // None until the first vertex is accepted
     int32_t pos;       // merged-bar position of its merged bar
     int32_t startBar;  // first bar of its merged bar
@@ -41,7 +42,7 @@ enum class StrokeChoice : int32_t { Ignored, Accepted, Replaced };
 // least as far; one of the other kind is accepted four merged bars on, or
 // three when they span at least four bars. `last` becomes the new last
 // vertex when the turning point is accepted or replaces it.
-inline StrokeChoice ChooseVertex(const MergedList& list, int32_t j, LastVertex& last) {
+inline StrokeChoice ChooseVertex(const MergedList& list, int32_t j, AcceptedVertex& last) {
     const VertexKind kind = list.high[j] > list.high[j + 1] ? VertexKind::Top : VertexKind::Bottom;
     const int32_t p = list.firstPos + j;
     const int32_t e = list.startBar[j + 1] - 1;  // the last bar of its run
@@ -58,7 +59,7 @@ inline StrokeChoice ChooseVertex(const MergedList& list, int32_t j, LastVertex& 
         choice = accept ? StrokeChoice::Accepted : StrokeChoice::Ignored;
     }
     if (choice != StrokeChoice::Ignored) {
-        last = LastVertex{kind, p, list.startBar[j], e, v};
+        last = AcceptedVertex{kind, p, list.startBar[j], e, v};
     }
     return choice;
 }
@@ -67,6 +68,6 @@ inline StrokeChoice ChooseVertex(const MergedList& list, int32_t j, LastVertex& 
 // in it: the turning-point test, then the choice of vertices, which writes
 // `out` (and `kinds` when not null) in the order of the plain selection. The
 // list's padding lanes are overwritten.
-void SelectStrokeVertices(MergedList& list, LastVertex& last, float* out, VertexKind* kinds);
+void SelectStrokeVertices(MergedList& list, AcceptedVertex& last, float* out, VertexKind* kinds);
 
 }  // namespace swingkit

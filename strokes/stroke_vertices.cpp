@@ -67,7 +67,7 @@ void StrokeVertices(int32_t count, float* out, const float* high, const float* l
     MergedList list;
     list.size = 0;
     list.firstPos = 0;
-    LastVertex last{VertexKind::None, 0, 0, 0, 0.0f};
+    AcceptedVertex last{VertexKind::None, 0, 0, 0, 0.0f};
     // Bar 0 opens the first run, with no direction.
     OpenRun run{0, high[0], low[0], MergeDirection::None};
     for (int32_t first = 1; first < count; first += kBlockBars) {

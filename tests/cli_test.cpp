@@ -387,7 +387,7 @@ TEST(ScanCsv, NeutralisesNamesOnly) {
     row.outcome = scan::Outcome::Read;
     row.bars = 3;
     row.lastTime = {20240102, -1};
-    row.lastStroke = scan::LastVertex{1, {20240101, -1}, VertexKind::Bottom, -2.5f};
+    row.lastStroke = scan::TimedVertex{1, {20240101, -1}, VertexKind::Bottom, -2.5f};
     scan::ScanRow skipped = row;
     skipped.outcome = scan::Outcome::Skipped;
     std::ostringstream out;
