@@ -15,6 +15,7 @@
 #include <swingkit/swingkit.h>
 
 #include "harness/float_bits.h"
+#include "harness/known_comparison.h"
 #include "harness/plain_comparison.h"
 #include "harness/reference/plain_formulas.h"
 #include "harness/vertex_kinds.h"
@@ -95,6 +96,40 @@ TEST(SameBitsAsPlain, SegmentVerticesWithAndWithoutKinds) {
             harness::FirstDifference("out", fast.out, plain.out) +
             harness::FirstDifference("out without kinds", withoutKinds, plain.out) +
             FirstKindDifference(fast.kinds, plain.kinds);
+        ASSERT_TRUE(d.empty()) << s.name << ": " << d;
+    }
+}
+
+// The formulas that may write over their vertex series (the public
+// header), with `out` the series itself: the plain formula's bits, with
+// `out` holding the series where a formula writes nothing.
+TEST(SameBitsAsPlain, VertexFormulasOverTheirSeries) {
+    for (const int number : {2, 3, 7, 8, 9, 10}) {
+        const FormulaInfo* f = FindFormula(number);
+        ASSERT_NE(f, nullptr) << number;
+        for (const harness::NamedSeries& s : Series()) {
+            const int32_t count = static_cast<int32_t>(s.series.size());
+            std::vector<float> over = s.series, plain = s.series;
+            f->func(count, over.data(), over.data(), nullptr, nullptr);
+            harness::PlainFormula(number)(count, plain.data(), s.series.data(), nullptr, nullptr);
+            const std::string d = harness::FirstDifference("out", over, plain);
+            ASSERT_TRUE(d.empty()) << f->name << " over " << s.name << ": " << d;
+        }
+    }
+}
+
+// The zones of both levels of every series, record by record.
+TEST(SameBitsAsPlain, VertexZones) {
+    const auto collect = [](void* context, const Zone& zone) {
+        static_cast<std::vector<Zone>*>(context)->push_back(zone);
+    };
+    for (const harness::NamedSeries& s : Series()) {
+        const int32_t count = static_cast<int32_t>(s.series.size());
+        std::vector<Zone> zones, plain;
+        VertexZones(count, s.series.data(), VertexLevels::All, collect, &zones);
+        ASSERT_TRUE(
+            reference::VertexZones(count, s.series.data(), VertexLevels::All, collect, &plain));
+        const std::string d = harness::FirstZoneDifference(zones, plain);
         ASSERT_TRUE(d.empty()) << s.name << ": " << d;
     }
 }
