@@ -1,13 +1,10 @@
 // The vertices known at each bar (VertexEvents, KnownStrokeKinds,
-// KnownSegmentKinds) and the stroke vertices' price bars (StrokePriceBars,
-// StrokeVerticesAtPriceBars), all on formula 1's
+// KnownSegmentKinds) and the stroke vertices' price bars, all on formula 1's
 // one streaming pass (StreamStrokes). The segments are followed through the
 // stroke changes: formula 3's state after the final stroke vertices is kept,
 // and at each change a copy of it takes the provisional last vertex and
 // finishes, which gives the segment vertices that can still change. Nothing
 // is allocated.
-#include <cstring>
-
 #include <swingkit/swingkit.h>
 
 #include "events/segment_follower.h"
@@ -108,40 +105,6 @@ struct PriceBars {
     void Through(int32_t) {}
 };
 
-// Formula 11: each stroke vertex's price at its price bar. A vertex's price
-// bar lies in its own merged run, after every earlier vertex's bar, so `out`
-// is written up to each price bar as it comes (and to the end after the
-// pass), and a replaced vertex's price bar, written already, is set back to
-// 0. A turning point can be decided a block after its run was merged, so
-// nothing is written past the price bar of the last vertex before the end:
-// the bars written are ones the merge has read and PriceBar will not read
-// again, so `out` may be `high` or `low`.
-struct PriceBarVertices {
-    float* out;
-    const float* high;
-    const float* low;
-    int32_t next;  // first bar not yet written
-    int32_t lastPriceBar;
-
-    void Zeros(int32_t end) {
-        for (int32_t j = next; j < end; ++j) {
-            out[j] = 0.0f;
-        }
-        next = end;
-    }
-
-    void Change(int32_t, StrokeChoice choice, const AcceptedVertex&, const AcceptedVertex& now) {
-        if (choice == StrokeChoice::Replaced) {
-            out[lastPriceBar] = 0.0f;
-        }
-        lastPriceBar = PriceBar(now, high, low);
-        Zeros(lastPriceBar);
-        out[lastPriceBar] = now.price;
-        next = lastPriceBar + 1;
-    }
-    void Through(int32_t) {}
-};
-
 }  // namespace
 
 void VertexEvents(int32_t count, const float* high, const float* low, float firstClose,
@@ -183,23 +146,6 @@ void StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
     }
     PriceBars bars{priceBars, high, low};
     StreamStrokes(count, high, low, bars);
-}
-
-}  // namespace swingkit
-
-namespace swingkit {
-
-void StrokeVerticesAtPriceBars(int32_t count, float* out, const float* high, const float* low,
-                               float firstClose) noexcept {
-    if (count <= 0) {
-        return;
-    }
-    // Bar 0 lies in the first run, which is never a vertex: it holds the
-    // first close, copied as bytes so that any NaN payload survives.
-    PriceBarVertices vertices{out, high, low, 1, 0};
-    StreamStrokes(count, high, low, vertices);
-    vertices.Zeros(count);
-    std::memcpy(&out[0], &firstClose, sizeof(float));
 }
 
 }  // namespace swingkit

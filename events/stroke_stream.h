@@ -58,17 +58,4 @@ void StreamStrokes(int32_t count, const float* high, const float* low, Sink& sin
     sink.Through(count);
 }
 
-// The bar whose high (a top) or low (a bottom) the vertex's merged run
-// copied. A run's price is replaced only by a strictly higher or lower one
-// (or never, with no direction), so it is the first bar of the run whose
-// price equals it.
-inline int32_t PriceBar(const AcceptedVertex& vertex, const float* high, const float* low) {
-    const float* prices = vertex.kind == VertexKind::Top ? high : low;
-    int32_t b = vertex.startBar;
-    while (b < vertex.bar && !(prices[b] == vertex.price)) {
-        ++b;
-    }
-    return b;
-}
-
 }  // namespace swingkit

@@ -201,24 +201,6 @@ std::vector<std::string> CompareKnownWithPlain(const Chart& chart) {
     KnownSegmentKinds(count, low.data(), high.data(), low.data(), firstClose);
     Add(differences, FirstDifference("known segment kinds written over the lows", low, plain));
 
-    // The vertices at their price bars (formula 11), also over the highs and
-    // over the lows.
-    std::vector<float> atPriceBars(n, -1.0f);
-    StrokeVerticesAtPriceBars(count, atPriceBars.data(), chart.high.data(), chart.low.data(),
-                              firstClose);
-    (void)reference::StrokeVerticesAtPriceBars(count, plain.data(), chart.high.data(),
-                                               chart.low.data(), firstClose);
-    Add(differences, FirstDifference("vertices at their price bars", atPriceBars, plain));
-    high = chart.high;
-    low = chart.low;
-    StrokeVerticesAtPriceBars(count, high.data(), high.data(), low.data(), firstClose);
-    Add(differences,
-        FirstDifference("vertices at their price bars written over the highs", high, plain));
-    high = chart.high;
-    StrokeVerticesAtPriceBars(count, low.data(), high.data(), low.data(), firstClose);
-    Add(differences,
-        FirstDifference("vertices at their price bars written over the lows", low, plain));
-
     const auto named = [](const char* what, std::string difference) {
         return difference.empty() ? difference : what + (": " + difference);
     };

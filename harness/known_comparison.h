@@ -41,8 +41,8 @@ std::string FirstKnownZoneDifference(const std::vector<KnownZone>& actual,
 
 // Where the core and the plain references first differ on `chart`: the
 // events of all levels and of each level alone, both known kinds (also with
-// `out` being the highs or the lows), the price bars and the vertices at
-// them (also over the highs and the lows), the known zones of all levels
+// `out` being the highs or the lows), the price bars, the known zones of
+// all levels
 // and of each level alone and their places (also over the highs, the lows
 // and the closes). Empty when every bit agrees.
 std::vector<std::string> CompareKnownWithPlain(const Chart& chart);

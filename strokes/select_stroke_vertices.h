@@ -70,4 +70,42 @@ inline StrokeChoice ChooseVertex(const MergedList& list, int32_t j, AcceptedVert
 // list's padding lanes are overwritten.
 void SelectStrokeVertices(MergedList& list, AcceptedVertex& last, float* out, VertexKind* kinds);
 
+// The bar whose high (a top) or low (a bottom) the vertex's merged run
+// copied. A run's price is replaced only by a strictly higher or lower one
+// (or never, with no direction), so it is the first bar of the run whose
+// price equals it.
+inline int32_t PriceBar(const AcceptedVertex& vertex, const float* high, const float* low) {
+    const float* prices = vertex.kind == VertexKind::Top ? high : low;
+    const float price = vertex.price;
+    // Most runs are a bar or a few long: their first three bars without a
+    // branch on the prices (where a search's exit would be mispredicted).
+    const int32_t start = vertex.startBar;
+    const int32_t second = start + 1 < vertex.bar ? start + 1 : vertex.bar;
+    const int32_t third = start + 2 < vertex.bar ? start + 2 : vertex.bar;
+    int32_t found = prices[third] == price ? third : vertex.bar;
+    found = prices[second] == price ? second : found;
+    found = prices[start] == price ? start : found;
+    if (found == vertex.bar && start + 3 < vertex.bar) {
+        int32_t b = start + 3;
+        while (b < vertex.bar && !(prices[b] == price)) {
+            ++b;
+        }
+        found = b;
+    }
+    return found;
+}
+
+// The bars and where the last vertex's price came from, for the selection
+// that writes each vertex at its price bar (formula 11).
+struct PriceBarState {
+    const float* high;
+    const float* low;
+    int32_t lastPriceBar;  // of the last accepted vertex
+};
+
+// SelectStrokeVertices with each vertex written at its PriceBar, a replaced
+// vertex's price bar back to 0 first.
+void SelectStrokeVerticesAtPriceBars(MergedList& list, AcceptedVertex& last, PriceBarState& state,
+                                     float* out);
+
 }  // namespace swingkit

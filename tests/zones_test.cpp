@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(HandWorked, ZoneCaseTest, ::testing::ValuesIn(LoadZoneC
 // between step evenly, a quarter tall), then two rising bars: 76 bars.
 // (zone_cases.txt's both_levels_of_one_series mirrored: 30 - price.)
 harness::Chart ZoneZigzag() {
-    const std::vector<float> v = {14, 17, 15, 20, 16, 18, 10, 16, 13, 18,
+    const std::vector<float> v = {14, 17,    15, 20, 16,    18, 10,    16,     13, 18,
                                   15, 16.5f, 12, 15, 13.5f, 17, 14.5f, 16.75f, 14};
     return harness::ZigzagChart(v);
 }
@@ -96,8 +96,8 @@ TEST(KnownZones, HandWorkedZigzag) {
     const ZoneExit open = ZoneExit::Open;
     // Z1 grows by a move every four bars: its low is m5's 10 from bar 26 on.
     for (int32_t n = 3; n <= 12; ++n) {
-        expected.push_back(Known(2 + 4 * n, StrokeZone(1, 1 + 4 * n, 17, 15, 20, n >= 6 ? 10 : 14,
-                                                       n, open)));
+        expected.push_back(
+            Known(2 + 4 * n, StrokeZone(1, 1 + 4 * n, 17, 15, 20, n >= 6 ? 10 : 14, n, open)));
     }
     expected.push_back(Known(54, StrokeZone(1, 45, 17, 15, 20, 10, 11, ZoneExit::Down)));
     const Zone segment3{VertexLevel::Segment, 13, 49, 18, 12, 20, 10, 3, open};
@@ -112,8 +112,8 @@ TEST(KnownZones, HandWorkedZigzag) {
     segment4.moves = 4;
     expected.push_back(Known(74, segment4));
 
-    const std::string core =
-        harness::FirstKnownZoneDifference(harness::ListKnownZones(chart, VertexLevels::All), expected);
+    const std::string core = harness::FirstKnownZoneDifference(
+        harness::ListKnownZones(chart, VertexLevels::All), expected);
     EXPECT_TRUE(core.empty()) << core;
     const std::string plain = harness::FirstKnownZoneDifference(
         harness::PlainKnownZones(chart, VertexLevels::All), expected);

@@ -42,9 +42,9 @@ public:
         if (choice == StrokeChoice::Accepted && old.kind != VertexKind::None && old.price > 0.0f) {
             final_.Feed(old.bar, old.price, ignore);
         }
-        ZoneStream known = final_;
-        if (now.price > 0.0f) known.Feed(now.bar, now.price, ignore);
-        ReadLast(known, last);
+        last.known = now.price > 0.0f ? final_.LastZoneWith(now.bar, now.price, last.zone)
+                                      : final_.LastZone(last.zone);
+        if (!last.known) last.zone = Zone{};
     }
 
 private:
@@ -52,31 +52,50 @@ private:
 };
 
 // The segment zones: the segment vertices kept for good are final, the
-// tail after them can still change.
+// tail after them can still change. Most stroke changes leave the segment
+// vertices as they were, and then the last zone too.
 class SegmentZones {
 public:
-    explicit SegmentZones(float firstClose)
-        : segments_(firstClose), final_(VertexLevel::Segment) {}
+    explicit SegmentZones(float firstClose) : segments_(firstClose), final_(VertexLevel::Segment) {
+        tail_.size = 0;
+    }
 
     void Change(StrokeChoice choice, const AcceptedVertex& old, const AcceptedVertex& now,
                 LastZone& last) {
         IgnoreZones ignore;
         segments_.Change(choice, old, now);
         const SegmentTail& fresh = segments_.Fresh();
+        const SegmentTail& tail = segments_.Tail();
+        if (fresh.size == 0 && SameTail(tail)) {
+            last = last_;
+            return;
+        }
         for (int32_t i = 0; i < fresh.size; ++i) {
             final_.Feed(fresh.vertices[i].bar, fresh.vertices[i].price, ignore);
         }
         ZoneStream known = final_;
-        const SegmentTail& tail = segments_.Tail();
+        tail_.size = tail.size;
         for (int32_t i = 0; i < tail.size; ++i) {
+            tail_.vertices[i] = tail.vertices[i];
             known.Feed(tail.vertices[i].bar, tail.vertices[i].price, ignore);
         }
-        ReadLast(known, last);
+        ReadLast(known, last_);
+        last = last_;
     }
 
 private:
+    bool SameTail(const SegmentTail& tail) const {
+        if (tail.size != tail_.size) return false;
+        for (int32_t i = 0; i < tail.size; ++i) {
+            if (!SameVertex(tail.vertices[i], tail_.vertices[i])) return false;
+        }
+        return true;
+    }
+
     SegmentFollower segments_;
     ZoneStream final_;  // over the segment vertices kept for good
+    SegmentTail tail_;  // the tail at the last change that changed the vertices
+    LastZone last_{false, Zone{}};
 };
 
 // KnownZones: a record wherever a level's last zone changes.
@@ -131,9 +150,17 @@ struct PlaceWriter {
                 out[j] = 0.0f;
             }
         } else {
-            const Zone zone = last.zone;
+            // PlaceAgainst as arithmetic on the comparisons, without a
+            // branch (a close is never both above the top and below the
+            // bottom; a NaN close is neither, nor equal to itself).
+            const float top = last.zone.top;
+            const float bottom = last.zone.bottom;
             for (int32_t j = next; j < bar; ++j) {
-                out[j] = static_cast<float>(static_cast<int32_t>(PlaceAgainst(zone, close[j])));
+                const float c = close[j];
+                const int32_t place = 2 * static_cast<int32_t>(c == c) -
+                                      static_cast<int32_t>(c > top) +
+                                      static_cast<int32_t>(c < bottom);
+                out[j] = static_cast<float>(place);
             }
         }
         next = bar;

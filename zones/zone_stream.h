@@ -2,7 +2,8 @@
 // moves, the zone being extended and its move that may still turn out to
 // have left it. A few records of state, so a copy of the stream, fed the
 // vertices that can still change and then read, gives the zones as they
-// stand without touching the stream itself.
+// stand without touching the stream itself; LastZoneWith reads them with
+// one such vertex without a copy.
 #pragma once
 
 #include <cstdint>
@@ -33,37 +34,56 @@ public:
     explicit ZoneStream(VertexLevel level) : level_(level) {}
 
     // The next vertex of the series (a price above 0; bars rising). Each zone
-    // that ends with the move to it goes to `ended`, as the stream's
-    // LastEnded from then on.
+    // that ends with the move to it goes to `ended`, as the stream's last
+    // ended zone from then on.
     template <typename Ended>
     void Feed(int32_t bar, float price, Ended& ended) {
         if (!hasVertex_) {
-            // A line from bar 0, formula 1's first close, is no move.
-            if (bar != 0) {
-                hasVertex_ = true;
-                vertexBar_ = bar;
-                vertexPrice_ = price;
-            }
+            // The first vertex starts the first move, unless it stands at
+            // bar 0: formula 1's first close starts no move.
+            hasVertex_ = bar != 0;
+            vertexBar_ = bar;
+            vertexPrice_ = price;
             return;
         }
-        const ZoneMove move{vertexBar_, bar, Lower(vertexPrice_, price),
-                            Higher(vertexPrice_, price)};
+        const ZoneMove move = MoveTo(bar, price);
         vertexBar_ = bar;
         vertexPrice_ = price;
         if (inZone_) {
-            Extend(move, ended);
-        } else {
-            Search(move);
+            if (Reaches(zone_, move)) {
+                Own(zone_, taken_);
+                taken_ = move;
+                opening_ = false;
+                return;
+            }
+            lastEnded_ = EndedBy(zone_, taken_, opening_, move);
+            hasEnded_ = true;
+            ended(lastEnded_);
+            inZone_ = false;
+            window_[0] = move;
+            windowSize_ = 1;
+            return;
         }
+        if (windowSize_ < 2) {
+            window_[windowSize_++] = move;
+            return;
+        }
+        if (Opens(level_, window_[0], window_[1], move, zone_)) {
+            taken_ = move;
+            opening_ = true;
+            inZone_ = true;
+            windowSize_ = 0;
+            return;
+        }
+        window_[0] = window_[1];
+        window_[1] = move;
     }
 
     // The zone that takes the last move, with every move its own, when there
     // is one.
     bool OpenZone(Zone& zone) const {
         if (!inZone_) return false;
-        zone = zone_;
-        Own(zone, taken_);
-        zone.exit = ZoneExit::Open;
+        zone = Opened(zone_, taken_);
         return true;
     }
 
@@ -75,7 +95,33 @@ public:
         return hasEnded_;
     }
 
+    // LastZone as it would be after Feed(bar, price), the stream unchanged.
+    bool LastZoneWith(int32_t bar, float price, Zone& zone) const {
+        if (!hasVertex_) return LastZone(zone);
+        const ZoneMove move = MoveTo(bar, price);
+        if (inZone_) {
+            if (Reaches(zone_, move)) {
+                Zone grown = zone_;
+                Own(grown, taken_);
+                zone = Opened(grown, move);
+            } else {
+                zone = EndedBy(zone_, taken_, opening_, move);
+            }
+            return true;
+        }
+        if (windowSize_ == 2 && Opens(level_, window_[0], window_[1], move, zone)) {
+            zone = Opened(zone, move);
+            return true;
+        }
+        return LastZone(zone);
+    }
+
 private:
+    // The move from the vertex fed last to this one (there is one).
+    ZoneMove MoveTo(int32_t bar, float price) const {
+        return ZoneMove{vertexBar_, bar, Lower(vertexPrice_, price), Higher(vertexPrice_, price)};
+    }
+
     static void Own(Zone& zone, const ZoneMove& move) {
         zone.lastBar = move.endBar;
         zone.high = Higher(zone.high, move.high);
@@ -83,66 +129,52 @@ private:
         ++zone.moves;
     }
 
-    void Search(const ZoneMove& move) {
-        window_[windowSize_++] = move;
-        if (windowSize_ < 3) return;
-        const ZoneMove& a = window_[0];
-        const ZoneMove& b = window_[1];
-        const ZoneMove& c = window_[2];
+    // True when moves a, b and c open a zone: `zone` then has a and b as its
+    // own, c to be taken.
+    static bool Opens(VertexLevel level, const ZoneMove& a, const ZoneMove& b, const ZoneMove& c,
+                      Zone& zone) {
         const float top = Lower(Lower(a.high, b.high), c.high);
         const float bottom = Higher(Higher(a.low, b.low), c.low);
-        if (top > bottom) {
-            // The first two are its own; the third is held as the move
-            // taken last, and is its own too (it opened the zone).
-            zone_ = Zone{level_, a.startBar, a.endBar, top, bottom, a.high, a.low, 1,
-                         ZoneExit::Open};
-            Own(zone_, b);
-            taken_ = c;
-            opening_ = true;
-            inZone_ = true;
-            windowSize_ = 0;
-            return;
-        }
-        window_[0] = b;
-        window_[1] = c;
-        windowSize_ = 2;
+        if (!(top > bottom)) return false;
+        zone = Zone{level, a.startBar, a.endBar, top, bottom, a.high, a.low, 1, ZoneExit::Open};
+        Own(zone, b);
+        return true;
     }
 
-    template <typename Ended>
-    void Extend(const ZoneMove& move, Ended& ended) {
-        if (move.low < zone_.top && move.high > zone_.bottom) {
-            // It returned: the move before is the zone's own.
-            Own(zone_, taken_);
-            taken_ = move;
-            opening_ = false;
-            return;
-        }
-        // It did not return: the move before left the zone, and is its own
-        // only as one of the three that opened it.
-        if (opening_) Own(zone_, taken_);
-        zone_.exit = move.low >= zone_.top ? ZoneExit::Up : ZoneExit::Down;
-        lastEnded_ = zone_;
-        hasEnded_ = true;
-        ended(zone_);
-        inZone_ = false;
-        window_[0] = move;
-        windowSize_ = 1;
+    // A move reaches strictly inside the zone.
+    static bool Reaches(const Zone& zone, const ZoneMove& move) {
+        return move.low < zone.top && move.high > zone.bottom;
+    }
+
+    // The zone open with the move it took last, all its moves its own.
+    static Zone Opened(Zone zone, const ZoneMove& taken) {
+        Own(zone, taken);
+        zone.exit = ZoneExit::Open;
+        return zone;
+    }
+
+    // The zone ended by a move that did not return: the move it took last
+    // left it, and is its own only as one of the three that opened it.
+    static Zone EndedBy(Zone zone, const ZoneMove& taken, bool opening, const ZoneMove& move) {
+        if (opening) Own(zone, taken);
+        zone.exit = move.low >= zone.top ? ZoneExit::Up : ZoneExit::Down;
+        return zone;
     }
 
     VertexLevel level_;
     bool hasVertex_ = false;  // a vertex that the next move starts from
+    bool inZone_ = false;
+    bool opening_ = false;  // taken_ is the third opening move
+    bool hasEnded_ = false;
     int32_t vertexBar_ = 0;
     float vertexPrice_ = 0.0f;
     // While searching: the moves after the last tried, at most two.
-    ZoneMove window_[3] = {};
+    ZoneMove window_[2] = {};
     int32_t windowSize_ = 0;
-    // While in a zone: its own moves so far in zone_, and the last move it
-    // took, which is its own once another move returns or the chart ends.
-    bool inZone_ = false;
+    // While in a zone: its own moves so far, and the last move it took,
+    // which is its own once another move returns or the series ends.
     Zone zone_ = {};
     ZoneMove taken_ = {};
-    bool opening_ = false;  // taken_ is the third opening move
-    bool hasEnded_ = false;
     Zone lastEnded_ = {};
 };
 

@@ -59,8 +59,7 @@ struct ZoneFill {
     void operator()(const Zone& zone) {
         if (zone.firstBar < next) next = zone.firstBar;
         Fill(zone.firstBar, 0.0f);
-        Fill(zone.exit == ZoneExit::Open ? count : zone.lastBar + 1,
-             tops ? zone.top : zone.bottom);
+        Fill(zone.exit == ZoneExit::Open ? count : zone.lastBar + 1, tops ? zone.top : zone.bottom);
     }
 };
 

@@ -59,8 +59,8 @@ void FindZones(const Move* m, int32_t n, VertexLevel level, ZoneSink sink, void*
             lastOwn = j - 1 > k + 2 ? j - 2 : j - 1;
             exit = m[j].low >= top ? ZoneExit::Up : ZoneExit::Down;
         }
-        Zone zone{level, m[k].startBar, m[lastOwn].endBar, top, bottom, m[k].high, m[k].low,
-                  lastOwn - k + 1, exit};
+        Zone zone{level,     m[k].startBar, m[lastOwn].endBar, top, bottom,
+                  m[k].high, m[k].low,      lastOwn - k + 1,   exit};
         for (int32_t i = k + 1; i <= lastOwn; ++i) {
             zone.high = Max(zone.high, m[i].high);
             zone.low = Min(zone.low, m[i].low);
@@ -138,8 +138,7 @@ public:
     explicit PrefixZones(int32_t count) : strokes_(count), segments_(count) {}
     bool Allocated() const { return strokes_.Allocated() && segments_.Allocated(); }
 
-    bool Compute(int32_t t, const float* high, const float* low, float firstClose,
-                 bool segments) {
+    bool Compute(int32_t t, const float* high, const float* low, float firstClose, bool segments) {
         stroke_ = Last();
         segment_ = Last();
         const int32_t n = t + 1;

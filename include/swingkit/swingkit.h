@@ -15,11 +15,11 @@
 // nothing. No call allocates memory: each works in one pass with a few
 // kilobytes of stack at most, so none can fail, on a large chart too. Outputs
 // must not overlap the inputs, except that formulas 2, 3 and 7 to 10 may
-// write over their vertex series, formulas 5, 6 and 11 over `high` or `low`,
-// and formulas 12 and 13 over `high`, `low` or `close` (formula 1 writes
-// bars before it reads them, so its `out` must not be `high` or `low`).
-// Calls on different threads do not interfere as long as they write
-// different outputs.
+// write over their vertex series, formulas 5 and 6 over `high` or `low`,
+// and formulas 12 and 13 over `high`, `low` or `close` (formulas 1 and 11
+// write bars before they read them, so their `out` must not be `high` or
+// `low`). Calls on different threads do not interfere as long as they
+// write different outputs.
 #pragma once
 
 #include <cstdint>
@@ -155,7 +155,6 @@ void StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
 // every bar of `out` is written, `firstClose` at bar 0 (bit for bit), each
 // stroke vertex's price at its StrokePriceBars bar, 0 elsewhere. Formula 2
 // over it draws the stroke line through the candles' own highs and lows.
-// `out` may be `high` or `low` itself.
 void StrokeVerticesAtPriceBars(int32_t count, float* out, const float* high, const float* low,
                                float firstClose) noexcept;
 
