@@ -38,7 +38,9 @@ void SWINGKIT_CDECL StreamSeries(int32_t count, float* out, const float* series,
 }
 constexpr int kStream = 0;  // its number in the table below
 
-FormulaFunc FuncOf(int number) { return number == kStream ? &StreamSeries : FindFormula(number)->func; }
+FormulaFunc FuncOf(int number) {
+    return number == kStream ? &StreamSeries : FindFormula(number)->func;
+}
 
 struct Timed {
     int number;  // of the formula, or kStream
@@ -56,8 +58,8 @@ int main(int argc, char** argv) {
                                           harness::ChartShape::InsideBars,
                                           harness::ChartShape::TiesAndZeros};
     const int32_t sizes[] = {10000, 1000000, 10000000};
-    std::printf("%-13s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %10s\n", "shape",
-                "bars", "3 ns/bar", "3/stream", "7/3", "8/3", "9/3", "10/3", "1 ns/bar", "11/1", "5 ns/bar",
+    std::printf("%-13s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %10s\n", "shape", "bars",
+                "3 ns/bar", "3/stream", "7/3", "8/3", "9/3", "10/3", "1 ns/bar", "11/1", "5 ns/bar",
                 "12/5", "6 ns/bar", "13/6", "peak heap");
     for (const harness::ChartShape shape : shapes) {
         for (const int32_t count : sizes) {
@@ -68,10 +70,18 @@ int main(int argc, char** argv) {
                 ->func(count, strokes.data(), chart.high.data(), chart.low.data(),
                        chart.close.data());
             // The floors first, each timed like the calls.
-            Timed timed[] = {{kStream, kStream, false}, {3, kStream, false}, {1, 1, true},
-                             {5, 5, true},   {6, 6, true},
-                             {7, 3, false}, {8, 3, false},  {9, 3, false},  {10, 3, false},
-                             {11, 1, true}, {12, 5, true},  {13, 6, true}};
+            Timed timed[] = {{kStream, kStream, false},
+                             {3, kStream, false},
+                             {1, 1, true},
+                             {5, 5, true},
+                             {6, 6, true},
+                             {7, 3, false},
+                             {8, 3, false},
+                             {9, 3, false},
+                             {10, 3, false},
+                             {11, 1, true},
+                             {12, 5, true},
+                             {13, 6, true}};
             // Small charts get more rounds, so that each is timed for about as long.
             const int repeat = count <= 10000 ? 100 : 1;
             for (int round = 0; round < rounds * repeat; ++round) {
@@ -102,12 +112,12 @@ int main(int argc, char** argv) {
             std::size_t heap = 0;
             for (const Timed& t : timed) heap = std::max(heap, t.heap);
             const double perBar = 1e9 / count;
-            std::printf(
-                "%-13s %9d %9.2f %8.2fx %8.2fx %8.2fx %8.2fx %8.2fx %9.2f %8.2fx %9.2f %8.2fx %9.2f "
-                "%8.2fx %10zu\n",
-                harness::ShapeName(shape), count, best(3) * perBar, ratio(3), ratio(7), ratio(8), ratio(9),
-                ratio(10), best(1) * perBar, ratio(11), best(5) * perBar, ratio(12),
-                best(6) * perBar, ratio(13), heap);
+            std::printf("%-13s %9d %9.2f %8.2fx %8.2fx %8.2fx %8.2fx %8.2fx %9.2f %8.2fx %9.2f "
+                        "%8.2fx %9.2f "
+                        "%8.2fx %10zu\n",
+                        harness::ShapeName(shape), count, best(3) * perBar, ratio(3), ratio(7),
+                        ratio(8), ratio(9), ratio(10), best(1) * perBar, ratio(11),
+                        best(5) * perBar, ratio(12), best(6) * perBar, ratio(13), heap);
         }
     }
     return 0;

@@ -33,6 +33,7 @@ Command AddVerticesCommand(CLI::App& app);
 Command AddEventsCommand(CLI::App& app);
 Command AddScanCommand(CLI::App& app);
 Command AddChartCommand(CLI::App& app);
+Command AddZonesCommand(CLI::App& app);
 
 // "swingkit: MESSAGE", "swingkit: warning: ..." and "swingkit: note: ..." on stderr.
 void Error(const std::string& message);
@@ -76,7 +77,8 @@ CLI::Validator Words(const std::vector<std::pair<std::string, Enum>>& words) {
         "{" + list + "}");
 }
 
-// What the commands that list one chart's findings take (vertices, events):
+// What the commands that list one chart's findings take (vertices, events,
+// zones):
 // FILE, --level, --format, -o and the read options.
 enum class ListingFormat { Csv, Json };
 struct ListingArgs {

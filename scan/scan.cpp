@@ -13,6 +13,7 @@
 
 #include "reader/utf8.h"
 #include "scan/folders.h"
+#include "scan/zone_words.h"
 
 namespace swingkit::scan {
 namespace fs = std::filesystem;
@@ -147,6 +148,22 @@ std::optional<TimedVertex> LastOf(const reader::Chart& chart, const std::vector<
     return std::nullopt;
 }
 
+namespace {
+
+// The last zone of each level of the stroke vertices, with the last close's
+// place against it.
+void LastZones(const reader::Chart& chart, const std::vector<float>& strokes, ScanRow& row) {
+    const auto count = static_cast<int32_t>(strokes.size());
+    VertexZones(count, strokes.data(), VertexLevels::All, [&](const Zone& zone) noexcept {
+        std::optional<LastZone>& last =
+            zone.level == VertexLevel::Stroke ? row.strokeZone : row.segmentZone;
+        last = LastZone{zone, chart.time[static_cast<std::size_t>(zone.firstBar)],
+                        PlaceAgainst(zone, chart.close.back())};
+    });
+}
+
+}  // namespace
+
 ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
     ScanRow row;
     row.file = file;
@@ -167,6 +184,7 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
     SegmentVertices(count, segments.data(), strokes.data(), segmentKinds.data());
     row.lastStroke = LastOf(chart, strokes, strokeKinds);
     row.lastSegment = LastOf(chart, segments, segmentKinds);
+    LastZones(chart, strokes, row);
     std::vector<float>& kinds = strokes;  // no longer needed as vertices
     KnownStrokeKinds(count, kinds.data(), chart.high.data(), chart.low.data());
     row.strokeTurn = LastTurn(chart, kinds);
@@ -285,6 +303,16 @@ const std::vector<Column>& TableColumns() {
         {"stroke_turn_bars_ago", T::Count},
         {"segment_turn_time", T::Time},
         {"segment_turn_bars_ago", T::Count},
+        {"stroke_zone_top", T::Price},
+        {"stroke_zone_bottom", T::Price},
+        {"stroke_zone_first_time", T::Time},
+        {"stroke_zone_exit", T::Text},
+        {"stroke_zone_place", T::Text},
+        {"segment_zone_top", T::Price},
+        {"segment_zone_bottom", T::Price},
+        {"segment_zone_first_time", T::Time},
+        {"segment_zone_exit", T::Text},
+        {"segment_zone_place", T::Text},
     };
     return columns;
 }
@@ -328,6 +356,20 @@ void TableCells(const ScanRow& r, std::vector<Cell>& cells) {
     vertex(r.lastSegment);
     turn(r.strokeTurn);
     turn(r.segmentTurn);
+    const auto price = [&](bool given, float value) {
+        cells[k].empty = !given;
+        cells[k++].price = value;
+    };
+    for (const std::optional<LastZone>* zone : {&r.strokeZone, &r.segmentZone}) {
+        const LastZone z =
+            zone->value_or(LastZone{Zone{}, reader::BarTime{0, -1}, ZonePlace::None});
+        const bool given = zone->has_value();
+        price(given, z.zone.top);
+        price(given, z.zone.bottom);
+        time(given, z.firstTime);
+        text(given ? ZoneExitWord(z.zone.exit) : "");
+        text(ZonePlaceWord(z.place));
+    }
 }
 
 }  // namespace swingkit::scan

@@ -23,6 +23,15 @@ struct TimedVertex {
     float price;
 };
 
+// The last zone of one level of a chart: the last zone of its whole history,
+// which is the one known on its last bar, and where the last close stands
+// against it.
+struct LastZone {
+    Zone zone;
+    reader::BarTime firstTime;
+    ZonePlace place;  // None for a NaN close
+};
+
 // A bar at which the kind of the last known vertex changed.
 struct Turn {
     int32_t bar;
@@ -61,6 +70,8 @@ struct ScanRow {
     // The last bar at which the kind of the last vertex known (KnownStrokeKinds,
     // KnownSegmentKinds) changed; none while no vertex is known.
     std::optional<Turn> strokeTurn, segmentTurn;
+    // VertexZones over the stroke vertices; none while the level has no zone.
+    std::optional<LastZone> strokeZone, segmentZone;
 };
 
 // What a caller does with each chart read (the tool's pictures): called on

@@ -394,7 +394,7 @@ TEST(ScanCsv, NeutralisesNamesOnly) {
     cli::WriteScanCsv(out, {row, skipped});
     const std::string text = out.str();
     EXPECT_EQ(text.substr(text.find('\n') + 1),
-              "\"'-1.csv\",\"'-1\",,day,,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,\n");
+              "\"'-1.csv\",\"'-1\",,day,,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,,,,,,,,,,,\n");
 }
 
 TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
