@@ -406,6 +406,8 @@ TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
     } cases[] = {
         {"scan.csv",
          "file,symbol,period,bars,last_time,last_stroke_time\nx.day,x,day,1,2024-01-02,\n", true},
+        // A row that holds a price column's word (a zone exit) is no header.
+        {"scan-zones.csv", "file,bars,stroke_zone_exit\nx.day,300,open\ny.day,20,up\n", true},
         {"names.tsv", "\xEF\xBB\xBFname\tvalue\n", true},
         {"empty.csv", "", false},
         {"chart.csv", "date,open,high,low,close,volume\n2024-01-02,1,2,1,2,5\n", false},
