@@ -41,10 +41,9 @@ void WriteZonesCsv(std::ostream& out, const reader::Chart& chart, const std::vec
     out << "level,first_bar,first_time,last_bar,last_time,top,bottom,high,low,moves,exit\n";
     for (const Zone& z : zones) {
         out << LevelWord(z.level) << ',' << z.firstBar << ',' << BarTimeText(chart, z.firstBar)
-            << ',' << z.lastBar << ',' << BarTimeText(chart, z.lastBar) << ','
-            << FormatPrice(z.top) << ',' << FormatPrice(z.bottom) << ',' << FormatPrice(z.high)
-            << ',' << FormatPrice(z.low) << ',' << z.moves << ',' << scan::ZoneExitWord(z.exit)
-            << '\n';
+            << ',' << z.lastBar << ',' << BarTimeText(chart, z.lastBar) << ',' << FormatPrice(z.top)
+            << ',' << FormatPrice(z.bottom) << ',' << FormatPrice(z.high) << ','
+            << FormatPrice(z.low) << ',' << z.moves << ',' << scan::ZoneExitWord(z.exit) << '\n';
     }
 }
 

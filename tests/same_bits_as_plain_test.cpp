@@ -176,6 +176,14 @@ TEST(SameBitsAsPlain, CountsBelowOneTouchNothing) {
         VertexLine(count, &out, nullptr);
         SegmentVertices(count, &out, nullptr, &kind);
         SegmentLine(count, &out, nullptr);
+        StrokeVerticesAtPriceBars(count, &out, nullptr, nullptr, 1.0f);
+        ZoneTops(count, &out, nullptr, VertexLevel::Segment);
+        ZoneBottoms(count, &out, nullptr, VertexLevel::Stroke);
+        KnownZonePlaces(count, &out, nullptr, nullptr, nullptr, VertexLevel::Segment);
+        VertexZones(count, nullptr, VertexLevels::All,
+                    [](const Zone&) noexcept { ADD_FAILURE() << "a zone of no bar"; });
+        KnownZones(count, nullptr, nullptr, 1.0f, VertexLevels::All,
+                   [](const KnownZone&) noexcept { ADD_FAILURE() << "a known zone of no bar"; });
         EXPECT_EQ(harness::BitsOf(out), harness::BitsOf(7.0f)) << count;
         EXPECT_EQ(kind, kGarbageKind) << count;
     }
