@@ -16,7 +16,7 @@
 
 namespace swingkit::cli {
 
-// The exit status for arguments the commands do not take (README: exit statuses).
+// The exit status for arguments the commands do not take (docs/tool.md: exit status).
 inline constexpr int kBadArguments = 2;
 
 // A command of the tool: the subcommand its options were added to, and what

@@ -29,7 +29,7 @@ bool PictureFormatOf(const std::string& path, PictureFormat& format) {
 
 bool DrawChart(const std::string& name, const reader::Chart& chart,
                const pictures::PictureOptions& options, PictureFormat format, std::string& picture,
-               std::string& error) {
+               std::string& error, const pictures::PageOptions& page) {
     if (chart.high.empty()) {
         error = name + ": no bars to draw";
         return false;
@@ -42,7 +42,7 @@ bool DrawChart(const std::string& name, const reader::Chart& chart,
     pictures::ChartLines lines;
     pictures::ComputeLines(chart, lines);
     if (format == PictureFormat::Html) {
-        pictures::WriteHtml(chart, lines, options, picture);
+        pictures::WriteHtml(chart, lines, options, page, picture);
     } else {
         pictures::WriteSvg(chart, lines, options, false, picture);
     }
@@ -68,9 +68,10 @@ std::string ScanChartPath(const std::string& folder, const std::string& relative
 }
 
 scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
-                             const pictures::PictureOptions& options) {
-    return [chartsFolder, reportPath, options](const scan::ChartFile& file,
-                                               const reader::Chart& chart, std::string& error) {
+                             const pictures::PictureOptions& options,
+                             const pictures::PictureOptions& pageOptions) {
+    return [chartsFolder, reportPath, options, pageOptions](
+               const scan::ChartFile& file, const reader::Chart& chart, std::string& error) {
         std::string text;
         if (!chartsFolder.empty() &&
             !(DrawChart(file.path, chart, options, PictureFormat::Svg, text, error) &&
@@ -79,9 +80,16 @@ scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string&
         }
         text.clear();
         return reportPath.empty() ||
-               (DrawChart(file.path, chart, options, PictureFormat::Html, text, error) &&
+               (DrawChart(file.path, chart, pageOptions, PictureFormat::Html, text, error,
+                          pictures::ReportPageOptions(file.relative)) &&
                 WriteTextFile(ScanPagePath(reportPath, file.relative), text, error));
     };
+}
+
+std::string ScanSharedPath(const std::string& report, const std::string& name) {
+    const fs::path folder = reader::PathFromUtf8(pictures::ReportFilesFolder(report));
+    return reader::Utf8FromPath(reader::PathFromUtf8(report).parent_path() / folder /
+                                reader::PathFromUtf8(name));
 }
 
 std::string ScanPagePath(const std::string& report, const std::string& relative) {
@@ -119,6 +127,8 @@ std::vector<pictures::ReportRow> ReportRows(const std::vector<scan::ScanRow>& ro
         row.segment = ReportVertexOf(r.lastSegment);
         row.strokeTurn = BarsAgo(r.strokeTurn, r.bars);
         row.segmentTurn = BarsAgo(r.segmentTurn, r.bars);
+        row.latest = r.latest;
+        row.lastComplete = r.lastComplete;
         if (r.bars > 0) row.page = pictures::ReportPagePath(report, r.file);
         out.push_back(std::move(row));
     }

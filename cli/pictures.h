@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/page.h"
 #include "pictures/report.h"
 #include "pictures/svg.h"
 #include "reader/chart.h"
@@ -23,7 +24,7 @@ bool PictureFormatOf(const std::string& path, PictureFormat& format);
 // stands for the chart in messages.
 bool DrawChart(const std::string& name, const reader::Chart& chart,
                const pictures::PictureOptions& options, PictureFormat format, std::string& picture,
-               std::string& error);
+               std::string& error, const pictures::PageOptions& page = {});
 
 // Writes `text` to `path` as WriteOutput does, creating its folders first.
 // Returns false with `error` = "PATH: ..." when it cannot.
@@ -38,11 +39,18 @@ std::string ScanChartPath(const std::string& folder, const std::string& relative
 // at `report`: pictures::ReportPagePath under the report's folder.
 std::string ScanPagePath(const std::string& report, const std::string& relative);
 
+// Where the report at `report` keeps the file `name` that its pages share
+// (pictures::kReportPageScript, kReportPageStyle).
+std::string ScanSharedPath(const std::string& report, const std::string& name);
+
 // The scan's hook that draws each chart it reads: its SVG into
-// `chartsFolder` (at ScanChartPath) and its page beside the report at
-// `reportPath` (at ScanPagePath), each when its folder or path is not empty.
+// `chartsFolder` (at ScanChartPath) with `options` and its page beside the
+// report at `reportPath` (at ScanPagePath) with `pageOptions`, as the
+// report's pages are written (pictures::ReportPageOptions), each when its
+// folder or path is not empty.
 scan::ChartHook ScanPictures(const std::string& chartsFolder, const std::string& reportPath,
-                             const pictures::PictureOptions& options);
+                             const pictures::PictureOptions& options,
+                             const pictures::PictureOptions& pageOptions);
 
 // The report's rows of the files a scan read, in the scan's order, with the
 // page of each chart that has bars.

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/command.h"
@@ -15,6 +16,7 @@
 #include "cli/pictures.h"
 #include "cli/progress.h"
 #include "cli/scan_csv.h"
+#include "pictures/page.h"
 #include "pictures/report.h"
 #include "pictures/theme.h"
 #include "reader/utf8.h"
@@ -76,8 +78,12 @@ int RunScan(const ScanArgs& args) {
     pictures::PictureOptions picture;
     picture.last = args.last;
     picture.theme = pictures::FindTheme(args.theme);
+    // The report's pages fit its frame.
+    pictures::PictureOptions pageOptions = picture;
+    pageOptions.width = pictures::kReportPageWidth;
+    pageOptions.height = pictures::kReportPageHeight;
     if (!args.charts.empty() || !args.report.empty()) {
-        options.eachChart = ScanPictures(args.charts, args.report, picture);
+        options.eachChart = ScanPictures(args.charts, args.report, picture, pageOptions);
     }
     std::vector<scan::ScanRow> rows;
     {
@@ -106,10 +112,27 @@ int RunScan(const ScanArgs& args) {
         heading.files = rows.size();
         heading.skipped = skipped;
         heading.failed = failed;
-        heading.pageWidth = picture.width;
-        heading.pageHeight = picture.height;
+        for (const scan::ScanRow& r : rows) {
+            if (r.outcome == scan::Outcome::Read) continue;
+            heading.notRead.push_back({reader::ValidUtf8(r.file),
+                                       r.outcome == scan::Outcome::Failed || args.strict,
+                                       reader::ValidUtf8(r.message)});
+        }
+        heading.pageWidth = pageOptions.width;
+        heading.pageHeight = pageOptions.height;
         std::string page;
         pictures::WriteReport(ReportRows(rows, args.report), heading, *picture.theme, page);
+        // The script and style the chart pages share, beside them.
+        const std::pair<const char*, std::string> shared[] = {
+            {pictures::kReportPageScript, pictures::PageScript()},
+            {pictures::kReportPageStyle, pictures::PageStyle(pageOptions)}};
+        for (const auto& [name, text] : shared) {
+            std::string error;
+            if (!WriteTextFile(ScanSharedPath(args.report, name), text, error)) {
+                Error(error);
+                written = false;
+            }
+        }
         std::string error;
         if (!WriteTextFile(args.report, page, error)) {
             Error(error);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "pictures/text.h"
@@ -22,6 +23,13 @@ constexpr int32_t kDetailScreens = 8;
 // The page opens on this many last bars unless told otherwise.
 constexpr int32_t kOpeningBars = 250;
 constexpr int32_t kLevelZoom = 8;
+
+// What the script draws in the picture when it redraws a window: a path's
+// data, or a group's content, by id.
+const char* const kDrawnParts[] = {
+    "grid",        "axis-labels", "stroke-line",    "segment-line", "title",          "volume-up",
+    "volume-down", "volume-flat", "up-wicks",       "up-bodies",    "down-wicks",     "down-bodies",
+    "flat-bars",   "stroke-tops", "stroke-bottoms", "segment-tops", "segment-bottoms"};
 
 void Key(std::string& out, const char* key) {
     out += ",\"";
@@ -129,12 +137,16 @@ struct PageViews {
     bool openOnLevel = false;    // the opening window is levels[0], the page's own SVG
 };
 
-PageViews ChoosePageViews(int32_t bars, const Frame& opening) {
+PageViews ChoosePageViews(int32_t bars, const Frame& opening, bool openingOnly) {
+    PageViews views;
+    if (openingOnly) {
+        views.detail = opening.window;
+        return views;
+    }
     // Bars for eight screens at one bar per pixel column.
     const auto columns = static_cast<int32_t>(opening.price.width - 2 * opening.side);
     const int32_t detail = std::min(bars, std::max(1, columns) * kDetailScreens);
     const Window window = opening.window;
-    PageViews views;
     if (window.count > detail) {
         views.detail = Window{window.Last() + 1 - detail, detail};
         views.levels.push_back(window);
@@ -237,7 +249,7 @@ void LevelJson(const reader::Chart& chart, const ChartLines& lines, const Pictur
 }
 
 void DataJson(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
-              const Frame& f, const PageViews& views, std::string& out) {
+              const Frame& f, const PageViews& views, bool drawOnOpening, std::string& out) {
     out += "{\"symbol\":";
     AppendJsonString(out, TitleSymbol(chart));
     Key(out, "period");
@@ -269,6 +281,15 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     DetailJson(chart, lines, views.detail, TimeTickRanks(chart), out);
     Key(out, "log");
     out += options.log ? "true" : "false";
+    Key(out, "parts");
+    out += '[';
+    for (const char* part : kDrawnParts) {
+        AppendJsonString(out, part);
+        out += ',';
+    }
+    out.back() = ']';
+    Key(out, "drawOnOpening");
+    out += drawOnOpening ? "true" : "false";
     Key(out, "openOnLevel");
     out += views.openOnLevel ? "true" : "false";
     Key(out, "levels");
@@ -282,18 +303,33 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     out += '}';
 }
 
+// Empties what the script draws (kDrawnParts) in the SVG that starts at
+// `from` in `out`, leaving the picture's frame and its title, whose text the
+// script replaces in place. Ids and texts are escaped in the SVG, so
+// ` id="` opens an element's id and nothing else.
+void EmptyDrawnParts(std::string& out, std::size_t from) {
+    for (const char* part : kDrawnParts) {
+        if (std::string_view(part) == "title") continue;
+        const std::size_t at = out.find(std::string(" id=\"") + part + '"', from);
+        if (at == std::string::npos) continue;
+        const std::size_t tag = out.rfind('<', at);
+        if (out.compare(tag, 5, "<path") == 0) {
+            const std::size_t d = out.find(" d=\"", at) + 4;
+            out.erase(d, out.find('"', d) - d);
+        } else {
+            const std::size_t content = out.find('>', at) + 1;
+            out.erase(content, out.find("</g>", content) - content);
+        }
+    }
+}
+
 }  // namespace
 
-void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& asked,
-               std::string& out) {
-    PictureOptions options = asked;
-    if (options.last == 0 && options.first < 0) options.last = kOpeningBars;
+const char* PageScript() { return kScript; }
+
+std::string PageStyle(const PictureOptions& options) {
     const Theme& t = *options.theme;
-    const Frame f = PictureFrame(chart, lines, options);
-    const PageViews views = ChoosePageViews(static_cast<int32_t>(chart.high.size()), f);
-    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    AppendXml(out, PictureTitle(chart, f.window));
-    out += "</title>\n<style>\nbody { margin: 0; background: ";
+    std::string out = "body { margin: 0; background: ";
     out += t.colour.background;
     out += "; color: ";
     out += t.colour.text;
@@ -310,8 +346,37 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
     out += t.colour.tooltipBackground;
     out += "; border: 1px solid ";
     out += t.colour.crosshair;
-    out += "; }\n</style>\n</head>\n<body>\n<div id=\"chart\">\n";
+    out += "; }\n";
+    return out;
+}
+
+void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
+               std::string& out) {
+    WriteHtml(chart, lines, options, PageOptions(), out);
+}
+
+void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& asked,
+               const PageOptions& page, std::string& out) {
+    PictureOptions options = asked;
+    if (options.last == 0 && options.first < 0) options.last = kOpeningBars;
+    const Frame f = PictureFrame(chart, lines, options);
+    const PageViews views =
+        ChoosePageViews(static_cast<int32_t>(chart.high.size()), f, page.openingOnly);
+    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+    AppendXml(out, PictureTitle(chart, f.window));
+    if (page.style.empty()) {
+        out += "</title>\n<style>\n";
+        out += PageStyle(options);
+        out += "</style>\n";
+    } else {
+        out += "</title>\n<link rel=\"stylesheet\" href=\"";
+        AppendXml(out, page.style);
+        out += "\">\n";
+    }
+    out += "</head>\n<body>\n<div id=\"chart\">\n";
+    const std::size_t picture = out.size();
     WriteSvg(chart, lines, options, true, out);
+    if (page.openingOnly) EmptyDrawnParts(out, picture);
     out +=
         "<div id=\"tooltip\"></div>\n</div>\n<div id=\"controls\"><label><input type=\"checkbox\" "
         "id=\"log-axis\"";
@@ -335,10 +400,16 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
         }
     }
     out += "<script type=\"application/json\" id=\"chart-data\">";
-    DataJson(chart, lines, options, f, views, out);
-    out += "</script>\n<script>\n";
-    out += kScript;
-    out += "</script>\n</body>\n</html>\n";
+    DataJson(chart, lines, options, f, views, page.openingOnly, out);
+    if (page.script.empty()) {
+        out += "</script>\n<script>\n";
+        out += kScript;
+        out += "</script>\n</body>\n</html>\n";
+    } else {
+        out += "</script>\n<script src=\"";
+        AppendXml(out, page.script);
+        out += "\"></script>\n</body>\n</html>\n";
+    }
 }
 
 }  // namespace swingkit::pictures

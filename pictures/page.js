@@ -8,8 +8,9 @@
 // and at the window's edges, round price ticks and time ticks at period
 // boundaries. Wider views, out to the whole chart, are the writer's own
 // pictures of them (the levels, in <template class="chart-level">), shown
-// as they are. After each redraw the picture's data-window attribute holds
-// the window's first bar and count.
+// as they are. A page written with only its opening window's bars has its
+// picture drawn here as it opens. After each redraw the picture's
+// data-window attribute holds the window's first bar and count.
 (function () {
   'use strict';
   var data = JSON.parse(document.getElementById('chart-data').textContent);
@@ -29,9 +30,7 @@
   var minCount = Math.min(n, 10);
   var NS = 'http://www.w3.org/2000/svg';
   // What a redraw replaces: a path's data, or a group's content.
-  var PARTS = ['grid', 'axis-labels', 'stroke-line', 'segment-line', 'title', 'volume-up', 'volume-down',
-    'volume-flat', 'up-wicks', 'up-bodies', 'down-wicks', 'down-bodies', 'flat-bars', 'stroke-tops',
-    'stroke-bottoms', 'segment-tops', 'segment-bottoms'];
+  var PARTS = data.parts;
 
   function byId(id) { return document.getElementById(id); }
   function t(v) { return Math.round(v * 10) / 10; }
@@ -560,7 +559,12 @@
   // A double-click returns to the opening view.
   svg.addEventListener('dblclick', function (e) { show(opening, e); });
 
-  map = view.level < 0 ? makeMap(view.first, view.count, true, 0, 0) :
-    makeMap(view.first, view.count, false, levels[0].low, levels[0].high);
-  svg.setAttribute('data-window', view.first + ',' + view.count);
+  // A page written without its picture's drawing draws it now.
+  if (data.drawOnOpening) {
+    draw();
+  } else {
+    map = view.level < 0 ? makeMap(view.first, view.count, true, 0, 0) :
+      makeMap(view.first, view.count, false, levels[0].low, levels[0].high);
+    svg.setAttribute('data-window', view.first + ',' + view.count);
+  }
 })();

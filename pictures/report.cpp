@@ -9,29 +9,44 @@ namespace {
 // "Scan report" in Chinese and in English.
 const char kTitle[] = "\xE6\x89\xAB\xE6\x8F\x8F\xE6\x8A\xA5\xE5\x91\x8A Scan report";
 
-// The page's style, in the theme's colours (CSS variables set before it).
-const char kStyle[] = R"(body { margin: 8px 12px; background: var(--background); color: var(--text);
-  font-size: 13px; }
-h1 { font-size: 18px; margin: 4px 0; }
-h2 { font-size: 15px; margin: 8px 0 4px; }
-#filters { display: flex; flex-wrap: wrap; gap: 6px 14px; align-items: center; margin: 6px 0; }
-#filters input, #filters select { background: inherit; color: inherit;
-  border: 1px solid var(--axis); }
-#rows { height: 40vh; min-height: 180px; overflow: auto; border: 1px solid var(--axis); }
-table { border-collapse: collapse; table-layout: fixed; width: 100%; }
-th, td { padding: 0 6px; height: 20px; white-space: nowrap; overflow: hidden;
+// The page's style, in the theme's colours (CSS variables set before it):
+// the whole page within the window, the table taking the height that the
+// lines above and the chart's frame below leave it.
+const char kStyle[] = R"(html, body { height: 100%; }
+body { margin: 0; padding: 4px 12px; box-sizing: border-box; display: flex;
+  flex-direction: column; background: var(--background); color: var(--text); font-size: 13px; }
+#top { display: flex; flex-wrap: wrap; align-items: baseline; gap: 2px 16px; flex: none; }
+h1 { font-size: 16px; margin: 0; }
+#not-read summary { cursor: pointer; }
+#not-read ul { max-height: 30vh; overflow: auto; margin: 2px 0; padding-left: 20px; }
+#not-read li { white-space: pre-wrap; overflow-wrap: anywhere; }
+#filters { display: flex; flex-wrap: wrap; gap: 3px 14px; align-items: center; margin: 4px 0;
+  flex: none; }
+#filters input, #filters select, #filters button { background: inherit; color: inherit;
+  border: 1px solid var(--axis); font: inherit; }
+#filters button { cursor: pointer; padding: 0 6px; }
+#chart-title { font-weight: bold; order: 1; flex: 1 1 0; min-width: 12em; white-space: nowrap;
+  overflow: hidden; text-overflow: ellipsis; }
+#rows { flex: 1 1 0; min-height: 100px; overflow: auto; border: 1px solid var(--axis); }
+table { border-collapse: separate; border-spacing: 0; table-layout: fixed; width: 100%;
+  font-size: 12px; }
+th, td { padding: 0 5px; height: 20px; white-space: nowrap; overflow: hidden;
   text-overflow: ellipsis; text-align: left; }
-th { position: sticky; top: 0; z-index: 1; height: auto; padding: 2px 6px; cursor: pointer;
-  user-select: none; vertical-align: bottom; white-space: normal; background: var(--background);
-  border-bottom: 1px solid var(--axis); }
-th span.zh, th span.en { display: block; overflow: hidden; text-overflow: ellipsis;
-  white-space: nowrap; }
-td.number { text-align: right; }
+thead { position: sticky; top: 0; z-index: 1; background: var(--background); }
+th { height: auto; padding: 1px 4px; cursor: pointer; user-select: none; vertical-align: bottom;
+  background: var(--background); border-bottom: 1px solid var(--axis); }
+th.group { cursor: default; text-align: center; border-bottom-color: var(--grid); }
+th span.zh, th span.en { display: block; overflow: hidden; text-overflow: ellipsis; }
+th.within span.zh, th.within span.en { display: inline; }
+td.number { text-align: right; font-variant-numeric: tabular-nums; }
+td span.fraction { display: inline-block; text-align: left; }
 tbody tr { cursor: pointer; }
 tbody tr:hover, tbody tr.chosen { background: var(--grid); }
+tr.stale td { opacity: 0.6; }
+tr.unfinished td.state, tr.stale td.state { font-style: italic; }
 .top { color: var(--up); }
 .bottom { color: var(--down); }
-#chart-frame { display: block; border: 0; }
+#chart-frame { display: block; border: 0; flex: none; max-width: 100%; margin-top: 4px; }
 )";
 
 // The script, from report.js.
@@ -98,6 +113,8 @@ void RowJson(std::string& out, const ReportRow& r) {
     LevelCells(out, r.segment, r.segmentTurn);
     out += ',';
     Text(out, r.page.empty() ? std::string() : PathUrl(r.page));
+    out += r.latest ? ",1" : ",0";
+    out += r.lastComplete ? ",1" : ",0";
     out += ']';
 }
 
@@ -120,9 +137,24 @@ std::string PathUrl(std::string_view path) {
     return out;
 }
 
+std::string ReportFilesFolder(const std::string& reportPath) {
+    return reader::Utf8FromPath(reader::PathFromUtf8(reportPath).stem()) + "_files";
+}
+
 std::string ReportPagePath(const std::string& reportPath, const std::string& relative) {
-    return reader::Utf8FromPath(reader::PathFromUtf8(reportPath).stem()) + "_files/" + relative +
-           ".html";
+    return ReportFilesFolder(reportPath) + "/" + relative + ".html";
+}
+
+PageOptions ReportPageOptions(const std::string& relative) {
+    std::string up;
+    for (const char c : relative) {
+        if (c == '/') up += "../";
+    }
+    PageOptions page;
+    page.script = up + kReportPageScript;
+    page.style = up + kReportPageStyle;
+    page.openingOnly = true;
+    return page;
 }
 
 void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& heading,
@@ -147,12 +179,14 @@ void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& headin
     out += theme.fontFamily;
     out += "; }\n";
     out += kStyle;
-    out += "</style>\n</head>\n<body>\n<h1>";
+    out += "</style>\n</head>\n<body>\n<div id=\"top\"><h1>";
     out += kTitle;
     out += ": <span id=\"folder\"></span></h1>\n"
-           "<div id=\"summary\"></div>\n<div id=\"filters\"></div>\n<div id=\"rows\"><table>"
+           "<span id=\"summary\"></span>\n<span id=\"as-of\"></span>\n"
+           "<details id=\"not-read\"><summary></summary><ul></ul></details></div>\n"
+           "<div id=\"filters\"><span id=\"chart-title\"></span></div>\n<div id=\"rows\"><table>"
            "<colgroup></colgroup><thead></thead><tbody></tbody></table></div>\n"
-           "<h2 id=\"chart-title\"></h2>\n<iframe id=\"chart-frame\" title=\"chart\"></iframe>\n";
+           "<iframe id=\"chart-frame\" title=\"chart\"></iframe>\n";
     out += "<script type=\"application/json\" id=\"report-data\">{\"folder\":";
     Text(out, heading.folder);
     IntField(out, "files", static_cast<int64_t>(heading.files));
@@ -160,6 +194,17 @@ void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& headin
     IntField(out, "failed", static_cast<int64_t>(heading.failed));
     IntField(out, "pageWidth", heading.pageWidth);
     IntField(out, "pageHeight", heading.pageHeight);
+    Key(out, "notRead");
+    out += '[';
+    for (const ReportFileNotRead& f : heading.notRead) {
+        out += '[';
+        Text(out, f.file);
+        out += f.failed ? ",1," : ",0,";
+        Text(out, f.reason);
+        out += "],";
+    }
+    if (heading.notRead.empty()) out += ']';
+    else out.back() = ']';
     Key(out, "rows");
     out += '[';
     for (const ReportRow& r : rows) {

@@ -271,9 +271,17 @@ bool ReadChartBytes(const std::string& name, const unsigned char* data, std::siz
 
 bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, ReadError& error) {
+    ReadSource source;
+    return ReadChartFile(path, options, chart, warnings, error, source);
+}
+
+bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+                   std::vector<std::string>& warnings, ReadError& error, ReadSource& source) {
     const std::size_t before = warnings.size();
-    return ReadFileAsItIs(path, options, chart, warnings, error) &&
-           InPeriod(path, options, chart, warnings, before, error);
+    if (!ReadFileAsItIs(path, options, chart, warnings, error)) return false;
+    source.period = chart.period;
+    source.last = chart.time.empty() ? std::nullopt : std::optional<BarTime>(chart.time.back());
+    return InPeriod(path, options, chart, warnings, before, error);
 }
 
 bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,

@@ -89,6 +89,17 @@ bool ReadChartBytes(const std::string& name, const unsigned char* data, std::siz
                     const ReadOptions& options, Chart& chart, std::vector<std::string>& warnings,
                     ReadError& error);
 
+// What a chart was read from: the file's own period and its last bar
+// (none when it has no bars), before any period was built from them.
+struct ReadSource {
+    Period period = Period::Day;
+    std::optional<BarTime> last;
+};
+
+// ReadChartFile, with what the chart was read from in `source`.
+bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
+                   std::vector<std::string>& warnings, ReadError& error, ReadSource& source);
+
 // Both with the message alone.
 bool ReadChartFile(const std::string& path, const ReadOptions& options, Chart& chart,
                    std::vector<std::string>& warnings, std::string& error);

@@ -270,4 +270,26 @@ bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Cha
     return false;
 }
 
+bool FinishesPeriod(BarTime time, Period from, Period to) {
+    if (from == to) return true;
+    const int32_t step = StepMinutes(to);
+    const int32_t minute = TradingMinute(time.minute);
+    if (step != 0) return minute != 0 && minute % step == 0;
+    // A minute bar finishes its day only at the session's close.
+    if (IsIntraday(from) && minute != 2 * kSessionMinutes) return false;
+    if (to == Period::Day) return true;
+    const int64_t day = DayNumber(time.date);
+    if (to == Period::Week) return Weekday(day) >= 4;  // Friday, or a weekend bar
+    // The period's last month, and the last weekday of it.
+    const int32_t year = time.date / 10000, month = time.date / 100 % 100;
+    const int32_t lastMonth = to == Period::Month  ? month
+                              : to == Period::Year ? 12
+                                                   : (month + 2) / 3 * 3;
+    if (month != lastMonth) return false;
+    const int32_t lastDay = year * 10000 + month * 100 + DaysInMonth(year, month);
+    const int32_t weekday = Weekday(DayNumber(lastDay));
+    const int32_t lastWeekday = lastDay - (weekday >= 5 ? weekday - 4 : 0);
+    return time.date >= lastWeekday;
+}
+
 }  // namespace swingkit::reader

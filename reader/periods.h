@@ -38,4 +38,14 @@ bool BuildPeriod(const Chart& chart, Period period, Chart& out, std::string& err
 bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Chart& out,
                  std::string& error);
 
+// Whether a bar of period `from` at `time` finishes the bar of period `to`
+// that it is built into: always when `to` is `from`; for a week, a bar of a
+// Friday or later; for a month, a quarter or a year, one of its last weekday
+// (the last day that is not a Saturday or Sunday) or later; for a day, a
+// minute bar closing at 15:00, which a minute bar needs for every calendar
+// period too; for a minute period, a bar at its closing minute (60min:
+// 10:30, 11:30, 14:00 and 15:00). Holidays are not known: a month whose
+// last weekday is a holiday stays unfinished until the next month's first bar.
+bool FinishesPeriod(BarTime time, Period from, Period to);
+
 }  // namespace swingkit::reader

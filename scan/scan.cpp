@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "reader/periods.h"
 #include "reader/utf8.h"
 #include "scan/folders.h"
 #include "scan/zone_words.h"
@@ -173,6 +174,7 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
     row.adjustment = chart.adjustment;
     row.bars = static_cast<int32_t>(chart.high.size());
     row.outcome = Outcome::Read;
+    row.lastComplete = true;
     if (chart.time.empty()) return row;
     row.lastTime = chart.time.back();
     const std::size_t size = chart.high.size();
@@ -206,9 +208,13 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
         reader::Chart chart;
         std::vector<std::string> warnings;
         reader::ReadError error;
-        if (reader::ReadChartFile(file.path, options.read, chart, warnings, error)) {
+        reader::ReadSource source;
+        if (reader::ReadChartFile(file.path, options.read, chart, warnings, error, source)) {
             chart.symbol = reader::ValidUtf8(chart.symbol);
             row = SummariseChart(file.relative, chart);
+            // A built period's last bar is finished by the file's last bar.
+            row.lastComplete =
+                !source.last || reader::FinishesPeriod(*source.last, source.period, chart.period);
             if (options.eachChart && !chart.high.empty() &&
                 !options.eachChart(file, chart, row.message)) {
                 row.outcome = Outcome::Failed;
@@ -279,7 +285,19 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
     }
     for (std::thread& t : workers) t.join();
     progress(files.size());
+    MarkLatest(rows);
     return rows;
+}
+
+void MarkLatest(std::vector<ScanRow>& rows) {
+    std::map<reader::Period, reader::BarTime> latest;
+    const auto counts = [](const ScanRow& r) { return r.outcome == Outcome::Read && r.bars > 0; };
+    for (const ScanRow& r : rows) {
+        if (!counts(r)) continue;
+        const auto at = latest.emplace(r.period, r.lastTime).first;
+        if (at->second < r.lastTime) at->second = r.lastTime;
+    }
+    for (ScanRow& r : rows) r.latest = counts(r) && latest[r.period] == r.lastTime;
 }
 
 const std::vector<Column>& TableColumns() {
@@ -303,6 +321,8 @@ const std::vector<Column>& TableColumns() {
         {"stroke_turn_bars_ago", T::Count},
         {"segment_turn_time", T::Time},
         {"segment_turn_bars_ago", T::Count},
+        {"latest", T::Text},
+        {"last_complete", T::Text},
         {"stroke_zone_top", T::Price},
         {"stroke_zone_bottom", T::Price},
         {"stroke_zone_first_time", T::Time},
@@ -356,6 +376,9 @@ void TableCells(const ScanRow& r, std::vector<Cell>& cells) {
     vertex(r.lastSegment);
     turn(r.strokeTurn);
     turn(r.segmentTurn);
+    const auto yesNo = [&](bool value) { text(r.bars > 0 ? (value ? "yes" : "no") : ""); };
+    yesNo(r.latest);
+    yesNo(r.lastComplete);
     const auto price = [&](bool given, float value) {
         cells[k].empty = !given;
         cells[k++].price = value;

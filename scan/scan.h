@@ -70,6 +70,10 @@ struct ScanRow {
     // The last bar at which the kind of the last vertex known (KnownStrokeKinds,
     // KnownSegmentKinds) changed; none while no vertex is known.
     std::optional<Turn> strokeTurn, segmentTurn;
+    // As of when: whether the last bar is the latest last bar among the rows
+    // of its period in the scan (ScanFiles sets it), and whether it finishes
+    // its period (reader::FinishesPeriod, from the last bar of the file).
+    bool latest = false, lastComplete = false;
     // VertexZones over the stroke vertices; none while the level has no zone.
     std::optional<LastZone> strokeZone, segmentZone;
 };
@@ -100,6 +104,7 @@ std::vector<ChartFile> ListChartFiles(const std::string& folder, std::vector<std
 // and at most about ten times a second, and once at the end. A file that
 // runs out of memory fails with "not enough memory for PATH". Files are the
 // file system's bytes; symbols are made valid UTF-8 (reader::ValidUtf8).
+// The rows are marked latest or not (MarkLatest) once every file is done.
 std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOptions& options,
                                const std::function<void(std::size_t done)>& progress,
                                std::vector<std::string>& notes);
@@ -109,8 +114,14 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
 // failing it.
 bool IsTableNotChart(const std::string& path);
 
-// The row of one file, from its chart; `file` names it in the row.
+// The row of one file, from its chart; `file` names it in the row. Its last
+// bar finishes its period: a chart built from a file's bars sets
+// `lastComplete` from the file's last bar.
 ScanRow SummariseChart(const std::string& file, const reader::Chart& chart);
+
+// Sets each row's `latest`: a row read with bars whose last time is the
+// latest among the rows of its period.
+void MarkLatest(std::vector<ScanRow>& rows);
 
 // One cell of the scan's table, as both the tool's CSV and the Python
 // package's frame take it: empty, or a value of the column's type.

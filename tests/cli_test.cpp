@@ -30,6 +30,7 @@
 #include "plain_periods.h"
 #include "plugin/formula_list.h"
 #include "reader/chart_reader.h"
+#include "reader/periods.h"
 #include "scan/scan.h"
 
 namespace swingkit::test {
@@ -393,8 +394,9 @@ TEST(ScanCsv, NeutralisesNamesOnly) {
     std::ostringstream out;
     cli::WriteScanCsv(out, {row, skipped});
     const std::string text = out.str();
-    EXPECT_EQ(text.substr(text.find('\n') + 1),
-              "\"'-1.csv\",\"'-1\",,day,,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,,,,,,,,,,,\n");
+    EXPECT_EQ(
+        text.substr(text.find('\n') + 1),
+        "\"'-1.csv\",\"'-1\",,day,,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,,no,no,,,,,,,,,,\n");
 }
 
 TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
@@ -418,6 +420,82 @@ TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
     for (const auto& c : cases) {
         Put(folder / c.name, c.text);
         EXPECT_EQ(scan::IsTableNotChart(folder / c.name), c.notChart) << c.name;
+    }
+}
+
+// As of when: a row's last bar is the latest of its period in the scan or
+// not, and finishes its period or not (a built period by the file's last bar).
+TEST(ScanFolder, LatestAndLastCompleteByPeriod) {
+    ScratchFolder folder("as-of");
+    const struct {
+        const char* period;  // --period, "" for the files' own
+        const char* file;
+        const char *first, *last;  // the file's two bars
+        const char* latest;
+        const char* complete;
+    } cases[] = {
+        {"", "current.csv", "2024-09-26", "2024-09-27", "yes", "yes"},  // a file's own period
+        {"", "stale.csv", "2024-09-12", "2024-09-13", "no", "yes"},
+        {"week", "wednesday.csv", "2024-09-24", "2024-09-25", "no", "no"},
+        {"week", "friday.csv", "2024-09-26", "2024-09-27", "yes", "yes"},
+        // August 2024 ends on a Saturday: Friday 08-30 is its last weekday.
+        {"month", "last-weekday.csv", "2024-08-29", "2024-08-30", "yes", "yes"},
+        {"month", "thursday.csv", "2024-08-28", "2024-08-29", "no", "no"},
+        // Both last bars make the 60-minute bar of 15:00: latest, one finished.
+        {"60min", "at-1430.csv", "2024-09-27 14:25", "2024-09-27 14:30", "yes", "no"},
+        {"60min", "at-1500.csv", "2024-09-27 14:55", "2024-09-27 15:00", "yes", "yes"},
+        {"60min", "day-before.csv", "2024-09-26 14:55", "2024-09-26 15:00", "no", "yes"},
+    };
+    // A folder for each scan.
+    const auto scanned = [&](const std::string& period) {
+        return folder / (period.empty() ? "own" : period);
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(scanned(c.period));
+        const bool minutes = std::strlen(c.last) > 10;
+        Put(scanned(c.period) + "/" + c.file, std::string(minutes ? "datetime" : "date") +
+                                                  ",open,high,low,close,volume\n" + c.first +
+                                                  ",10,11,9,10,5\n" + c.last + ",10,12,9,11,5\n");
+    }
+    for (const char* period : {"", "week", "month", "60min"}) {
+        scan::ScanOptions options;
+        if (*period != '\0') {
+            ASSERT_TRUE(reader::ParsePeriod(period, options.read.period.emplace()));
+        }
+        std::vector<std::string> notes;
+        const std::vector<scan::ScanRow> rows = scan::ScanFiles(
+            scan::ListChartFiles(scanned(period), notes), options, [](std::size_t) {}, notes);
+        std::ostringstream out;
+        cli::WriteScanCsv(out, rows);
+        const std::string text = out.str();
+        // The cells of a line (no name here holds a comma).
+        const auto cellsOf = [](const std::string& line) {
+            std::vector<std::string> cells(1);
+            for (const char ch : line) {
+                if (ch == ',') {
+                    cells.emplace_back();
+                } else {
+                    cells.back() += ch;
+                }
+            }
+            return cells;
+        };
+        const std::vector<std::string> header = cellsOf(text.substr(0, text.find('\n')));
+        const std::size_t latest = static_cast<std::size_t>(
+            std::find(header.begin(), header.end(), "latest") - header.begin());
+        ASSERT_LT(latest + 1, header.size()) << text;
+        EXPECT_EQ(header[latest + 1], "last_complete");
+        for (const auto& c : cases) {
+            if (std::string(c.period) != period) continue;
+            const std::size_t at = text.find("\n" + std::string(c.file) + ",");
+            ASSERT_NE(at, std::string::npos) << c.file << "\n" << text;
+            const std::string row = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+            const std::vector<std::string> cells = cellsOf(row);
+            ASSERT_EQ(cells.size(), header.size()) << row;
+            EXPECT_EQ(cells[latest] + "," + cells[latest + 1],
+                      std::string(c.latest) + "," + c.complete)
+                << period << " " << c.file << ": " << row;
+        }
     }
 }
 

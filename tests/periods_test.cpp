@@ -196,6 +196,101 @@ TEST(Periods, WhatCannotBeBuiltIsRefused) {
     }
 }
 
+// Whether a scan's last bar finishes its period (the scan's last_complete):
+// the bar of the source that ends the built bar.
+TEST(Periods, WhetherALastBarFinishesItsPeriod) {
+    const struct {
+        const char* what;
+        BarTime time;
+        Period from, to;
+        bool finished;
+    } cases[] = {
+        {"a daily file's own period", {20240925, -1}, Period::Day, Period::Day, true},
+        {"a 5-minute file's own period mid-session",
+         {20240925, M(10, 5)},
+         Period::Minute5,
+         Period::Minute5,
+         true},
+        {"a week on its Wednesday", {20240925, -1}, Period::Day, Period::Week, false},
+        {"a week on its Friday", {20240927, -1}, Period::Day, Period::Week, true},
+        {"a week on a Saturday", {20240928, -1}, Period::Day, Period::Week, true},
+        {"a week of minute bars on Friday before the close",
+         {20240927, M(14, 55)},
+         Period::Minute5,
+         Period::Week,
+         false},
+        {"a week of minute bars at Friday's close",
+         {20240927, M(15, 0)},
+         Period::Minute5,
+         Period::Week,
+         true},
+        // August 2024 ends on a Saturday: Friday 08-30 is its last weekday.
+        {"a month ending on a weekend, on its last weekday",
+         {20240830, -1},
+         Period::Day,
+         Period::Month,
+         true},
+        {"a month ending on a weekend, the day before",
+         {20240829, -1},
+         Period::Day,
+         Period::Month,
+         false},
+        {"a month ending on a Monday", {20240930, -1}, Period::Day, Period::Month, true},
+        {"a month on its last Friday before a Monday end",
+         {20240927, -1},
+         Period::Day,
+         Period::Month,
+         false},
+        {"a quarter at its end", {20240930, -1}, Period::Day, Period::Quarter, true},
+        {"a quarter at the end of its first month",
+         {20240731, -1},
+         Period::Day,
+         Period::Quarter,
+         false},
+        {"a year on its last weekday", {20231229, -1}, Period::Day, Period::Year, true},
+        {"a year in November", {20241129, -1}, Period::Day, Period::Year, false},
+        {"a 60-minute bar at 14:30",
+         {20240927, M(14, 30)},
+         Period::Minute5,
+         Period::Minute60,
+         false},
+        {"a 60-minute bar at 15:00", {20240927, M(15, 0)}, Period::Minute5, Period::Minute60, true},
+        {"a 60-minute bar at the morning close",
+         {20240927, M(11, 30)},
+         Period::Minute5,
+         Period::Minute60,
+         true},
+        {"a 60-minute bar at 10:30",
+         {20240927, M(10, 30)},
+         Period::Minute1,
+         Period::Minute60,
+         true},
+        {"a 30-minute bar at 14:30",
+         {20240927, M(14, 30)},
+         Period::Minute5,
+         Period::Minute30,
+         true},
+        {"a 15-minute bar at 13:05",
+         {20240927, M(13, 5)},
+         Period::Minute5,
+         Period::Minute15,
+         false},
+        {"a day of minute bars before the close",
+         {20240927, M(14, 59)},
+         Period::Minute1,
+         Period::Day,
+         false},
+        {"a day of minute bars at the close",
+         {20240927, M(15, 0)},
+         Period::Minute,
+         Period::Day,
+         true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(reader::FinishesPeriod(c.time, c.from, c.to), c.finished) << c.what;
+    }
+}
+
 std::vector<uint32_t> StrokeBits(const Chart& chart) {
     const auto n = static_cast<int32_t>(chart.Bars());
     std::vector<float> out(chart.Bars());

@@ -12,6 +12,7 @@
 
 #include "pictures/frame.h"
 #include "pictures/page.h"
+#include "pictures/report.h"
 #include "pictures/svg.h"
 #include "pictures/text.h"
 #include "pictures/theme.h"
@@ -389,18 +390,57 @@ TEST(Page, NamesStayInsideTheirScriptElement) {
         chart.symbol = name;
         pictures::ChartLines lines;
         pictures::ComputeLines(chart, lines);
-        std::string page;
-        pictures::WriteHtml(chart, lines, pictures::PictureOptions{}, page);
-        const std::string lower = reader::LowerAscii(page);
-        // The ends of the data and of the script, nothing else.
-        std::size_t ends = 0;
-        for (std::size_t at = lower.find("</script"); at != std::string::npos;
-             at = lower.find("</script", at + 1)) {
-            ++ends;
+        // A page of its own, and a report's, which loads the shared script.
+        for (const pictures::PageOptions& options :
+             {pictures::PageOptions(), pictures::ReportPageOptions("a/b.csv")}) {
+            std::string page;
+            pictures::WriteHtml(chart, lines, pictures::PictureOptions{}, options, page);
+            const std::string lower = reader::LowerAscii(page);
+            // The ends of the data and of the script, nothing else.
+            std::size_t ends = 0;
+            for (std::size_t at = lower.find("</script"); at != std::string::npos;
+                 at = lower.find("</script", at + 1)) {
+                ++ends;
+            }
+            EXPECT_EQ(ends, 2u) << name;
+            EXPECT_EQ(lower.find("<!--"), std::string::npos) << name;
         }
-        EXPECT_EQ(ends, 2u) << name;
-        EXPECT_EQ(lower.find("<!--"), std::string::npos) << name;
     }
+}
+
+// A report's page: the bars of its opening window only, its picture left
+// for the shared script to draw, whatever the chart's length.
+TEST(Page, AReportsPageHoldsItsOpeningWindowAndSharesItsScript) {
+    pictures::PictureOptions options;
+    options.width = pictures::kReportPageWidth;
+    options.height = pictures::kReportPageHeight;
+    for (const int32_t bars : {1000, 100000}) {
+        const reader::Chart chart = ZigZag(bars, 6, 10.0f);
+        pictures::ChartLines lines;
+        pictures::ComputeLines(chart, lines);
+        std::string page;
+        pictures::WriteHtml(chart, lines, options, pictures::ReportPageOptions("sh/lday/x.day"),
+                            page);
+        EXPECT_LT(page.size(), 30000u) << bars << " bars";
+        EXPECT_NE(page.find("<script src=\"../../chart_page.js\"></script>"), std::string::npos);
+        EXPECT_NE(page.find("<link rel=\"stylesheet\" href=\"../../chart_page.css\">"),
+                  std::string::npos);
+        EXPECT_EQ(page.find("<style"), std::string::npos);
+        EXPECT_EQ(page.find("<template"), std::string::npos);
+        EXPECT_NE(page.find("\"detail\":{\"first\":" + std::to_string(bars - 250) + ","),
+                  std::string::npos);
+        EXPECT_NE(page.find("\"levels\":[]"), std::string::npos);
+        EXPECT_NE(page.find("\"drawOnOpening\":true"), std::string::npos);
+        for (const char* part : {"up-bodies", "down-wicks", "stroke-tops", "volume-up"}) {
+            EXPECT_NE(page.find(std::string(" id=\"") + part + "\""), std::string::npos) << part;
+            const std::size_t d = page.find(" d=\"", page.find(std::string(" id=\"") + part));
+            EXPECT_EQ(page.compare(d, 5, " d=\"\""), 0) << part << " is drawn by the script";
+        }
+    }
+    // The shared files: the page's own script, and its style.
+    EXPECT_NE(std::string(pictures::PageScript()).find("drawOnOpening"), std::string::npos);
+    EXPECT_NE(pictures::PageStyle(options).find("#chart { position: relative; width: 1320px; }"),
+              std::string::npos);
 }
 
 TEST(Page, HoldsAFewScreensWhateverTheChartsLength) {

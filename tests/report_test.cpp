@@ -46,6 +46,7 @@ TEST(Report, NamesStayInsideTheirData) {
     heading.folder = "/data/</script>";
     heading.files = 3;
     heading.failed = 1;
+    heading.notRead = {{"<!--</script>.csv", true, "/data/<!--</script>.csv:2: the date is bad"}};
     std::string page;
     pictures::WriteReport({hostile, empty}, heading, pictures::LightTheme(), page);
     // The data's script element and the script's own, each opened and closed once.

@@ -4,24 +4,34 @@ network).
 
 Scans a copy of the sample folder with three more charts (a text export
 that names its security, one whose name would close the page's script and
-one whose name is not UTF-8) into a report, and drives the report with the
-probe (report_page_probe.js, injected into a copy of the page): the rows
-must be the scan's, every cell as the scan's CSV gives it; a click on a
-heading sorts by that column, again the other way; the filters keep exactly
-the rows they name; a click on a row shows that chart's page in the frame,
-opened on its last 250 bars, whose tooltip over a stroke vertex shows it as
-`swingkit vertices` prints it.
+one whose name is not UTF-8), a table that is not a chart (skipped) and a
+broken CSV (failed) into a report, and drives the report with the probe
+(report_page_probe.js, injected into a copy of the page) in a window of
+1366x768: the page opens on the rows whose last bar is the latest of their
+period and finished, counting the others as hidden, and says as of when
+each period is; the files skipped and failed are listed with their reasons;
+with every row shown, the rows must be the scan's, every cell as the scan's
+CSV gives it; a click on a heading sorts by that column, again the other
+way; the filters keep exactly the rows they name; a click on a row shows
+that chart's page in the frame, opened on its last 250 bars and drawn as
+the writer draws them at the frame's size, whose tooltip over a stroke
+vertex shows it as `swingkit vertices` prints it; the up and
+down arrows select the row before or after and show its chart; and the
+table, the selected row and the chart all lie within the window, with no
+page to scroll.
 
 Usage: check_report_browser.py SWINGKIT DATA_DIR WORK_DIR
 """
 import csv
 import io
+import json
 import os
 import pathlib
 import re
 import shutil
 import subprocess
 import sys
+import urllib.parse
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import check_chart_browser  # noqa: E402
@@ -31,6 +41,11 @@ SCRIPT_NAME = "<!--<script>&'\".csv"
 NOT_UTF8_NAME = b"bad\xff\xfename.csv"
 EXPORT = "sh600000.txt"
 OPENING_BARS = 250
+WINDOW = (1366, 768)
+# A file skipped (a table that is not a chart) and one failed (a bad date).
+NOT_A_CHART = "tables/earlier_scan.csv"
+BROKEN = "tables/broken.csv"
+STALE, UNFINISHED = "\u975e\u6700\u65b0 stale", "\u672a\u5b8c\u6210 unfinished"
 
 
 def expected_rows(folder, scan_csv, names):
@@ -42,13 +57,27 @@ def expected_rows(folder, scan_csv, names):
         bars = int(row["bars"])
         path = folder / (row["file"] if "\ufffd" not in row["file"] else os.fsdecode(NOT_UTF8_NAME))
         kind = {"top": "\u9876 top", "bottom": "\u5e95 bottom", "": ""}
+        state = " \u00b7 ".join(word for word, yes in ((STALE, row["latest"]), (UNFINISHED, row["last_complete"]))
+                                if yes == "no")
         rows.append({"file": row["file"], "symbol": row["symbol"], "period": row["period"], "bars": bars,
-                     "path": path, "cells": [
-                         row["symbol"], names.get(row["file"], ""), row["period"], row["bars"], row["last_time"], row["last_stroke_time"],
-                         kind[row["last_stroke_kind"]], row["last_stroke_price"], row["stroke_turn_bars_ago"],
-                         row["last_segment_time"], kind[row["last_segment_kind"]], row["last_segment_price"],
-                         row["segment_turn_bars_ago"], row["file"]]})
+                     "path": path, "current": row["latest"] == row["last_complete"] == "yes",
+                     "latest": row["latest"] == "yes", "last_time": row["last_time"], "cells": [
+                         row["symbol"], names.get(row["file"], ""), row["period"], row["bars"], row["last_time"], state,
+                         row["last_stroke_time"], kind[row["last_stroke_kind"]], row["last_stroke_price"],
+                         row["stroke_turn_bars_ago"], row["last_segment_time"], kind[row["last_segment_kind"]],
+                         row["last_segment_price"], row["segment_turn_bars_ago"], row["file"]]})
     return rows
+
+
+def reasons(stderr, folder):
+    """The scan's notes and errors on stderr, by file from the folder: what
+    the page must list."""
+    found = {}
+    for line in stderr.splitlines():
+        for file in (NOT_A_CHART, BROKEN):
+            if f"{folder / file}:" in line:
+                found[file] = line
+    return found
 
 
 def main():
@@ -67,8 +96,18 @@ def main():
     (folder / "export").mkdir()
     shutil.copy(data / "export/utf8" / EXPORT, folder / "export" / EXPORT)
     name = (data / "export/utf8" / EXPORT).read_text(encoding="utf-8-sig").split()[1]
+    (folder / "tables").mkdir()
+    (folder / NOT_A_CHART).write_bytes(b"file,symbol,period,bars\nx.day,x,day,1\n")
+    (folder / BROKEN).write_bytes(b"date,open,high,low,close,volume\n2024-01-02,1,2,1,2,5\n2024-13-40,1,2,1,2,5\n")
     report, scan_csv = work / "out" / "report.html", work / "scan.csv"
-    subprocess.run([swingkit, "scan", str(folder), "-o", str(scan_csv), "--report", str(report)], check=True)
+    done = subprocess.run([swingkit, "scan", str(folder), "-o", str(scan_csv), "--report", str(report)],
+                          capture_output=True, text=True, errors="replace")
+    if done.returncode != 1 or not report.is_file():
+        sys.exit(f"check_report_browser: the scan ended with {done.returncode}, not 1 for its broken file:\n"
+                 f"{done.stderr}")
+    not_read = reasons(done.stderr, folder)
+    if sorted(not_read) != sorted([NOT_A_CHART, BROKEN]):
+        sys.exit(f"check_report_browser: the scan did not name its skipped and failed files:\n{done.stderr}")
 
     faults = []
     page = report.read_bytes()
@@ -81,6 +120,9 @@ def main():
     if re.search(r"""\b(src|href)\s*=\s*["']""", text):
         faults.append(f"{report}: loads something from elsewhere")
 
+    report_data = json.loads(text.split('<script type="application/json" id="report-data">', 1)[1]
+                             .split("</script>", 1)[0])
+    page_size = (report_data["pageWidth"], report_data["pageHeight"])
     rows = expected_rows(folder, scan_csv, {f"export/{EXPORT}": name})
     by_file = {r["file"]: r for r in rows}
     index = {r["file"]: k for k, r in enumerate(rows)}
@@ -93,25 +135,38 @@ def main():
     def ago(r, k):
         return int(r["cells"][k]) if r["cells"][k] else None
 
-    by_stroke_ago = sorted(rows, key=lambda r: (ago(r, 8) is None, ago(r, 8) or 0, index[r["file"]]))
+    by_stroke_ago = sorted(rows, key=lambda r: (ago(r, 9) is None, ago(r, 9) or 0, index[r["file"]]))
+    current = [r["file"] for r in rows if r["current"]]
+    if not current or len(current) == len(rows):
+        sys.exit("check_report_browser: the folder no longer has rows both current and stale or unfinished")
+    last_opened = by_stroke_ago.index(not_utf8_row)
+    # Each arrow moves one row in the order shown, and stays at the ends.
+    arrows = []
+    at = last_opened
+    for key in ["ArrowDown"] * (len(rows) - last_opened) + ["ArrowUp"] * 2:
+        at = min(len(rows) - 1, at + 1) if key == "ArrowDown" else max(0, at - 1)
+        arrows.append(({"key": key}, by_stroke_ago[at]["file"]))
     # Steps, and the files each must show, in order.
     steps = [
+        ({"set": "filter-current", "value": False}, [r["file"] for r in rows]),
+        ({"set": "filter-current", "value": True}, current),
+        ({"click": "show-hidden"}, [r["file"] for r in rows]),
         ({"sort": "bars"}, [r["file"] for r in sorted(rows, key=lambda r: (r["bars"], index[r["file"]]))]),
         ({"sort": "bars"}, [r["file"] for r in sorted(rows, key=lambda r: (-r["bars"], index[r["file"]]))]),
         ({"sort": "strokeAgo"}, [r["file"] for r in by_stroke_ago]),
         ({"set": "filter-period", "value": "5min"}, [f for f in (r["file"] for r in by_stroke_ago) if f in five_min]),
         ({"set": "filter-period", "value": ""}, [r["file"] for r in by_stroke_ago]),
-        ({"set": "filter-stroke", "value": "top"}, [r["file"] for r in by_stroke_ago if "top" in r["cells"][6]]),
+        ({"set": "filter-stroke", "value": "top"}, [r["file"] for r in by_stroke_ago if "top" in r["cells"][7]]),
         ({"set": "filter-stroke", "value": ""}, None),
-        ({"set": "filter-segment", "value": "bottom"}, [r["file"] for r in by_stroke_ago if "bottom" in r["cells"][10]]),
+        ({"set": "filter-segment", "value": "bottom"}, [r["file"] for r in by_stroke_ago if "bottom" in r["cells"][11]]),
         ({"set": "filter-segment", "value": ""}, None),
         ({"set": "filter-within", "value": "5"},
-         [r["file"] for r in by_stroke_ago if (ago(r, 8) is not None and ago(r, 8) <= 5) or
-          (ago(r, 12) is not None and ago(r, 12) <= 5)]),
+         [r["file"] for r in by_stroke_ago if (ago(r, 9) is not None and ago(r, 9) <= 5) or
+          (ago(r, 13) is not None and ago(r, 13) <= 5)]),
         ({"set": "filter-within-level", "value": "stroke"},
-         [r["file"] for r in by_stroke_ago if ago(r, 8) is not None and ago(r, 8) <= 5]),
+         [r["file"] for r in by_stroke_ago if ago(r, 9) is not None and ago(r, 9) <= 5]),
         ({"set": "filter-within-level", "value": "segment"},
-         [r["file"] for r in by_stroke_ago if ago(r, 12) is not None and ago(r, 12) <= 5]),
+         [r["file"] for r in by_stroke_ago if ago(r, 13) is not None and ago(r, 13) <= 5]),
         ({"set": "filter-within", "value": ""}, None),
         ({"set": "filter-text", "value": "SCRIPT"}, [SCRIPT_NAME]),
         ({"set": "filter-text", "value": " SH600000 "},
@@ -121,35 +176,104 @@ def main():
         ({"open": "sh/lday/sh600000.day"}, None),
         ({"open": SCRIPT_NAME}, None),
         ({"open": not_utf8_row["file"]}, None),
-    ]
-    result = headless_chromium.probe_report(report, [s for s, _ in steps])
+        ({"layout": True}, None),
+    ] + [(key, None) for key, _ in arrows] + [({"layout": True}, None)]
+    result = headless_chromium.probe_report(report, [s for s, _ in steps], window=WINDOW)
     records = result["steps"]
     opening = records[0]
-    if [r["cells"] for r in opening["rows"]] != [r["cells"] for r in rows]:
-        for got, want in zip(opening["rows"], rows):
+    if [r["file"] for r in opening["rows"]] != current or opening["shown"] != len(current):
+        faults.append(f"the page opens on {[r['file'] for r in opening['rows']]} (counting {opening['shown']}), "
+                      f"not the current rows {current}")
+    if opening["hidden"] != len(rows) - len(current):
+        faults.append(f"the page counts {opening['hidden']} rows hidden at first, not {len(rows) - len(current)}")
+    faults += check_heading(opening, rows, not_read)
+    all_shown = records[1]
+    if [r["cells"] for r in all_shown["rows"]] != [r["cells"] for r in rows]:
+        for got, want in zip(all_shown["rows"], rows):
             if got["cells"] != want["cells"]:
-                faults.append(f"the opening row of {want['file']!r} shows {got['cells']}, not {want['cells']}")
+                faults.append(f"the row of {want['file']!r} shows {got['cells']}, not {want['cells']}")
                 break
         else:
-            faults.append(f"the page opens on {len(opening['rows'])} rows, not the scan's {len(rows)}")
-    if opening["shown"] != len(rows):
-        faults.append(f"the page counts {opening['shown']} rows shown at first, not {len(rows)}")
+            faults.append(f"the page shows {len(all_shown['rows'])} rows in all, not the scan's {len(rows)}")
     for (step, want), record in zip(steps, records[1:]):
         got = [r["file"] for r in record["rows"]]
         if want is not None and (got != want or record["shown"] != len(want)):
             faults.append(f"after {step} the page shows {got} (counting {record['shown']}), not {want}")
         if "open" in step:
-            faults += check_opened(swingkit, by_file[step["open"]], step, record)
+            faults += check_opened(swingkit, by_file[step["open"]], step, record, page_size)
+        if "layout" in step:
+            faults += check_layout(record["layout"], step)
+    key_records = [r for r in records[1:] if "key" in r["step"]]
+    for (step, want), record in zip(arrows, key_records):
+        want_src = page_url(by_file[want])
+        if record["chosen"] != want or record["frameSrc"] != want_src:
+            faults.append(f"{step} after {len(key_records)} keys selects {record['chosen']!r} showing "
+                          f"{record['frameSrc']!r}, not {want!r} showing {want_src!r}")
+            break
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
         sys.exit(1)
-    print(f"report of {len(rows)} charts ({report.stat().st_size} bytes): sorted, filtered and opened "
-          f"{len(steps) - 3} ways and 3 charts, the names {SCRIPT_NAME!r} and {NOT_UTF8_NAME!r} included; "
+    print(f"report of {len(rows)} charts ({report.stat().st_size} bytes) at {WINDOW[0]}x{WINDOW[1]}: sorted and "
+          f"filtered {len(steps) - 5 - len(arrows)} ways, 3 charts opened and {len(arrows)} arrow keys, the names "
+          f"{SCRIPT_NAME!r} and {NOT_UTF8_NAME!r} included; "
           f"opened in {result['loadMs']:.0f} ms")
 
 
-def check_opened(swingkit, row, step, record):
+def page_url(row):
+    """The frame's page of a row, as the report links it."""
+    return "report_files/" + urllib.parse.quote(os.fsencode(row["file"] if "\ufffd" not in row["file"] else
+                                                            os.fsdecode(NOT_UTF8_NAME)) + b".html", safe="/-._~")
+
+
+def check_heading(opening, rows, not_read):
+    """As of when each period is, and the files not read with their reasons."""
+    faults = []
+    for period in {r["period"] for r in rows}:
+        latest = next(r["last_time"] for r in rows if r["period"] == period and r["latest"])
+        if f"{period} {latest}" not in opening["asOf"]:
+            faults.append(f"the page's as-of line {opening['asOf']!r} lacks {period} {latest}")
+    listed = {f["file"]: f for f in opening["notRead"]}
+    if sorted(listed) != sorted(not_read):
+        faults.append(f"the page lists the files {sorted(listed)} as not read, not {sorted(not_read)}")
+    for file, line in not_read.items():
+        if file in listed:
+            reason = line.split(": ", 1)[1].removeprefix("note: ").removesuffix("; skipped")
+            if reason not in listed[file]["text"] or listed[file]["failed"] != (file == BROKEN):
+                faults.append(f"the page lists {file} as {listed[file]}, not with the reason {reason!r}")
+    return faults
+
+
+def check_layout(layout, step):
+    """The table, the selected row and the chart within the window (its
+    room for the page), with no page to scroll, and the prices lined up on
+    their points."""
+    faults = []
+    width, height = layout["width"], layout["height"]
+    # The window's own bars take their room, as a browser's on a screen of that size.
+    if width != WINDOW[0] or height > WINDOW[1]:
+        faults.append(f"{step}: the page has {width}x{height} of a {WINDOW[0]}x{WINDOW[1]} window")
+    if layout["pageWidth"] > width or layout["pageHeight"] > height:
+        faults.append(f"{step}: the page is {layout['pageWidth']}x{layout['pageHeight']}, more than the window")
+    if layout["tableWidth"] > layout["rowsWidth"]:
+        faults.append(f"{step}: the table is {layout['tableWidth']} px wide in a {layout['rowsWidth']} px box")
+    for name in ("rows", "frame"):
+        b = layout[name]
+        if b["left"] < 0 or b["top"] < 0 or b["right"] > width or b["bottom"] > height:
+            faults.append(f"{step}: the {name} box {b} is not within the window")
+    if layout["frameShown"] != "visible":
+        faults.append(f"{step}: the chart's frame is {layout['frameShown']}")
+    for field, points in layout["points"].items():
+        lefts = {round(p["left"], 1) for p in points}
+        if len(points) < 2 or len(lefts) != 1:
+            faults.append(f"{step}: the points of the {field} column do not line up: {points}")
+    chosen, rows, head = layout["chosen"], layout["rows"], layout["head"]
+    if not chosen or chosen["top"] < head["bottom"] - 1 or chosen["bottom"] > rows["bottom"] + 1:
+        faults.append(f"{step}: the selected row {chosen} is not in view in the table {rows} below its head {head}")
+    return faults
+
+
+def check_opened(swingkit, row, step, record, size):
     if not record.get("opened"):
         return [f"{step}: the row was not shown or its chart did not load ({record.get('error')})"]
     if "error" in record:
@@ -158,6 +282,15 @@ def check_opened(swingkit, row, step, record):
     want = [max(0, row["bars"] - OPENING_BARS), min(row["bars"], OPENING_BARS)]
     if record["chartWindow"] != want:
         faults.append(f"{step}: the chart opened on bars {record['chartWindow']}, not {want}")
+    # The page draws its picture as it opens: what the writer draws of that window at the page's size.
+    svg = subprocess.run([swingkit, "chart", str(row["path"]), "--width", str(size[0]), "--height", str(size[1]),
+                          "--first", str(want[0]), "--last", str(want[1])],
+                         check=True, capture_output=True, text=True).stdout
+    drawn, writer = check_chart_browser.page_parts(record["parts"]), check_chart_browser.writer_parts(svg)
+    differ = sorted(k for k in drawn if writer.get(k) != drawn[k])
+    if differ:
+        faults.append(f"{step}: the chart page drew {differ} otherwise than the writer's SVG of bars "
+                      f"{want[0]}+{want[1]}: page {str(drawn[differ[0]])[:200]!r}, writer {str(writer[differ[0]])[:200]!r}")
     return faults + check_chart_browser.check_tooltip(swingkit, row["path"], str(step), record["tooltip"],
                                                       record["decimals"])
 

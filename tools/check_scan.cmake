@@ -64,12 +64,22 @@ foreach(chart IN LISTS charts)
         endif()
     endforeach()
 endforeach()
-# Each as `swingkit chart` draws it: picture, chart options.
+# Each as `swingkit chart` draws it: picture, chart options. The report's
+# pages share a script and a style beside them (tools/check_report_browser.py
+# checks what they draw).
 list(GET charts 0 first)
 set(drawn
     "charts/${first}.svg|--last|250"
-    "light/${first}.svg|--last|120|--theme|light"
-    "out/report_files/${first}.html|--last|120|--theme|light")
+    "light/${first}.svg|--last|120|--theme|light")
+foreach(shared IN ITEMS chart_page.js chart_page.css)
+    if(NOT EXISTS "${WORK}/out/report_files/${shared}")
+        message(FATAL_ERROR "the scan's report has no out/report_files/${shared} for its pages")
+    endif()
+endforeach()
+file(READ "${WORK}/out/report_files/${first}.html" page)
+if(NOT page MATCHES "<script src=\"(\\.\\./)*chart_page\\.js\"></script>")
+    message(FATAL_ERROR "the scan's out/report_files/${first}.html does not load the shared script")
+endif()
 foreach(entry IN LISTS drawn)
     string(REPLACE "|" ";" options "${entry}")
     list(POP_FRONT options picture)

@@ -144,7 +144,11 @@ def check_scan(tool, files, expected, windows):
     want_files = [shown(name) for name in sorted(names, key=os.fsencode)]
     if [row[0] for row in rows[1:]] != want_files:
         raise Failure(f"the scan names {[row[0] for row in rows[1:]]}, not {want_files}")
+    # `latest` compares a row with the other rows of the scan, which here has more files.
+    latest = rows[0].index("latest")
+    vipdoc = [row[:latest] + row[latest + 1:] for row in vipdoc]
     for row in rows[1:]:
+        row = row[:latest] + row[latest + 1:]
         if row[0].startswith("vipdoc/") and [row[0][7:]] + row[1:] not in vipdoc:
             raise Failure(f"the scan's row {row} is not the one of the plain folder")
     for name, symbol, bars in files:

@@ -106,10 +106,12 @@ def report_probe_script(steps):
         return f"window.PROBE_STEPS = {steps_json};\n{f.read()}"
 
 
-def probe_report(page, steps, timeout=120):
+def probe_report(page, steps, timeout=120, window=None):
     """Runs report_page_probe.js on a report page with `steps` (see the probe)
-    and returns its records."""
-    return run_injected(page, report_probe_script(steps), timeout, flags=REPORT_FLAGS)
+    and returns its records; `window` is the window's (width, height) when
+    given."""
+    flags = REPORT_FLAGS + ((f"--window-size={window[0]},{window[1]}",) if window else ())
+    return run_injected(page, report_probe_script(steps), timeout, flags=flags)
 
 
 def probe_empty(folder):

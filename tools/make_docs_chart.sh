@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates the README's picture, docs/sample_chart.svg, and the tool's
+# Regenerates the picture in docs/tool.md, docs/sample_chart.svg, and the tool's
 # expected chart of a minute file, with the Linux tool (by default
 # dist/linux/swingkit, built by ./build.sh). Every build's tests compare its
 # own tool's pictures with these files.

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the README's picture of the scan's report page, docs/scan_report.png:
+"""Draws the picture of the scan's report page in docs/tool.md, docs/scan_report.png:
 scans the samples in data/ into a report with the Linux tool, opens it in
-headless chromium with the report probe clicking one row, so that the frame
-shows that chart with the crosshair on its last stroke vertex, and saves the
-window. The page's Chinese labels need a CJK font (fonts-wqy-microhei,
-which tools/install-deps.sh installs).
+headless chromium at 1366x768 with the report probe clicking one row, so
+that the frame below the table shows that chart with the crosshair on its
+last stroke vertex, and saves the window. The page shows, as it opens, the
+rows whose last bar is the latest of its period and finished. The page's
+Chinese labels need a CJK font (fonts-wqy-microhei, which
+tools/install-deps.sh installs).
 
     /usr/bin/python3 tools/make_docs_report.py [SWINGKIT]
 
@@ -20,11 +22,10 @@ import headless_chromium  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 PICTURE = ROOT / "docs" / "scan_report.png"
-# A row with a security's name, whose chart opens in the frame.
-OPENED = "export/utf8/sh600000.txt"
-# The report's 1200-pixel chart page with the page's margins, and the table
-# (40% of the height) with every sample's row above it.
-WIDTH, HEIGHT = 1740, 1380
+# A current row with a security's name, whose chart opens in the frame.
+OPENED = "export/utf8/sh600000_5min.txt"
+# A laptop's screen.
+WIDTH, HEIGHT = 1366, 768
 
 
 def main():

@@ -107,18 +107,3 @@ def test_kinds_and_events_of_series_keep_their_index():
     table = swingkit.events(chart)
     assert list(table.known_time) == list(chart.index[table.known_bar])
     assert list(table.time) == list(chart.index[table.bar])
-
-
-def readme_backtest():
-    """The README's backtest block and the output block after it."""
-    text = (REPO / "README.md").read_text()
-    blocks = text[text.index("## Python"):].split("```")
-    code = next(b for b in blocks if b.startswith("python\n") and "swingkit.events" in b)
-    return code[len("python\n"):], blocks[blocks.index(code) + 2].strip("\n")
-
-
-def test_the_readme_backtest_prints_what_the_readme_says(capsys, monkeypatch):
-    code, printed = readme_backtest()
-    monkeypatch.chdir(REPO)
-    exec(compile(code, "README.md", "exec"), {})
-    assert capsys.readouterr().out.strip("\n") == printed

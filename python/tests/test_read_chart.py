@@ -249,36 +249,6 @@ def test_a_given_price_scale_divides_the_prices():
     assert np.allclose(thousandths["close"] * 10, hundredths["close"], rtol=1e-6)
 
 
-def test_the_readme_example_prints_what_the_readme_says(capsys, monkeypatch):
-    text = (REPO / "README.md").read_text()
-    section = text[text.index("## Python"):]
-    blocks = section.split("```")
-    code = next(b for b in blocks if b.startswith("python\n"))[len("python\n"):]
-    printed = blocks[blocks.index("python\n" + code) + 2].strip("\n")
-    monkeypatch.chdir(REPO)
-    exec(compile(code, "README.md", "exec"), {})
-    assert capsys.readouterr().out.strip("\n") == printed
-
-
-def test_the_readme_plot_draws_the_lines_and_vertices(monkeypatch):
-    try:
-        import matplotlib
-    except ImportError:
-        pytest.fail("matplotlib is not installed (Debian's python3-matplotlib; tools/install-deps.sh installs it)")
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
-
-    text = (REPO / "README.md").read_text()
-    blocks = text[text.index("## Python"):].split("```")
-    code = next(b for b in blocks if b.startswith("python\n") and "swingkit.lines" in b)
-    monkeypatch.chdir(REPO)
-    plt.close("all")
-    exec(compile(code[len("python\n"):], "README.md", "exec"), {})
-    labels = [line.get_label() for line in plt.gca().get_lines()]
-    plt.close("all")
-    assert labels == ["close", "stroke", "segment", "stroke_vertex", "segment_vertex"]
-
-
 def test_a_date_past_what_a_timestamp_holds_is_an_error(tmp_path):
     """The reader takes dates to 2999; pandas' timestamps end in 2262."""
     path = tmp_path / "late.csv"
