@@ -14,6 +14,7 @@
 #include "harness/case_file.h"
 #include "harness/chart_shapes.h"
 #include "harness/known_comparison.h"
+#include "harness/plain_comparison.h"
 #include "harness/reference/plain_formulas.h"
 
 namespace swingkit::harness {
@@ -118,6 +119,31 @@ TEST(KnownZones, HandWorkedZigzag) {
     const std::string plain = harness::FirstKnownZoneDifference(
         harness::PlainKnownZones(chart, VertexLevels::All), expected);
     EXPECT_TRUE(plain.empty()) << plain;
+}
+
+// Formula 11 moves each stroke vertex to its price bar, in the same order:
+// formula 4 over it gives the segment vertices of formula 1's output, each
+// at its stroke vertex's price bar.
+TEST(StrokeVerticesAtPriceBars, GiveTheSameSegmentsAtThePriceBars) {
+    for (const harness::NamedChart& c : harness::ComparisonCharts(100, false)) {
+        const harness::Chart& chart = c.chart;
+        const int32_t count = static_cast<int32_t>(chart.high.size());
+        const std::size_t n = chart.high.size();
+        std::vector<float> strokes(n), moved(n), segments(n), movedSegments(n);
+        std::vector<int32_t> priceBars(n);
+        StrokeVertices(count, strokes.data(), chart.high.data(), chart.low.data(), chart.close[0]);
+        StrokeVerticesAtPriceBars(count, moved.data(), chart.high.data(), chart.low.data(),
+                                  chart.close[0]);
+        StrokePriceBars(count, priceBars.data(), chart.high.data(), chart.low.data());
+        SegmentVertices(count, segments.data(), strokes.data());
+        SegmentVertices(count, movedSegments.data(), moved.data());
+        std::vector<float> expected(n, 0.0f);
+        for (std::size_t b = 0; b < n; ++b) {
+            if (segments[b] != 0.0f) expected[static_cast<std::size_t>(priceBars[b])] = segments[b];
+        }
+        const std::string d = harness::FirstDifference("segment vertices", movedSegments, expected);
+        ASSERT_TRUE(d.empty()) << c.name << ": " << d;
+    }
 }
 
 }  // namespace

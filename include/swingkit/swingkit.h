@@ -262,8 +262,9 @@ using KnownZoneSink = void (*)(void* context, const KnownZone& known);
 // changes only at a bar where the stroke vertices do: it grows, ends (or,
 // when the last stroke vertex moves further, is open again) or gives way to
 // a later one; a segment zone can also give way to an earlier one or to
-// none, as the segment tail changes. One pass over the bars, nothing
-// allocated.
+// none as the segment tail changes, and so can a stroke zone when the last
+// stroke vertex moves to a price of 0 or below (no vertex of the series).
+// One pass over the bars, nothing allocated.
 void KnownZones(int32_t count, const float* high, const float* low, float firstClose,
                 VertexLevels levels, KnownZoneSink sink, void* context) noexcept;
 
