@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "pictures/text.h"
+#include "reader/words.h"
 
 namespace swingkit::cli {
 namespace {
@@ -60,12 +61,9 @@ std::string BarTimeText(const reader::Chart& chart, int32_t bar) {
 const char* LevelName(Level level) { return level == Level::Stroke ? "stroke" : "segment"; }
 
 const char* KindWord(VertexKind kind) {
-    switch (kind) {
-        case VertexKind::Top: return "top";
-        case VertexKind::Bottom: return "bottom";
-        case VertexKind::None: break;
-    }
-    return "none";
+    static_assert(static_cast<int32_t>(VertexKind::Top) == reader::kTopKind &&
+                  static_cast<int32_t>(VertexKind::Bottom) == reader::kBottomKind);
+    return reader::VertexKindWord(static_cast<int32_t>(kind));
 }
 
 void WriteVerticesCsv(std::ostream& out, const reader::Chart& chart,

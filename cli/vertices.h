@@ -36,6 +36,7 @@ std::string FormatPrice(float price);
 std::string BarTimeText(const reader::Chart& chart, int32_t bar);
 
 const char* LevelName(Level level);
+// "top" or "bottom" (reader/words.h), "" for no vertex.
 const char* KindWord(VertexKind kind);
 
 // The opening of the JSON outputs, up to the bar count: {"file": .., "symbol":

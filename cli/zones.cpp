@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scan/zone_words.h"
+#include "reader/words.h"
 
 namespace swingkit::cli {
 namespace {
@@ -43,7 +43,8 @@ void WriteZonesCsv(std::ostream& out, const reader::Chart& chart, const std::vec
         out << LevelWord(z.level) << ',' << z.firstBar << ',' << BarTimeText(chart, z.firstBar)
             << ',' << z.lastBar << ',' << BarTimeText(chart, z.lastBar) << ',' << FormatPrice(z.top)
             << ',' << FormatPrice(z.bottom) << ',' << FormatPrice(z.high) << ','
-            << FormatPrice(z.low) << ',' << z.moves << ',' << scan::ZoneExitWord(z.exit) << '\n';
+            << FormatPrice(z.low) << ',' << z.moves << ','
+            << reader::ZoneExitWord(static_cast<int32_t>(z.exit)) << '\n';
     }
 }
 
@@ -59,8 +60,8 @@ void WriteZonesJson(std::ostream& out, const std::string& file, const reader::Ch
             << ", \"last_time\": \"" << BarTimeText(chart, z.lastBar)
             << "\", \"top\": " << JsonPrice(z.top) << ", \"bottom\": " << JsonPrice(z.bottom)
             << ", \"high\": " << JsonPrice(z.high) << ", \"low\": " << JsonPrice(z.low)
-            << ", \"moves\": " << z.moves << ", \"exit\": \"" << scan::ZoneExitWord(z.exit)
-            << "\"}";
+            << ", \"moves\": " << z.moves << ", \"exit\": \""
+            << reader::ZoneExitWord(static_cast<int32_t>(z.exit)) << "\"}";
         first = false;
     }
     out << (first ? "]}\n" : "\n]}\n");

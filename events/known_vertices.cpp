@@ -1,5 +1,6 @@
 // The vertices known at each bar (VertexEvents, KnownStrokeKinds,
-// KnownSegmentKinds) and the stroke vertices' price bars, all on formula 1's
+// KnownSegmentKinds) and the stroke vertices' price bars (StrokePriceBars,
+// KnownStrokePriceBars), all on formula 1's
 // one streaming pass (StreamStrokes). The segments are followed through the
 // stroke changes: formula 3's state after the final stroke vertices is kept,
 // and at each change a copy of it takes the provisional last vertex and
@@ -94,10 +95,11 @@ struct PriceBars {
     int32_t* priceBars;
     const float* high;
     const float* low;
+    bool keepReplaced;  // KnownStrokePriceBars: a replaced vertex keeps its price bar
 
     void Change(int32_t, StrokeChoice choice, const AcceptedVertex& old,
                 const AcceptedVertex& now) {
-        if (choice == StrokeChoice::Replaced) {
+        if (choice == StrokeChoice::Replaced && !keepReplaced) {
             priceBars[old.bar] = -1;
         }
         priceBars[now.bar] = PriceBar(now, high, low);
@@ -144,7 +146,19 @@ void StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
     for (int32_t i = 0; i < count; ++i) {
         priceBars[i] = -1;
     }
-    PriceBars bars{priceBars, high, low};
+    PriceBars bars{priceBars, high, low, false};
+    StreamStrokes(count, high, low, bars);
+}
+
+void KnownStrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
+                          const float* low) noexcept {
+    if (count <= 0) {
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        priceBars[i] = -1;
+    }
+    PriceBars bars{priceBars, high, low, true};
     StreamStrokes(count, high, low, bars);
 }
 

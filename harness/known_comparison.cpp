@@ -233,16 +233,23 @@ std::vector<std::string> CompareKnownWithPlain(const Chart& chart) {
     }
 
     std::vector<int32_t> priceBars(n, -2), plainBars(n, -2);
+    const auto comparePriceBars = [&](const char* what) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (priceBars[i] != plainBars[i]) {
+                differences.push_back(std::string(what) + ": at bar " + std::to_string(i) + " " +
+                                      std::to_string(priceBars[i]) + ", plain " +
+                                      std::to_string(plainBars[i]));
+                break;
+            }
+        }
+    };
     StrokePriceBars(count, priceBars.data(), chart.high.data(), chart.low.data());
     (void)reference::StrokePriceBars(count, plainBars.data(), chart.high.data(), chart.low.data());
-    for (std::size_t i = 0; i < n; ++i) {
-        if (priceBars[i] != plainBars[i]) {
-            differences.push_back("price bars: at bar " + std::to_string(i) + " " +
-                                  std::to_string(priceBars[i]) + ", plain " +
-                                  std::to_string(plainBars[i]));
-            break;
-        }
-    }
+    comparePriceBars("price bars");
+    KnownStrokePriceBars(count, priceBars.data(), chart.high.data(), chart.low.data());
+    (void)reference::KnownStrokePriceBars(count, plainBars.data(), chart.high.data(),
+                                          chart.low.data());
+    comparePriceBars("known price bars");
     return differences;
 }
 

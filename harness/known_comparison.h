@@ -1,8 +1,9 @@
 // The vertices known at each bar (VertexEvents, KnownStrokeKinds,
-// KnownSegmentKinds), the stroke vertices' price bars and the zones known at
-// each bar (KnownZones, KnownZonePlaces) of the formula core against their
-// plain references, which recompute the formulas on every prefix of the
-// chart. Shared by the unit tests and the check that every build runs.
+// KnownSegmentKinds), the stroke vertices' price bars (StrokePriceBars,
+// KnownStrokePriceBars) and the zones known at each bar (KnownZones,
+// KnownZonePlaces) of the formula core against their plain references,
+// which recompute the formulas on every prefix of the chart. Shared by the
+// unit tests and the check that every build runs.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +42,10 @@ std::string FirstKnownZoneDifference(const std::vector<KnownZone>& actual,
 
 // Where the core and the plain references first differ on `chart`: the
 // events of all levels and of each level alone, both known kinds (also with
-// `out` being the highs or the lows), the price bars, the known zones of
-// all levels
-// and of each level alone and their places (also over the highs, the lows
-// and the closes). Empty when every bit agrees.
+// `out` being the highs or the lows), the price bars and the known price
+// bars, the known zones of all levels and of each level alone and their
+// places (also over the highs, the lows and the closes). Empty when every
+// bit agrees.
 std::vector<std::string> CompareKnownWithPlain(const Chart& chart);
 
 }  // namespace swingkit::harness

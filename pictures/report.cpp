@@ -2,6 +2,7 @@
 
 #include "pictures/text.h"
 #include "reader/utf8.h"
+#include "reader/words.h"
 
 namespace swingkit::pictures {
 namespace {
@@ -68,12 +69,9 @@ void IntField(std::string& out, const char* key, int64_t value) {
 }
 
 const char* KindName(VertexKind kind) {
-    switch (kind) {
-        case VertexKind::Top: return "top";
-        case VertexKind::Bottom: return "bottom";
-        case VertexKind::None: break;
-    }
-    return "";
+    static_assert(static_cast<int32_t>(VertexKind::Top) == reader::kTopKind &&
+                  static_cast<int32_t>(VertexKind::Bottom) == reader::kBottomKind);
+    return reader::VertexKindWord(static_cast<int32_t>(kind));
 }
 
 // A level's cells: its last vertex's time, kind and price, and the bars

@@ -34,6 +34,13 @@ int64_t DayNumber(int32_t yyyymmdd) {
     return date::sys_days{Civil(yyyymmdd)}.time_since_epoch().count();
 }
 
+int32_t DateOfDayNumber(int64_t dayNumber) {
+    const date::year_month_day ymd{Day(dayNumber)};
+    return static_cast<int32_t>(ymd.year()) * 10000 +
+           static_cast<int32_t>(static_cast<unsigned>(ymd.month())) * 100 +
+           static_cast<int32_t>(static_cast<unsigned>(ymd.day()));
+}
+
 int32_t Weekday(int64_t dayNumber) {
     // iso_encoding: Monday 1 to Sunday 7.
     return static_cast<int32_t>(date::weekday{Day(dayNumber)}.iso_encoding()) - 1;

@@ -21,6 +21,10 @@ bool IsValidDate(int32_t yyyymmdd);
 // Days since 1970-01-01 of a valid date.
 int64_t DayNumber(int32_t yyyymmdd);
 
+// The YYYYMMDD date of a day number, the inverse of DayNumber, for day
+// numbers of years 1 to 9999.
+int32_t DateOfDayNumber(int64_t dayNumber);
+
 // Monday 0 to Sunday 6.
 int32_t Weekday(int64_t dayNumber);
 

@@ -13,8 +13,8 @@
 
 #include "reader/periods.h"
 #include "reader/utf8.h"
+#include "reader/words.h"
 #include "scan/folders.h"
-#include "scan/zone_words.h"
 
 namespace swingkit::scan {
 namespace fs = std::filesystem;
@@ -246,12 +246,14 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
                                const std::function<void(std::size_t done)>& progress,
                                std::vector<std::string>& notes) {
     std::vector<ScanRow> rows(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) rows[i].file = files[i].relative;
     std::atomic<std::size_t> next{0};
     std::mutex mutex;
     std::condition_variable allDone;
     std::size_t done = 0;  // under `mutex`
+    const auto stopped = [&] { return options.stop != nullptr && options.stop->load(); };
     auto work = [&] {
-        for (std::size_t i = next++; i < files.size(); i = next++) {
+        for (std::size_t i = next++; i < files.size() && !stopped(); i = next++) {
             ScanFile(files[i], options, rows[i]);
             const std::lock_guard<std::mutex> lock(mutex);
             if (++done == files.size()) allDone.notify_all();
@@ -272,9 +274,10 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
     }
     if (workers.empty()) work();
     {
-        // Woken by the last file, and ten times a second for the progress bar.
+        // Woken by the last file, and ten times a second for the progress bar
+        // (and a stop).
         std::unique_lock<std::mutex> lock(mutex);
-        while (done < files.size()) {
+        while (done < files.size() && !stopped()) {
             allDone.wait_for(lock, std::chrono::milliseconds(100),
                              [&] { return done == files.size(); });
             const std::size_t now = done;
@@ -284,7 +287,7 @@ std::vector<ScanRow> ScanFiles(const std::vector<ChartFile>& files, const ScanOp
         }
     }
     for (std::thread& t : workers) t.join();
-    progress(files.size());
+    progress(done);  // every file, unless stopped
     MarkLatest(rows);
     return rows;
 }
@@ -390,8 +393,8 @@ void TableCells(const ScanRow& r, std::vector<Cell>& cells) {
         price(given, z.zone.top);
         price(given, z.zone.bottom);
         time(given, z.firstTime);
-        text(given ? ZoneExitWord(z.zone.exit) : "");
-        text(ZonePlaceWord(z.place));
+        text(given ? reader::ZoneExitWord(static_cast<int32_t>(z.zone.exit)) : "");
+        text(reader::ZonePlaceWord(static_cast<int32_t>(z.place)));
     }
 }
 

@@ -3,6 +3,7 @@
 // and the reader only: what a caller draws of each chart comes through a hook.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -88,6 +89,10 @@ struct ScanOptions {
     unsigned jobs = 1;
     reader::ReadOptions read;
     ChartHook eachChart;  // none when empty
+    // When not null and once it holds true (set by `progress`, say), no file
+    // is begun any more: the scan returns when the files begun are done, and
+    // the rows of those never begun hold their file name alone.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Every file under `folder` whose name the chart reader recognises, sorted

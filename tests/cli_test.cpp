@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -421,6 +422,48 @@ TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
         Put(folder / c.name, c.text);
         EXPECT_EQ(scan::IsTableNotChart(folder / c.name), c.notChart) << c.name;
     }
+}
+
+// A stop begins no more files: set before the scan, none is read; set by
+// the hook on its first chart with one job, that chart's row alone is read.
+// The rows of the files never begun hold their names.
+TEST(ScanFiles, AStopBeginsNoMoreFiles) {
+    ScratchFolder folder("stop");
+    const std::string chart = Contents(std::string(SWINGKIT_DATA_DIR) + "/csv/sh600000.csv");
+    for (const char* name : {"a.csv", "b.csv", "c.csv", "d.csv"}) Put(folder / name, chart);
+    std::vector<std::string> notes;
+    const std::vector<scan::ChartFile> files = scan::ListChartFiles(folder / "", notes);
+    ASSERT_EQ(files.size(), 4u);
+    const auto read = [](const std::vector<scan::ScanRow>& rows) {
+        std::string names;
+        for (const scan::ScanRow& r : rows) {
+            if (r.outcome == scan::Outcome::Read) names += r.file + " ";
+        }
+        return names;
+    };
+    std::atomic<bool> stop{true};
+    scan::ScanOptions options;
+    options.jobs = 3;
+    options.stop = &stop;
+    std::size_t lastProgress = 99;
+    std::vector<scan::ScanRow> rows = scan::ScanFiles(
+        files, options, [&](std::size_t done) { lastProgress = done; }, notes);
+    EXPECT_EQ(read(rows), "");
+    EXPECT_EQ(lastProgress, 0u);
+
+    stop = false;
+    options.jobs = 1;
+    options.eachChart = [&](const scan::ChartFile&, const reader::Chart&, std::string&) {
+        stop = true;
+        return true;
+    };
+    rows = scan::ScanFiles(
+        files, options, [&](std::size_t done) { lastProgress = done; }, notes);
+    EXPECT_EQ(read(rows), "a.csv ");
+    EXPECT_EQ(lastProgress, 1u);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3].file, "d.csv");
+    EXPECT_EQ(rows[3].message, "");
 }
 
 // As of when: a row's last bar is the latest of its period in the scan or

@@ -47,6 +47,8 @@ struct HandCase {
     std::vector<std::pair<int32_t, VertexKind>> strokeKinds;
     std::vector<std::pair<int32_t, VertexKind>> segmentKinds;
     std::vector<std::pair<int32_t, int32_t>> priceBars;  // vertex bar, price bar
+    // The same of every stroke vertex known at some bar (KnownStrokePriceBars).
+    std::vector<std::pair<int32_t, int32_t>> knownPriceBars;
 };
 
 std::vector<float> KindsFromRuns(std::size_t n,
@@ -79,6 +81,7 @@ std::vector<HandCase> HandCases() {
          {{4, kStroke, kAdded, 3, kTop, 5}, {8, kStroke, kAdded, 7, kBottom, 0.5f}},
          {{4, kTop}, {8, kBottom}},
          {},
+         {{3, 2}, {7, 7}},
          {{3, 2}, {7, 7}}},
         {"a top that moves to a higher one before a bottom is accepted",
          // The bottom at bar 3 is one merged bar after the top at bar 2 and
@@ -100,7 +103,8 @@ std::vector<HandCase> HandCases() {
           {9, kStroke, kAdded, 8, kBottom, 0.5f}},
          {{3, kTop}, {9, kBottom}},
          {},
-         {{4, 4}, {8, 8}}},
+         {{4, 4}, {8, 8}},
+         {{2, 2}, {4, 4}, {8, 8}}},  // the top that moved keeps its price bar
         {"a segment top withdrawn by a higher one held pending",
          // Stroke vertices v0 .. v10 at bars 1, 5, .., 41. With v6 known
          // (bar 26) the top v3 (bar 13, 10) passes the candidate test
@@ -122,6 +126,7 @@ std::vector<HandCase> HandCases() {
           {38, kTop},
           {42, kBottom}},
          {{26, kTop}, {42, VertexKind::None}},
+         {},
          {}},
     };
 }
@@ -165,6 +170,17 @@ TEST(KnownVertices, HandWorkedCharts) {
             EXPECT_EQ(got, wantBars);
             EXPECT_EQ(plainBars, wantBars);
         }
+        if (!c.knownPriceBars.empty()) {
+            std::vector<int32_t> wantBars(n, -1), got(n, -2), plainBars(n, -2);
+            for (const auto& [bar, priceBar] : c.knownPriceBars) {
+                wantBars[static_cast<std::size_t>(bar)] = priceBar;
+            }
+            KnownStrokePriceBars(count, got.data(), chart.high.data(), chart.low.data());
+            (void)reference::KnownStrokePriceBars(count, plainBars.data(), chart.high.data(),
+                                                  chart.low.data());
+            EXPECT_EQ(got, wantBars);
+            EXPECT_EQ(plainBars, wantBars);
+        }
     }
 }
 
@@ -183,8 +199,11 @@ TEST(KnownVertices, ShortCharts) {
         KnownStrokeKinds(count, strokes.data(), high.data(), low.data());
         KnownSegmentKinds(count, segments.data(), high.data(), low.data(), 5.0f);
         StrokePriceBars(count, priceBars.data(), high.data(), low.data());
+        std::vector<int32_t> knownPriceBars(4, -2);
+        KnownStrokePriceBars(count, knownPriceBars.data(), high.data(), low.data());
         for (int32_t i = 0; i < 4; ++i) {
             const bool written = i < count;
+            EXPECT_EQ(knownPriceBars[static_cast<std::size_t>(i)], written ? -1 : -2);
             EXPECT_EQ(strokes[static_cast<std::size_t>(i)], written ? 0.0f : -1.0f);
             EXPECT_EQ(segments[static_cast<std::size_t>(i)], written ? 0.0f : -1.0f);
             EXPECT_EQ(priceBars[static_cast<std::size_t>(i)], written ? -1 : -2);

@@ -97,6 +97,11 @@ TEST(NoAllocation, NoFormulaAllocates) {
          [](const harness::Chart& c, float*, int32_t* p) {
              StrokePriceBars(static_cast<int32_t>(c.high.size()), p, c.high.data(), c.low.data());
          }},
+        {"KnownStrokePriceBars",
+         [](const harness::Chart& c, float*, int32_t* p) {
+             KnownStrokePriceBars(static_cast<int32_t>(c.high.size()), p, c.high.data(),
+                                  c.low.data());
+         }},
     };
     for (const auto& t : known) {
         const std::size_t before = harness::AllocationCalls();

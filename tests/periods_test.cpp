@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plain_periods.h"
+#include "reader/calendar.h"
 #include "reader/chart_reader.h"
 #include "reader/periods.h"
 #include "swingkit/swingkit.h"
@@ -332,6 +333,26 @@ TEST(Periods, SampleChartsBuiltAgainByAPlainBuilder) {
         }
         EXPECT_EQ(StrokeBits(built), StrokeBits(plain)) << path;
     }
+}
+
+// Every date a chart may hold back from its day number, one day after
+// another: month ends, leap days and century years included.
+TEST(Calendar, DatesOfDayNumbersRoundTrip) {
+    const int64_t first = reader::DayNumber(reader::kFirstDate);
+    const int64_t last = reader::DayNumber(reader::kLastDate);
+    EXPECT_EQ(reader::DayNumber(19700101), 0);
+    int32_t before = 0;
+    for (int64_t day = first; day <= last; ++day) {
+        const int32_t date = reader::DateOfDayNumber(day);
+        ASSERT_TRUE(reader::IsValidDate(date)) << day << ": " << date;
+        ASSERT_GT(date, before) << day;
+        ASSERT_EQ(reader::DayNumber(date), day) << date;
+        before = date;
+    }
+    EXPECT_EQ(before, reader::kLastDate);
+    EXPECT_EQ(reader::DateOfDayNumber(first), reader::kFirstDate);
+    EXPECT_EQ(reader::DateOfDayNumber(reader::DayNumber(20240229) + 1), 20240301);
+    EXPECT_EQ(reader::DateOfDayNumber(reader::DayNumber(19000228) + 1), 19000301);
 }
 
 }  // namespace

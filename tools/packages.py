@@ -3,8 +3,9 @@
   dist/swingkit-VERSION-windows.zip       both bitnesses' DLLs (swingkit.dll and
                                           swingkit-plus.dll) in dll-32bit/ and
                                           dll-64bit/, swingkit.exe, the guides,
-                                          the formulas to paste, the licence,
-                                          the changelog and SHA256SUMS.txt
+                                          the formulas to paste, the guides'
+                                          pictures, the licence, the changelog
+                                          and SHA256SUMS.txt
   dist/swingkit-VERSION-linux-x86_64.tar.gz
                                           bin/swingkit, lib/libswingkit.so,
                                           lib/libswingkit-plus.so, the
@@ -118,7 +119,8 @@ def text(path, windows):
 
 
 def texts(version, windows):
-    """(name in the package, bytes) of the guides, formulas, licence and changelog."""
+    """(name in the package, bytes) of the guides, formulas, licence and changelog,
+    and the pictures that the guides name (segment-rule/*.png, as they are)."""
     changelog = read(os.path.join(ROOT, "CHANGELOG.md")).decode("utf-8")
     if not re.search(rf"^## {re.escape(version)}\b", changelog, re.MULTILINE):
         fail(f"CHANGELOG.md has no entry for {version} (a line '## {version}')")
@@ -130,6 +132,9 @@ def texts(version, windows):
     ]
     for name in sorted(os.listdir(os.path.join(ROOT, "docs", "formulas"))):
         entries.append((f"formulas/{name}", text(f"docs/formulas/{name}", windows)))
+    for name in sorted(os.listdir(os.path.join(ROOT, "docs", "segment-rule"))):
+        if name.endswith(".png"):
+            entries.append((f"segment-rule/{name}", read(os.path.join(ROOT, "docs", "segment-rule", name))))
     return entries
 
 
@@ -235,6 +240,17 @@ def check_sums(name, listing, contents, line_end):
         fail(f"{name}: SHA256SUMS.txt does not match the files: {differ}")
 
 
+def check_named_files(path, contents):
+    """Every file of the package that its guides name (formulas\\NAME.txt,
+    segment-rule\\NAME.png) is in it."""
+    for guide in ("README-zh.txt", "README-en.txt"):
+        named = re.findall(r"\b((?:formulas|segment-rule)[\\/][\w.-]+\.(?:txt|png))",
+                           contents[guide].decode("utf-8-sig"))
+        for name in sorted(set(named)):
+            if name.replace("\\", "/") not in contents:
+                fail(f"{path}: {guide} names {name}, which the package does not hold")
+
+
 def check_zip(path, version):
     top = f"swingkit-{version}-windows/"
     with zipfile.ZipFile(path) as archive:
@@ -264,11 +280,12 @@ def check_zip(path, version):
             # Long section names (/4, ...) are DWARF's .debug_* sections.
             if any(section.startswith((b".debug", b"/")) for section in pe.section_names):
                 fail(f"{path}: {name} is not stripped")
-        elif "\n" in data.decode("utf-8-sig").replace("\r\n", ""):
+        elif not name.endswith(".png") and "\n" in data.decode("utf-8-sig").replace("\r\n", ""):
             fail(f"{path}: {name} has a line end other than CRLF")
     for guide in ("README-zh.txt", "README-en.txt"):
         if not contents[guide].startswith(BOM):
             fail(f"{path}: {guide} has no byte order mark")
+    check_named_files(path, contents)
     listing = contents.pop("SHA256SUMS.txt")
     check_sums(path, listing, contents, "\r\n")
     return sorted(contents) + ["SHA256SUMS.txt"]
@@ -298,6 +315,7 @@ def check_tarball(path, version, work):
         if name.endswith((".txt", ".md")) or name == "LICENSE":
             if b"\r" in data or data.startswith(BOM):
                 fail(f"{path}: {name} has CR line ends or a byte order mark")
+    check_named_files(path, contents)
     tool = os.path.join(work, top, "bin", "swingkit")
     printed = subprocess.run([tool, "--version"], capture_output=True, text=True).stdout.strip()
     if printed != f"swingkit {version}":

@@ -171,4 +171,27 @@ bool StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
     return true;
 }
 
+bool KnownStrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
+                          const float* low) noexcept {
+    if (count <= 0) {
+        return true;
+    }
+    WorkArray<int32_t> prefix(count);
+    if (!prefix.Allocated()) {
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        priceBars[i] = -1;
+    }
+    for (int32_t t = 0; t < count; ++t) {
+        if (!StrokePriceBars(t + 1, prefix.Data(), high, low)) {
+            return false;
+        }
+        for (int32_t i = 0; i <= t; ++i) {
+            if (prefix.Data()[i] >= 0) priceBars[i] = prefix.Data()[i];
+        }
+    }
+    return true;
+}
+
 }  // namespace swingkit::reference

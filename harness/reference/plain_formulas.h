@@ -32,6 +32,9 @@ bool KnownSegmentKinds(int32_t count, float* out, const float* high, const float
 // From the merge's record of where each merged bar's prices were copied from.
 bool StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
                      const float* low) noexcept;
+// StrokePriceBars of every prefix, each vertex's entry kept.
+bool KnownStrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
+                          const float* low) noexcept;
 bool StrokeVerticesAtPriceBars(int32_t count, float* out, const float* high, const float* low,
                                float firstClose) noexcept;
 

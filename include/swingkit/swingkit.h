@@ -151,6 +151,14 @@ void KnownSegmentKinds(int32_t count, float* out, const float* high, const float
 void StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
                      const float* low) noexcept;
 
+// The same for every stroke vertex known at some bar (VertexEvents' stroke
+// vertices, those a later one replaced included): at each bar where the
+// chart cut after some bar has a stroke vertex, the bar its price came from
+// there, and -1 at every other bar. A vertex's merged run is the same in
+// every chart cut after its bar, so each such bar has one price bar.
+void KnownStrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
+                          const float* low) noexcept;
+
 // Formula 1's vertices each at the bar its price came from (formula 11):
 // every bar of `out` is written, `firstClose` at bar 0 (bit for bit), each
 // stroke vertex's price at its StrokePriceBars bar, 0 elsewhere. Formula 2

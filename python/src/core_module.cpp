@@ -2,23 +2,38 @@
 // float32 arrays are taken as they are; anything else goes through the
 // package's conversion (swingkit._series and swingkit._bars), which checks it
 // and raises ValueError naming the argument. The results are allocated with
-// the GIL held, and every formula, a chart file's reading and a folder's scan
-// run with the GIL released.
+// the GIL held, and every formula, a chart file's reading, a folder's scan, a
+// period's bars and a picture run with the GIL released. Times cross as
+// nanoseconds since 1970-01-01 (a pandas timestamp's value), converted by the
+// reader's calendar.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <swingkit/swingkit.h>
 
+#include "pictures/frame.h"
+#include "pictures/page.h"
+#include "pictures/svg.h"
+#include "pictures/theme.h"
+#include "reader/ascii.h"
+#include "reader/calendar.h"
 #include "reader/chart_reader.h"
 #include "reader/periods.h"
+#include "reader/utf8.h"
+#include "reader/words.h"
 #include "scan/scan.h"
 
 namespace py = pybind11;
@@ -209,13 +224,15 @@ Series KnownKinds(py::handle highValue, py::handle lowValue, py::handle closeVal
 }
 
 // Every change of the stroke and segment vertices known from bar to bar, as
-// six arrays in the events' order: the known bar, whether it is a segment,
-// whether it was added, the vertex's bar, whether it is a top, its price.
+// seven arrays in the events' order: the known bar, whether it is a segment,
+// whether it was added, the vertex's bar, whether it is a top, its price and
+// the bar the price came from (a segment vertex's is its stroke vertex's).
 // The package converts the chart's columns first, naming them in its errors.
 py::tuple Events(const Series& high, const Series& low, const Series& close) {
     const int32_t n = CommonCount(high, low);
     const float firstClose = FirstClose(close, n);
     std::vector<swingkit::VertexEvent> events;
+    std::vector<int32_t> priceBars(static_cast<std::size_t>(n));
     // Only a failed allocation throws here, and the sink must not throw: the
     // exception is kept and raised once the call has returned.
     std::exception_ptr failure;
@@ -230,12 +247,13 @@ py::tuple Events(const Series& high, const Series& low, const Series& close) {
                                        failure = std::current_exception();
                                    }
                                });
+        swingkit::KnownStrokePriceBars(n, priceBars.data(), high.data(), low.data());
     }
     if (failure) {
         std::rethrow_exception(failure);
     }
     const auto found = static_cast<py::ssize_t>(events.size());
-    py::array_t<int64_t> knownBars(found), bars(found);
+    py::array_t<int64_t> knownBars(found), bars(found), sources(found);
     py::array_t<bool> segments(found), added(found), tops(found);
     py::array_t<float> prices(found);
     for (py::ssize_t k = 0; k < found; ++k) {
@@ -246,8 +264,9 @@ py::tuple Events(const Series& high, const Series& low, const Series& close) {
         bars.mutable_data()[k] = e.bar;
         tops.mutable_data()[k] = e.kind == swingkit::VertexKind::Top;
         prices.mutable_data()[k] = e.price;
+        sources.mutable_data()[k] = priceBars[static_cast<std::size_t>(e.bar)];
     }
-    return py::make_tuple(knownBars, segments, added, bars, tops, prices);
+    return py::make_tuple(knownBars, segments, added, bars, tops, prices, sources);
 }
 
 // `values` as a new numpy array.
@@ -272,14 +291,98 @@ py::str FileNameText(const std::string& text) {
     return py::reinterpret_steal<py::str>(decoded);
 }
 
+// ---- Times -------------------------------------------------------------------
+
+namespace reader = swingkit::reader;
+
+constexpr int64_t kMinuteNs = 60'000'000'000;
+constexpr int64_t kDayNs = 1440 * kMinuteNs;
+constexpr int64_t kMaxNs = std::numeric_limits<int64_t>::max();
+
+// The nanoseconds since 1970-01-01 of a bar time (a daily bar at midnight);
+// false past the last time a pandas timestamp holds (2262-04-11 23:47:16).
+bool NanosecondsOf(reader::BarTime time, int64_t& ns) {
+    const int64_t day = reader::DayNumber(time.date);
+    const int64_t minute = int64_t{time.minute < 0 ? 0 : time.minute} * kMinuteNs;
+    if (day > (kMaxNs - minute) / kDayNs) return false;
+    ns = day * kDayNs + minute;
+    return true;
+}
+
+// The last whole minute a pandas timestamp holds, as the reader writes times.
+std::string LastTimestampText() {
+    const int64_t minutes = kMaxNs / kMinuteNs;
+    const auto day = minutes / 1440;
+    return reader::FormatTime(
+        {reader::DateOfDayNumber(day), static_cast<int32_t>(minutes - day * 1440)});
+}
+
+// The first bar of `chart` whose time a pandas timestamp cannot hold, or
+// chart.Bars() when it holds them all. Times increase, so the last is
+// looked at first.
+std::size_t FirstBarPastTimestamps(const reader::Chart& chart) {
+    int64_t ns = 0;
+    if (chart.time.empty() || NanosecondsOf(chart.time.back(), ns)) return chart.Bars();
+    const auto past = std::partition_point(chart.time.begin(), chart.time.end(),
+                                           [&](reader::BarTime t) { return NanosecondsOf(t, ns); });
+    return static_cast<std::size_t>(past - chart.time.begin());
+}
+
+// "NAME: bar N of M at TIME lies after ..., the last time pandas holds".
+std::string PastTimestamps(const std::string& name, const reader::Chart& chart, std::size_t bar) {
+    return name + ": bar " + std::to_string(bar + 1) + " of " + std::to_string(chart.Bars()) +
+           " at " + reader::FormatTime(chart.time[bar]) + " lies after " + LastTimestampText() +
+           ", the last time a pandas timestamp holds";
+}
+
+// The times of a chart's bars as nanoseconds; every one must be held.
+py::array_t<int64_t> TimesOf(const std::vector<reader::BarTime>& times) {
+    py::array_t<int64_t> array(static_cast<py::ssize_t>(times.size()));
+    int64_t* out = array.mutable_data();
+    for (const reader::BarTime& t : times) {
+        if (!NanosecondsOf(t, *out++)) throw py::value_error("a time past 2262 reached the frame");
+    }
+    return array;
+}
+
+// Bar times from nanoseconds, which the package has checked: whole minutes
+// from 1800-01-01 on; `daily` for bars without a time of day.
+std::vector<reader::BarTime> BarTimesOf(const py::array_t<int64_t, py::array::c_style>& ns,
+                                        bool daily) {
+    std::vector<reader::BarTime> times(static_cast<std::size_t>(ns.shape(0)));
+    const int64_t* in = ns.data();
+    for (reader::BarTime& t : times) {
+        const int64_t value = *in++;
+        int64_t day = value / kDayNs;
+        int64_t rest = value % kDayNs;
+        if (rest < 0) {
+            --day;
+            rest += kDayNs;
+        }
+        t.date = reader::DateOfDayNumber(day);
+        t.minute = daily ? -1 : static_cast<int32_t>(rest / kMinuteNs);
+    }
+    return times;
+}
+
+// ---- Reading and scanning ----------------------------------------------------
+
 // The reader's options from read_chart's and scan's arguments: a price scale
-// (0 for the file's own) and a period's name ("" for the file's own).
-swingkit::reader::ReadOptions OptionsOf(int32_t priceScale, const std::string& period) {
-    swingkit::reader::ReadOptions options;
+// for every file (0 for the file's own), one for codes the market table does
+// not know (0 for none), one per symbol, and a period's name ("" for the
+// file's own).
+reader::ReadOptions OptionsOf(int32_t priceScale, int32_t unknownCodeScale,
+                              const std::vector<std::pair<std::string, int32_t>>& symbolScales,
+                              const std::string& period) {
+    reader::ReadOptions options;
     options.priceScale = priceScale;
+    options.unknownCodeScale = unknownCodeScale;
+    for (const auto& [symbol, scale] : symbolScales) {
+        options.symbolScales.emplace_back(reader::LowerAscii(symbol), scale);
+    }
     if (!period.empty()) {
-        swingkit::reader::Period p;
-        if (!swingkit::reader::ParsePeriod(period, p)) {
+        reader::Period p;
+        if (!reader::ParsePeriod(period, p)) {
             throw py::value_error("unknown period '" + period + "'");
         }
         options.period = p;
@@ -287,47 +390,59 @@ swingkit::reader::ReadOptions OptionsOf(int32_t priceScale, const std::string& p
     return options;
 }
 
+const char* FaultName(reader::ReadFault fault) {
+    switch (fault) {
+        case reader::ReadFault::Invalid: break;
+        case reader::ReadFault::NotAChart: return "not_a_chart";
+        case reader::ReadFault::NoPriceScale: return "no_price_scale";
+        case reader::ReadFault::PeriodNotBuilt: return "period_not_built";
+    }
+    return "invalid";
+}
+
 // Reads a chart file with the reader of the command-line tool. `path` holds
 // the file name's bytes (os.fsencode). Returns a dict of the reader's error
 // message, None when the file was read, and then the symbol, the code, name,
-// period and adjustment, the warnings and the columns (dates as YYYYMMDD,
-// minutes since midnight or -1, prices, volume, amount when the file has it).
+// period and adjustment, the warnings and the columns (times as nanoseconds,
+// prices, volume, amount when the file has it). A file read with a time past
+// what a pandas timestamp holds is an error naming its first such bar.
 py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale, const std::string& period) {
     const std::string path = pathBytes;
-    const swingkit::reader::ReadOptions options = OptionsOf(priceScale, period);
-    swingkit::reader::Chart chart;
+    const reader::ReadOptions options = OptionsOf(priceScale, 0, {}, period);
+    reader::Chart chart;
     std::vector<std::string> warnings;
-    std::string error;
+    reader::ReadError error;
     bool read;
     {
         py::gil_scoped_release release;
-        read = swingkit::reader::ReadChartFile(path, options, chart, warnings, error);
+        read = reader::ReadChartFile(path, options, chart, warnings, error);
+        if (read) {
+            const std::size_t past = FirstBarPastTimestamps(chart);
+            if (past < chart.Bars()) {
+                error.fault = reader::ReadFault::Invalid;
+                error.message = PastTimestamps(path, chart, past);
+                read = false;
+            }
+        }
     }
     py::dict result;
     if (!read) {
-        result["error"] = FileNameText(error);
+        result["error"] = FileNameText(error.message);
+        result["fault"] = FaultName(error.fault);
         return result;
     }
     result["error"] = py::none();
-    std::vector<int32_t> dates, minutes;
-    dates.reserve(chart.time.size());
-    minutes.reserve(chart.time.size());
-    for (const swingkit::reader::BarTime& t : chart.time) {
-        dates.push_back(t.date);
-        minutes.push_back(t.minute);
-    }
     result["symbol"] = FileNameText(chart.symbol);
     result["code"] = py::str(chart.code);
     result["name"] = py::str(chart.name);
-    result["period"] = swingkit::reader::PeriodName(chart.period);
-    result["adjustment"] = swingkit::reader::AdjustmentName(chart.adjustment);
+    result["period"] = reader::PeriodName(chart.period);
+    result["adjustment"] = reader::AdjustmentName(chart.adjustment);
     py::list warningList;
     for (const std::string& w : warnings) {
         warningList.append(FileNameText(w));
     }
     result["warnings"] = warningList;
-    result["date"] = ArrayOf(dates);
-    result["minute"] = ArrayOf(minutes);
+    result["time"] = TimesOf(chart.time);
     result["open"] = ArrayOf(chart.open);
     result["high"] = ArrayOf(chart.high);
     result["low"] = ArrayOf(chart.low);
@@ -340,32 +455,54 @@ py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale, const std::st
 }
 
 // The scan of a folder as the tool's `scan` makes it, listed, read and
-// computed on `jobs` threads with the GIL released. Returns a dict: the
-// table's columns in scan::TableColumns' order, each (name, type, values,
-// given): texts and kinds as lists with None where empty, times as (dates,
-// minutes) arrays, counts as int64 and prices as float32 arrays (NaN where
-// empty), `given` a bool array; the number of rows; and the files skipped
-// and failed as (file, reason), the notes and the warnings, each a list.
-py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& period) {
+// computed on `jobs` threads with the GIL released. A chart with a time past
+// what a pandas timestamp holds fails, named with its first such bar. Ctrl-C
+// (a pending KeyboardInterrupt, looked for ten times a second with the GIL)
+// stops the scan once the files begun are done, and is raised. Returns a
+// dict: the table's columns in scan::TableColumns' order, each (name, type,
+// values, given): texts and kinds as lists with None where empty, times as
+// nanoseconds, counts as int64 and prices as float32 arrays (NaN where
+// empty), `given` a bool array; the number of rows; and the files skipped and
+// failed as (file, reason), the notes and the warnings, each a list.
+py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& period,
+              int32_t unknownCodeScale,
+              const std::vector<std::pair<std::string, int32_t>>& symbolScales) {
     namespace scan = swingkit::scan;
     const std::string folder = folderBytes;
     scan::ScanOptions options;
     options.jobs = jobs;
-    options.read = OptionsOf(0, period);
+    options.read = OptionsOf(0, unknownCodeScale, symbolScales, period);
+    options.eachChart = [](const scan::ChartFile& file, const reader::Chart& chart,
+                           std::string& error) {
+        const std::size_t past = FirstBarPastTimestamps(chart);
+        if (past == chart.Bars()) return true;
+        error = PastTimestamps(file.path, chart, past);
+        return false;
+    };
+    std::atomic<bool> stop{false};
+    options.stop = &stop;
     std::vector<std::string> notes;
     std::vector<scan::ScanRow> rows;
     {
         py::gil_scoped_release release;
         const std::vector<scan::ChartFile> files = scan::ListChartFiles(folder, notes);
         rows = scan::ScanFiles(
-            files, options, [](std::size_t) {}, notes);
+            files, options,
+            [&stop](std::size_t) {
+                if (stop) return;
+                py::gil_scoped_acquire acquire;
+                // The exception it sets stays pending until the scan returns.
+                if (PyErr_CheckSignals() != 0) stop = true;
+            },
+            notes);
     }
+    if (stop) throw py::error_already_set();
     const std::vector<scan::Column>& columns = scan::TableColumns();
     std::size_t read = 0;
     for (const scan::ScanRow& r : rows) read += r.outcome == scan::Outcome::Read;
     // Per column: a list for texts and kinds, arrays for the rest.
     std::vector<py::list> texts(columns.size());
-    std::vector<std::vector<int32_t>> dates(columns.size()), minutes(columns.size());
+    std::vector<std::vector<int64_t>> times(columns.size());
     std::vector<std::vector<int64_t>> counts(columns.size());
     std::vector<std::vector<uint8_t>> given(columns.size());
     std::vector<std::vector<float>> prices(columns.size());
@@ -389,14 +526,18 @@ py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& pe
                     break;
                 case scan::Cell::Type::Kind:
                     texts[k].append(c.empty ? none
-                                            : py::object(py::str(c.kind == swingkit::VertexKind::Top
-                                                                     ? "top"
-                                                                     : "bottom")));
+                                            : py::object(py::str(reader::VertexKindWord(
+                                                  static_cast<int32_t>(c.kind)))));
                     break;
-                case scan::Cell::Type::Time:
-                    dates[k].push_back(c.time.date);
-                    minutes[k].push_back(c.time.minute);
+                case scan::Cell::Type::Time: {
+                    int64_t ns = 0;
+                    // Every time of a row read is at or before its last, which the hook checked.
+                    if (!c.empty && !NanosecondsOf(c.time, ns)) {
+                        throw py::value_error(r.file + ": a time past 2262 reached the table");
+                    }
+                    times[k].push_back(ns);
                     break;
+                }
                 case scan::Cell::Type::Count: counts[k].push_back(c.count); break;
                 case scan::Cell::Type::Price:
                     prices[k].push_back(c.empty ? std::numeric_limits<float>::quiet_NaN()
@@ -411,9 +552,7 @@ py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& pe
         switch (columns[k].type) {
             case scan::Cell::Type::Text:
             case scan::Cell::Type::Kind: values = texts[k]; break;
-            case scan::Cell::Type::Time:
-                values = py::make_tuple(ArrayOf(dates[k]), ArrayOf(minutes[k]));
-                break;
+            case scan::Cell::Type::Time: values = ArrayOf(times[k]); break;
             case scan::Cell::Type::Count: values = ArrayOf(counts[k]); break;
             case scan::Cell::Type::Price: values = ArrayOf(prices[k]); break;
         }
@@ -431,6 +570,149 @@ py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& pe
     result["notes"] = noteList;
     result["warnings"] = warnings;
     return result;
+}
+
+// ---- Charts from frames ------------------------------------------------------
+
+using Prices = py::array_t<float, py::array::c_style>;
+using Doubles = py::array_t<double, py::array::c_style>;
+using Nanoseconds = py::array_t<int64_t, py::array::c_style>;
+
+template <typename T>
+std::vector<T> VectorOf(const py::array_t<T, py::array::c_style>& array) {
+    const T* data = array.data();
+    return std::vector<T>(data, data + array.shape(0));
+}
+
+reader::Period PeriodNamed(const std::string& name) {
+    for (int32_t k = 0; k <= static_cast<int32_t>(reader::Period::Minute60); ++k) {
+        const auto period = static_cast<reader::Period>(k);
+        if (name == reader::PeriodName(period)) return period;
+    }
+    throw py::value_error("unknown period '" + name + "'");
+}
+
+reader::Adjustment AdjustmentNamed(const std::string& name) {
+    for (int32_t k = 0; k <= static_cast<int32_t>(reader::Adjustment::Backward); ++k) {
+        const auto adjustment = static_cast<reader::Adjustment>(k);
+        if (name == reader::AdjustmentName(adjustment)) return adjustment;
+    }
+    return reader::Adjustment::Unstated;
+}
+
+// What the package hands over of a chart frame: the bars, which it has
+// checked (times in order on whole minutes from 1800 on, finite prices,
+// highs not below lows), and what names the chart, from its attrs.
+struct FrameChart {
+    Nanoseconds time;
+    Prices open, high, low, close;
+    Doubles volume;
+    std::optional<Doubles> amount;
+    std::string period, symbol, code, name, adjustment;
+};
+
+reader::Chart ChartOf(const FrameChart& frame) {
+    const py::ssize_t bars = frame.time.shape(0);
+    for (const py::ssize_t n : {frame.open.shape(0), frame.high.shape(0), frame.low.shape(0),
+                                frame.close.shape(0), frame.volume.shape(0)}) {
+        if (n != bars) throw py::value_error("the chart's columns differ in length");
+    }
+    if (frame.amount && frame.amount->shape(0) != bars) {
+        throw py::value_error("the chart's columns differ in length");
+    }
+    reader::Chart chart;
+    chart.period = PeriodNamed(frame.period);
+    chart.symbol = frame.symbol;
+    chart.code = frame.code;
+    chart.name = frame.name;
+    chart.adjustment = AdjustmentNamed(frame.adjustment);
+    chart.time = BarTimesOf(frame.time, !reader::IsIntraday(chart.period));
+    chart.open = VectorOf(frame.open);
+    chart.high = VectorOf(frame.high);
+    chart.low = VectorOf(frame.low);
+    chart.close = VectorOf(frame.close);
+    chart.volume = VectorOf(frame.volume);
+    if (frame.amount) chart.amount = VectorOf(*frame.amount);
+    return chart;
+}
+
+FrameChart FrameChartOf(const py::dict& frame) {
+    FrameChart f{frame["time"].cast<Nanoseconds>(),
+                 frame["open"].cast<Prices>(),
+                 frame["high"].cast<Prices>(),
+                 frame["low"].cast<Prices>(),
+                 frame["close"].cast<Prices>(),
+                 frame["volume"].cast<Doubles>(),
+                 std::nullopt,
+                 frame["period"].cast<std::string>(),
+                 frame["symbol"].cast<std::string>(),
+                 frame["code"].cast<std::string>(),
+                 frame["name"].cast<std::string>(),
+                 frame["adjustment"].cast<std::string>()};
+    if (!frame["amount"].is_none()) f.amount = frame["amount"].cast<Doubles>();
+    return f;
+}
+
+// The bars of `period` built from a frame's bars by the reader's BuildPeriod,
+// as a dict of columns (times as nanoseconds), or the reader's message as its
+// error; `name` (a file name's bytes, say) stands for the chart in the message.
+py::dict BuildPeriod(const py::dict& frame, const std::string& period, const py::bytes& nameBytes) {
+    const std::string name = nameBytes;
+    const reader::Chart chart = ChartOf(FrameChartOf(frame));
+    reader::Period target;
+    if (!reader::ParsePeriod(period, target))
+        throw py::value_error("unknown period '" + period + "'");
+    reader::Chart built;
+    std::string error;
+    bool done = true;
+    {
+        py::gil_scoped_release release;
+        // A chart of the period already is taken as it is, as the reader takes a file.
+        if (chart.period == target) built = chart;
+        else done = reader::BuildPeriod(name, chart, target, built, error);
+    }
+    py::dict result;
+    result["error"] = done ? py::object(py::none()) : py::object(FileNameText(error));
+    if (!done) return result;
+    result["time"] = TimesOf(built.time);
+    result["open"] = ArrayOf(built.open);
+    result["high"] = ArrayOf(built.high);
+    result["low"] = ArrayOf(built.low);
+    result["close"] = ArrayOf(built.close);
+    result["volume"] = ArrayOf(built.volume);
+    result["amount"] =
+        built.amount.empty() ? py::object(py::none()) : py::object(ArrayOf(built.amount));
+    return result;
+}
+
+// The picture of a frame's chart with its lines, as the tool's `chart` draws
+// it: (the standalone SVG, the interactive page). The package has checked the
+// options.
+py::tuple Draw(const py::dict& frame, int width, int height, int32_t last, int32_t first, bool log,
+               const std::string& theme, int32_t priceScale) {
+    reader::Chart chart = ChartOf(FrameChartOf(frame));
+    // The pictures are valid UTF-8, names that are not included, as the tool's.
+    chart.symbol = reader::ValidUtf8(chart.symbol);
+    chart.code = reader::ValidUtf8(chart.code);
+    chart.name = reader::ValidUtf8(chart.name);
+    swingkit::pictures::PictureOptions options;
+    options.width = width;
+    options.height = height;
+    options.last = last;
+    options.first = first;
+    options.log = log;
+    options.priceScale = priceScale;
+    options.theme = swingkit::pictures::FindTheme(theme);
+    if (options.theme == nullptr) throw py::value_error("unknown theme '" + theme + "'");
+    std::string svg, page;
+    {
+        py::gil_scoped_release release;
+        swingkit::pictures::ChartLines lines;
+        swingkit::pictures::ComputeLines(chart, lines);
+        swingkit::pictures::WriteSvg(chart, lines, options, false, svg);
+        swingkit::pictures::WriteHtml(chart, lines, options, page);
+    }
+    return py::make_tuple(py::str(svg), py::str(page));
 }
 
 }  // namespace
@@ -465,16 +747,39 @@ PYBIND11_MODULE(_core, m) {
         },
         py::arg("high"), py::arg("low"), py::arg("close"), "Formula 6.");
     m.def("events", &Events, series("high"), series("low"), series("close"),
-          "(known bars, is segment, is added, bars, is top, prices) of every change of the known "
-          "vertices.");
+          "(known bars, is segment, is added, bars, is top, prices, price bars) of every change "
+          "of the known vertices.");
     m.def("read_chart", &ReadChart, py::arg("path"), py::arg("price_scale"), py::arg("period"),
           "The columns of a chart file as a dict, or the reader's message as its error.");
     m.def("scan", &Scan, py::arg("folder"), py::arg("jobs"), py::arg("period"),
+          py::arg("unknown_code_scale"), py::arg("symbol_scales"),
           "The scan of a folder: its table's columns, and the files skipped and failed.");
+    m.def("build_period", &BuildPeriod, py::arg("frame"), py::arg("period"), py::arg("name"),
+          "The bars of a period built from a chart's, or the reader's message as its error.");
+    m.def("draw", &Draw, py::arg("frame"), py::arg("width"), py::arg("height"), py::arg("last"),
+          py::arg("first"), py::arg("log"), py::arg("theme"), py::arg("price_scale"),
+          "(SVG, page) of a chart.");
     py::list periods;
-    for (const swingkit::reader::Period p : swingkit::reader::kBuildablePeriods) {
-        periods.append(swingkit::reader::PeriodName(p));
+    for (const reader::Period p : reader::kBuildablePeriods) {
+        periods.append(reader::PeriodName(p));
     }
     m.attr("PERIODS") = py::tuple(periods);
-    m.attr("MAX_PRICE_SCALE") = swingkit::reader::kMaxPriceScale;
+    py::list intraday;
+    for (int32_t k = 0; k <= static_cast<int32_t>(reader::Period::Minute60); ++k) {
+        const auto p = static_cast<reader::Period>(k);
+        if (reader::IsIntraday(p)) intraday.append(reader::PeriodName(p));
+    }
+    m.attr("INTRADAY_PERIODS") = py::tuple(intraday);
+    m.attr("PICTURE_SIZES") =
+        py::make_tuple(swingkit::pictures::kMinWidth, swingkit::pictures::kMaxWidth,
+                       swingkit::pictures::kMinHeight, swingkit::pictures::kMaxHeight);
+    m.attr("MAX_PRICE_SCALE") = reader::kMaxPriceScale;
+    // The categories of every kind column, in their order: top, bottom.
+    static_assert(static_cast<int32_t>(swingkit::VertexKind::Top) == reader::kTopKind &&
+                  static_cast<int32_t>(swingkit::VertexKind::Bottom) == reader::kBottomKind);
+    m.attr("KINDS") = py::make_tuple(reader::kVertexKindWords[reader::kTopKind],
+                                     reader::kVertexKindWords[reader::kBottomKind]);
+    // The first time a chart may hold, 1800-01-01, as nanoseconds.
+    m.attr("FIRST_TIME") = reader::DayNumber(reader::kFirstDate) * kDayNs;
+    m.attr("LAST_TIMESTAMP") = LastTimestampText();
 }

@@ -35,7 +35,7 @@ ERRORS = [
      "vertices must hold numbers, not datetime64"),
     (lambda: swingkit.segment_line(np.zeros((2, 2))), ValueError, "vertices must be 1-D, not 2-D"),
     (lambda: swingkit.vertices({"high": [1], "low": [1], "close": [1]}), TypeError, "chart must be a pandas DataFrame"),
-    (lambda: swingkit.vertices(pd.DataFrame({"high": [1], "low": [1]})), ValueError, "chart has no close column"),
+    (lambda: swingkit.vertices(pd.DataFrame({"high": [1], "close": [1]})), ValueError, "chart has no low column"),
     (lambda: swingkit.vertices(pd.DataFrame({"High": [1], "high": [1], "low": [1], "close": [1]})), ValueError,
      "chart has more than one high column: ['High', 'high']"),
     (lambda: swingkit.vertices(pd.DataFrame({"high": [1], "LOW": ["x"], "close": [1]})), ValueError,
@@ -103,24 +103,63 @@ RETURNED = [
     ("Series of float64 on equal indexes", tuple(pd.Series(s.astype(np.float64), index=ON_DAYS.copy())
                                                  for s in (HIGH, HIGH - 1, HIGH - 0.5)), ON_DAYS),
     ("a Series on a RangeIndex", (pd.Series(HIGH), HIGH - 1, HIGH - 0.5), pd.RangeIndex(10)),
+    ("a chart frame alone", (pd.DataFrame({"High": HIGH, "Low": HIGH - 1, "close": HIGH - 0.5}, index=ON_DAYS),),
+     ON_DAYS),
 ]
 
 
 @pytest.mark.parametrize("case, given, index", RETURNED, ids=[c[0] for c in RETURNED])
 def test_arrays_give_arrays_and_series_give_series_on_their_index(case, given, index):
+    """The formulas' float32 outputs as arrays, or as Series named after
+    their call; the known kinds always as categorical Series named by level."""
     expected = [9.5, 0, 0, 13, 0, 0, 0, 8, 0, 0]
     strokes = swingkit.stroke_vertices(*given)
-    results = [strokes, swingkit.vertex_line(strokes), swingkit.segment_line(strokes),
-               swingkit.known_stroke_kinds(*given), swingkit.known_segment_kinds(*given)]
-    for result in results:
+    results = {"stroke_vertices": strokes, "vertex_line": swingkit.vertex_line(strokes),
+               "segment_line": swingkit.segment_line(strokes)}
+    for name, result in results.items():
         if index is None:
             assert type(result) is np.ndarray and result.dtype == np.float32
         else:
-            assert isinstance(result, pd.Series) and result.dtype == np.float32
+            assert isinstance(result, pd.Series) and result.dtype == np.float32 and result.name == name
             assert result.index.equals(index)
     assert np.asarray(strokes).tolist() == expected
-    assert np.asarray(results[1])[3:8].tolist() == [13, 11.75, 10.5, 9.25, 8]
-    assert np.asarray(results[3]).tolist() == [0, 0, 0, 0, 1, 1, 1, 1, 2, 2]
+    assert np.asarray(results["vertex_line"])[3:8].tolist() == [13, 11.75, 10.5, 9.25, 8]
+    for name, kinds in (("stroke", swingkit.known_stroke_kinds(*given)),
+                        ("segment", swingkit.known_segment_kinds(*given))):
+        assert isinstance(kinds, pd.Series) and kinds.name == name
+        assert list(kinds.cat.categories) == ["top", "bottom"]
+        assert kinds.index.equals(pd.RangeIndex(10) if index is None else index)
+    stroke_kinds = swingkit.known_stroke_kinds(*given)
+    assert stroke_kinds.astype(object).where(stroke_kinds.notna(), None).tolist() == \
+        [None] * 4 + ["top"] * 4 + ["bottom"] * 2
+    assert (stroke_kinds.cat.codes + 1).tolist() == [0, 0, 0, 0, 1, 1, 1, 1, 2, 2]  # the terminal's codes
+
+
+def test_close_is_optional_where_only_its_first_value_is_read():
+    """Without close the first close is 0, as the docstrings say: bar 0 then
+    holds 0, and formula 6 and the segments see no vertex there."""
+    high = np.array([10, 11, 12, 13, 12, 11, 10, 9, 10, 11, 12, 13, 14, 12, 10, 8], dtype=np.float32)
+    low = high - 1
+    zeros = np.zeros_like(high)
+    np.testing.assert_array_equal(swingkit.stroke_vertices(high, low), swingkit.stroke_vertices(high, low, zeros))
+    assert swingkit.stroke_vertices(high, low)[0] == 0
+    for call in (swingkit.known_stroke_kinds, swingkit.known_segment_kinds):
+        assert call(high, low).equals(call(high, low, zeros))
+    with_close = pd.DataFrame({"high": high, "low": low, "close": zeros}, index=ON_DAYS.append(
+        pd.date_range("2024-01-11", periods=6)))
+    without = with_close.drop(columns="close")
+    for call in (swingkit.vertices, swingkit.events, swingkit.lines, swingkit.known_kinds):
+        pd.testing.assert_frame_equal(call(without), call(with_close))
+
+
+@pytest.mark.parametrize("call", [swingkit.stroke_vertices, swingkit.known_stroke_kinds,
+                                  swingkit.known_segment_kinds], ids=lambda c: c.__name__)
+def test_a_chart_or_its_series_not_both(call):
+    chart = pd.DataFrame({"high": HIGH, "low": HIGH - 1, "close": HIGH})
+    with pytest.raises(TypeError, match="takes a chart DataFrame alone, or its high, low and close"):
+        call(chart, chart.low)
+    with pytest.raises(TypeError, match="needs low, or a chart DataFrame as its one argument"):
+        call(HIGH)
 
 
 def test_contiguous_float32_is_not_copied():
@@ -139,14 +178,16 @@ def test_empty_inputs_give_empty_results():
         assert result.dtype == np.float32 and result.shape == (0,)
     table = swingkit.vertices(pd.DataFrame({"high": [], "low": [], "close": []},
                                            index=pd.DatetimeIndex([], name="time")))
-    assert list(table.columns) == ["level", "bar", "time", "kind", "price", "price_bar", "price_time"]
+    assert list(table.columns) == ["level", "bar", "time", "kind", "price", "price_bar", "price_time",
+                                   "price32"]
     assert len(table) == 0
-    assert table.dtypes["bar"] == np.int64 and table.dtypes["price"] == np.float32
+    assert table.dtypes["bar"] == np.int64 and table.dtypes["price"] == np.float64  # the chart's own
+    assert table.dtypes["price32"] == np.float32
     assert table.dtypes["time"] == np.dtype("datetime64[ns]")
     assert table.dtypes["price_bar"] == np.int64 and table.dtypes["price_time"] == np.dtype("datetime64[ns]")
     for call in (swingkit.known_stroke_kinds, swingkit.known_segment_kinds):
         result = call([], [], [])
-        assert result.dtype == np.float32 and result.shape == (0,)
+        assert result.dtype == "category" and result.shape == (0,)
 
 
 def test_vertex_line_leaves_bars_outside_the_vertices_at_zero():

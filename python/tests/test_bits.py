@@ -56,7 +56,8 @@ def test_vertices_are_those_the_native_formulas_draw(native, seed):
     chart = pd.DataFrame({"High": high, "Low": low, "Close": close},
                          index=pd.date_range("2020-01-01", periods=high.shape[0]))
     table = swingkit.vertices(chart)
-    assert list(table.columns) == ["level", "bar", "time", "kind", "price", "price_bar", "price_time"]
+    assert list(table.columns) == ["level", "bar", "time", "kind", "price", "price_bar", "price_time",
+                                   "price32"]
     strokes = table[table.level == "stroke"]
     segments = table[table.level == "segment"]
     assert len(strokes) + len(segments) == len(table)
@@ -95,7 +96,10 @@ def test_vertices_of_the_sample_chart():
     got = [(r.level, r.bar, r.time.strftime("%Y-%m-%d"), r.kind, f"{r.price:.2f}")
            for r in table.itertuples()]
     assert got == listed
-    assert table.dtypes["price"] == np.float32 and table.dtypes["bar"] == np.int64
+    # The CSV read by pandas is float64: the prices are its own values, price32 the formulas'.
+    assert table.dtypes["price"] == np.float64 and table.dtypes["bar"] == np.int64
+    assert table.dtypes["price32"] == np.float32
+    assert [f"{p:.2f}" for p in table.price32] == [row[4] for row in listed]
 
 
 def test_inputs_are_rounded_to_nearest_float32():

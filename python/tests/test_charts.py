@@ -1,4 +1,5 @@
-"""vertices(chart), events(chart) and lines(chart): the checks of a chart, the lines on the
+"""The calls on a chart frame (vertices, events, lines, known_kinds and the
+formulas on bars given a frame): the checks of a chart, the lines on the
 chart's index with the native formulas' bits, and the column types."""
 
 import warnings
@@ -10,7 +11,9 @@ import pytest
 import swingkit
 from random_series import bits, random_chart
 
-CHART_CALLS = [swingkit.vertices, swingkit.events, swingkit.lines]
+FRAME_CALLS = [swingkit.vertices, swingkit.events, swingkit.lines, swingkit.known_kinds]
+# The formulas on bars, given a chart frame as their one argument.
+CHART_CALLS = FRAME_CALLS + [swingkit.stroke_vertices, swingkit.known_stroke_kinds, swingkit.known_segment_kinds]
 
 
 def small_chart():
@@ -47,8 +50,10 @@ BAD_CHARTS = [
 ]
 
 
-@pytest.mark.parametrize("call", CHART_CALLS, ids=lambda c: c.__name__)
-@pytest.mark.parametrize("case, chart, message", BAD_CHARTS, ids=[c[0] for c in BAD_CHARTS])
+@pytest.mark.parametrize("call, case, chart, message", [
+    (call, *bad) for call in CHART_CALLS for bad in BAD_CHARTS
+    if call in FRAME_CALLS or bad[0] != "no DataFrame"  # the formulas take a Series with others
+], ids=lambda v: getattr(v, "__name__", None))
 def test_bad_charts_are_refused(call, case, chart, message):
     with pytest.raises((ValueError, TypeError)) as raised:
         call(chart)
@@ -121,8 +126,9 @@ def test_lines_are_the_native_formulas_where_they_are_drawn(native):
 def test_lines_and_vertices_of_an_empty_chart():
     empty = small_chart().iloc[:0]
     assert swingkit.lines(empty).shape == (0, 4)
-    assert swingkit.vertices(empty).shape == (0, 7)
-    assert swingkit.events(empty).shape == (0, 8)
+    assert swingkit.vertices(empty).shape == (0, 8)
+    assert swingkit.events(empty).shape == (0, 11)
+    assert swingkit.known_kinds(empty).shape == (0, 2)
 
 
 def test_level_change_and_kind_are_categoricals_and_prices_float32():
@@ -130,17 +136,24 @@ def test_level_change_and_kind_are_categoricals_and_prices_float32():
     assert list(table.level.cat.categories) == ["stroke", "segment"]
     assert list(table.kind.cat.categories) == ["top", "bottom"]
     assert list(table.itertuples(index=False, name=None)) == [
-        ("stroke", 3, pd.Timestamp("2024-01-04"), "top", np.float32(13), 3, pd.Timestamp("2024-01-04")),
-        ("stroke", 7, pd.Timestamp("2024-01-08"), "bottom", np.float32(8), 7, pd.Timestamp("2024-01-08")),
+        ("stroke", 3, pd.Timestamp("2024-01-04"), "top", np.float32(13), 3, pd.Timestamp("2024-01-04"),
+         np.float32(13)),
+        ("stroke", 7, pd.Timestamp("2024-01-08"), "bottom", np.float32(8), 7, pd.Timestamp("2024-01-08"),
+         np.float32(8)),
     ]
-    assert table.price.dtype == np.float32
+    assert table.price.dtype == np.float32 and table.price32.dtype == np.float32
     known = swingkit.events(small_chart())
     for column, categories in (("level", ["stroke", "segment"]), ("change", ["added", "removed"]),
                                ("kind", ["top", "bottom"])):
         assert list(known[column].cat.categories) == categories, column
     assert list(known.itertuples(index=False, name=None)) == [
-        (4, pd.Timestamp("2024-01-05"), "stroke", "added", 3, pd.Timestamp("2024-01-04"), "top", np.float32(13)),
+        (4, pd.Timestamp("2024-01-05"), "stroke", "added", 3, pd.Timestamp("2024-01-04"), "top", np.float32(13),
+         3, pd.Timestamp("2024-01-04"), np.float32(13)),
         (8, pd.Timestamp("2024-01-09"), "stroke", "added", 7, pd.Timestamp("2024-01-08"), "bottom",
-         np.float32(8)),
+         np.float32(8), 7, pd.Timestamp("2024-01-08"), np.float32(8)),
     ]
     assert known.price.dtype == np.float32
+    kinds = swingkit.known_kinds(small_chart())
+    assert list(kinds.columns) == ["stroke", "segment"] and kinds.index.equals(small_chart().index)
+    assert [kinds[c].dtype for c in kinds] == ["category", "category"]
+    assert list(kinds.stroke.cat.categories) == ["top", "bottom"]

@@ -24,8 +24,9 @@ def test_known_kinds_match_the_native_formulas(native_plus):
         high, low, close = random_chart(seed)
         for number, call in KNOWN_CALLS:
             result = call(high, low, close)
-            assert result.dtype == np.float32
-            np.testing.assert_array_equal(bits(result), bits(native_plus(number, high, low, close)),
+            assert result.dtype == "category"
+            codes = (result.cat.codes.to_numpy() + 1).astype(np.float32)  # the terminal's 0, 1, 2
+            np.testing.assert_array_equal(bits(codes), bits(native_plus(number, high, low, close)),
                                           f"seed {seed}, formula {number}")
 
 
@@ -47,7 +48,7 @@ def test_events_are_those_the_tool_prints(tool, path):
     chart = sample_chart(path)
     table = swingkit.events(chart)
     printed = pd.read_csv(io.StringIO(tool_output(tool, "events", path)), dtype=str)
-    assert list(table.columns) == list(printed.columns)
+    assert list(table.columns) == list(printed.columns) + ["price_bar", "price_time", "price32"]
     assert len(table) == len(printed) > 0
     minutes = (chart.index != chart.index.normalize()).any()
     fmt = "%Y-%m-%d %H:%M" if minutes else "%Y-%m-%d"
@@ -57,15 +58,19 @@ def test_events_are_those_the_tool_prints(tool, path):
         assert [t.strftime(fmt) for t in table[column]] == printed[column].tolist(), column
     for column in ("level", "change", "kind"):
         assert table[column].astype(str).tolist() == printed[column].tolist(), column
-    assert np.array_equal(bits(table["price"]), bits(printed["price"].map(np.float32)))
+    for column in ("price", "price32"):  # a chart read is float32: its own prices are the formulas'
+        assert np.array_equal(bits(table[column]), bits(printed["price"].map(np.float32))), column
+    sides = np.where(table.kind == "top", chart.high.to_numpy()[table.price_bar],
+                     chart.low.to_numpy()[table.price_bar])
+    assert np.array_equal(bits(sides), bits(table.price)) and (table.price_bar <= table.bar).all()
 
 
 def known_at(table, t):
     """The vertices left by applying the events of `table` up to known bar t,
-    as sorted (level, bar, kind, price bits) rows."""
+    as sorted (level, bar, kind, price bits, price bar) rows."""
     known = set()
     for e in table[table.known_bar <= t].itertuples():
-        row = (e.level, e.bar, e.kind, int(bits(np.float32(e.price))))
+        row = (e.level, e.bar, e.kind, int(bits(np.float32(e.price))), e.price_bar)
         if e.change == "added":
             assert row not in known, f"known {e.known_bar}: {row} added twice"
             known.add(row)
@@ -77,7 +82,8 @@ def known_at(table, t):
 
 def vertices_of(chart):
     table = swingkit.vertices(chart)
-    return sorted((v.level, v.bar, v.kind, int(bits(np.float32(v.price)))) for v in table.itertuples())
+    return sorted((v.level, v.bar, v.kind, int(bits(np.float32(v.price))), v.price_bar)
+                  for v in table.itertuples())
 
 
 @pytest.mark.parametrize("seed", [1, 4, 7])
@@ -95,8 +101,8 @@ def test_events_up_to_a_bar_leave_the_vertices_of_the_chart_cut_after_it(seed):
         assert known == vertices_of(chart.iloc[:t + 1]), t
         for level in ("stroke", "segment"):
             mine = [row for row in known if row[0] == level]
-            last = {"top": 1, "bottom": 2}[mine[-1][2]] if mine else 0
-            assert kinds[level][t] == last, (t, level)
+            last = mine[-1][2] if mine else None
+            assert (kinds[level][t] if kinds[level].notna()[t] else None) == last, (t, level)
 
 
 def test_kinds_and_events_of_series_keep_their_index():

@@ -63,10 +63,11 @@ def test_every_case_of_the_readers_table(table):
                 read_quietly(path, scale)
             continue
         if expect == "error":
-            with pytest.raises(swingkit.ChartFileError) as raised:
+            # What cannot be opened (a folder, a missing file) raises as open() does.
+            with pytest.raises((swingkit.ChartFileError, OSError)) as raised:
                 read_quietly(path, scale)
-            message = str(raised.value)
-            assert isinstance(raised.value, ValueError)
+            error = raised.value
+            message = error.strerror if isinstance(error, OSError) else str(error)
             assert message.startswith(str(path)), (name, message)
             for part in parts:
                 # Python names the tool's option as read_chart's argument.
@@ -249,9 +250,22 @@ def test_a_given_price_scale_divides_the_prices():
     assert np.allclose(thousandths["close"] * 10, hundredths["close"], rtol=1e-6)
 
 
-def test_a_date_past_what_a_timestamp_holds_is_an_error(tmp_path):
+@pytest.mark.parametrize("rows, message", [
+    # A daily bar is its day's midnight: 2262-04-11 still fits, the day after does not.
+    (["2262-04-10", "2262-04-11", "2262-04-12"],
+     "bar 3 of 3 at 2262-04-12 lies after 2262-04-11 23:47, the last time a pandas timestamp holds"),
+    (["2262-04-11 23:46", "2262-04-11 23:47", "2262-04-11 23:48", "2999-12-31 14:59"],
+     "bar 3 of 4 at 2262-04-11 23:48 lies after 2262-04-11 23:47, the last time a pandas timestamp holds"),
+])
+def test_a_time_past_what_a_timestamp_holds_is_an_error_naming_the_bar(tmp_path, rows, message):
     """The reader takes dates to 2999; pandas' timestamps end in 2262."""
-    path = tmp_path / "late.csv"
-    path.write_text("date,open,high,low,close,volume\n2262-04-10,1,2,1,2,5\n2262-04-12,1,2,1,2,5\n")
-    with pytest.raises(ValueError, match="the date 22620412 lies outside the timestamps pandas holds"):
-        swingkit.read_chart(path)
+    def write(name, times):
+        path = tmp_path / name
+        path.write_text("date,open,high,low,close,volume\n" + "".join(f"{t},1,2,1,2,5\n" for t in times))
+        return path
+
+    late = write("late.csv", rows)
+    with pytest.raises(swingkit.ChartFileError) as raised:
+        swingkit.read_chart(late)
+    assert str(raised.value) == f"{late}: {message}"
+    assert len(swingkit.read_chart(write("fits.csv", rows[:2]))) == 2

@@ -39,12 +39,19 @@ def test_the_stub_types_every_public_name_as_it_is():
             if inspect.isclass(runtime):
                 assert isinstance(node, ast.ClassDef), name
                 bases = [base.id for base in node.bases]
-                assert bases == [base.__name__ for base in runtime.__bases__], name
+                assert bases == [base.__name__ for base in runtime.__bases__ if base is not object], name
                 continue
             parameters = inspect.signature(runtime).parameters.values()
             assert [a.arg for a in node.args.args] == [p.name for p in parameters], name
             defaults = [p.default for p in parameters if p.default is not inspect.Parameter.empty]
             assert [ast.literal_eval(d) for d in node.args.defaults] == defaults, name
+
+
+def test_the_stubs_periods_are_the_packages():
+    """The stub spells the periods out as a Literal: the same words as PERIODS."""
+    (alias,) = [node for node in ast.parse(STUB.read_text()).body
+                if isinstance(node, ast.Assign) and node.targets[0].id == "_Period"]
+    assert tuple(ast.literal_eval(element) for element in alias.value.slice.elts) == swingkit.PERIODS
 
 
 USES = """
@@ -53,12 +60,14 @@ high = np.zeros(3, dtype=np.float32)
 reveal_type(swingkit.stroke_vertices(high, [1.0, 2.0, 3.0], high))
 reveal_type(swingkit.vertex_line([1, 2]))
 reveal_type(swingkit.segment_line(high))
-reveal_type(swingkit.known_stroke_kinds(high, high, high))
-reveal_type(swingkit.known_segment_kinds([1.0], high, high))
+swingkit.known_stroke_kinds(high, high)
+swingkit.known_segment_kinds([1.0], high, high)
 swingkit.read_chart(b"x.day", price_scale=100)
 swingkit.read_chart("x.day", period="week")
-swingkit.scan("vipdoc", jobs=4)
+swingkit.scan("vipdoc", jobs=4, price_scale_for={"sh204001": 1000}, strict=True)
+swingkit.chart(swingkit.read_chart("x.day"), last=300).save("x.svg")
 swingkit.read_chart(600000)
+swingkit.scan("vipdoc", period="weekly")
 """
 
 
@@ -72,6 +81,8 @@ def test_a_type_checker_reads_the_calls_of_arrays_as_float32_arrays(tmp_path):
     out, _, _ = api.run(["--ignore-missing-imports", "--no-incremental", "--cache-dir", str(tmp_path / "cache"),
                          str(tmp_path / "uses.py")])
     revealed = [line.split('Revealed type is "')[1] for line in out.splitlines() if "Revealed type" in line]
-    assert revealed == ["numpy.ndarray[Any, numpy.dtype[numpy.floating[numpy._typing._32Bit]]]\""] * 5, out
+    assert revealed == ["numpy.ndarray[Any, numpy.dtype[numpy.floating[numpy._typing._32Bit]]]\""] * 3, out
     errors = [line.split(": error: ")[1] for line in out.splitlines() if ": error: " in line]
-    assert len(errors) == 1 and 'Argument 1 to "read_chart" has incompatible type "int"' in errors[0], out
+    assert len(errors) == 2, out
+    assert 'Argument 1 to "read_chart" has incompatible type "int"' in errors[0], out
+    assert 'Argument "period" to "scan" has incompatible type "Literal[\'weekly\']"' in errors[1], out
