@@ -2,11 +2,14 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <new>
+#include <stdexcept>
 
 #include "cli/console.h"
 #include "cli/files.h"
 #include "reader/ascii.h"
+#include "reader/names.h"
 #include "reader/periods.h"
 #include "reader/price_scale.h"
 #include "reader/utf8.h"
@@ -103,11 +106,38 @@ void AddPeriodOption(CLI::App& command, reader::ReadOptions& options) {
             ""));
 }
 
+// A names list that cannot be read ends the run with status 1, as a file
+// that cannot be read does (Main says why).
+struct NamesListFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// --names: the list is read once, as the arguments are parsed, and every
+// chart the command reads takes its names from it (ReadOptions::names).
+void AddNamesOption(CLI::App& command, reader::ReadOptions& options) {
+    command
+        .add_option_function<std::string>(
+            "--names",
+            [&options](const std::string& file) {
+                auto list = std::make_shared<reader::NameList>();
+                std::vector<std::string> warnings;
+                std::string error;
+                const bool read = reader::ReadNameList(file, *list, warnings, error);
+                for (const std::string& w : warnings) Warn(w);
+                if (!read) throw NamesListFailed(error);
+                options.names = std::move(list);
+            },
+            "Take the security's name, where a chart file names none, from this list of codes "
+            "and names (the terminal's exported code table, or a CSV with code and name columns)")
+        ->type_name("FILE");
+}
+
 }  // namespace
 
 void AddReadOptions(CLI::App& command, reader::ReadOptions& options) {
     AddPeriodOption(command, options);
     AddPriceScaleOptions(command, options);
+    AddNamesOption(command, options);
 }
 
 bool ReadChart(const std::string& file, const reader::ReadOptions& options, reader::Chart& chart) {

@@ -51,8 +51,8 @@ bool IsFileOutput(const std::string& output);
 // (however either is spelled): writing it would destroy the input.
 bool OutputIsInput(const std::string& output, const std::string& input);
 
-// --period, --price-scale and --price-scale-for: the options every command
-// reads its files with.
+// --period, --price-scale, --price-scale-for and --names: the options every
+// command reads its files with.
 void AddReadOptions(CLI::App& command, reader::ReadOptions& options);
 
 // Reads a chart file for a command; false after naming the fault on stderr.

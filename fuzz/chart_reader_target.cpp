@@ -7,7 +7,8 @@
 // files; never a crash, a hang or a leak. Every period is then built from
 // the chart: either refused with a message, or bars of that period that hold
 // as much as the chart (no more bars, the same first open and last close,
-// times increasing).
+// times increasing). Text is also read as a list of names (--names): a list
+// that names some code, or a message that names the file.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "fuzz/reader_bytes.h"
 #include "reader/chart_reader.h"
+#include "reader/names.h"
 #include "reader/periods.h"
 
 namespace {
@@ -40,9 +42,34 @@ bool GoodPrice(float price, bool forward) {
 
 }  // namespace
 
+namespace {
+
+void ReadAsNames(const swingkit::fuzz::ReaderInput& input) {
+    using namespace swingkit;
+    reader::NameList list;
+    std::vector<std::string> warnings;
+    std::string error;
+    if (!reader::ReadNameListBytes(input.name, input.data, input.size, list, warnings, error)) {
+        if (error.rfind(input.name, 0) != 0) {
+            Fail(input.name, "a names list's error that does not name the file: " + error);
+        }
+        return;
+    }
+    if (list.Size() == 0) Fail(input.name, "a names list that names no code was read");
+    for (const std::string& w : warnings) {
+        if (w.rfind(input.name, 0) != 0) Fail(input.name, "a names list's warning: " + w);
+    }
+    for (const char* symbol : {"sh600000", "sz000001", "000001", "bj830799", "600000"}) {
+        list.Find(symbol);
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     using namespace swingkit;
     const fuzz::ReaderInput input = fuzz::DecodeReaderInput(data, size);
+    if (EndsWith(input.name, ".csv") || EndsWith(input.name, ".tsv")) ReadAsNames(input);
     reader::Chart chart;
     std::vector<std::string> warnings;
     reader::ReadError error;

@@ -46,4 +46,19 @@ int32_t Weekday(int64_t dayNumber) {
     return static_cast<int32_t>(date::weekday{Day(dayNumber)}.iso_encoding()) - 1;
 }
 
+// Monday 1969-12-29 opens the week of day 0, week 0.
+constexpr date::sys_days kWeekZero{date::year{1969} / date::December / 29};
+
+int64_t WeekNumber(int64_t dayNumber) {
+    const date::sys_days day = Day(dayNumber);
+    // The Monday that opens the day's week (weekday differences are 0 to 6),
+    // in whole weeks from week 0's.
+    const date::sys_days monday = day - (date::weekday{day} - date::Monday);
+    return (monday - kWeekZero) / date::weeks{1};
+}
+
+int64_t WeekFirstDay(int64_t weekNumber) {
+    return (kWeekZero + date::weeks{weekNumber}).time_since_epoch().count();
+}
+
 }  // namespace swingkit::reader

@@ -28,12 +28,12 @@ int32_t DateOfDayNumber(int64_t dayNumber);
 // Monday 0 to Sunday 6.
 int32_t Weekday(int64_t dayNumber);
 
-// The number of the Monday-to-Sunday week holding a day: two days share a
-// week exactly when their week numbers are equal.
-inline int64_t WeekNumber(int64_t dayNumber) {
-    // Day 0, 1970-01-01, was a Thursday: day -3 opens week 0.
-    const int64_t fromMonday = dayNumber + 3;
-    return fromMonday >= 0 ? fromMonday / 7 : -((-fromMonday + 6) / 7);
-}
+// The number of the Monday-to-Sunday week holding a day, counted from the
+// week of 1970-01-01 (week 0): two days share a week exactly when their week
+// numbers are equal.
+int64_t WeekNumber(int64_t dayNumber);
+
+// The day number of the Monday that opens a week of WeekNumber.
+int64_t WeekFirstDay(int64_t weekNumber);
 
 }  // namespace swingkit::reader

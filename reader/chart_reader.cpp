@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "reader/ascii.h"
 #include "reader/csv_lines.h"
@@ -169,17 +170,56 @@ bool ReadBinary(const std::string& name, const Plan& plan, detail::BlockSource& 
     return true;
 }
 
-bool ReadText(const std::string& name, const Plan& plan, const unsigned char* data,
-              std::size_t size, Chart& chart, std::vector<std::string>& warnings,
-              ReadError& error) {
+bool IsDigits(std::string_view text) {
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return !text.empty();
+}
+
+// The market of a file name that begins with one and `code` (sh600000,
+// SH#600000, sh600000_5min), in lower case; "" when it does not.
+std::string MarketBefore(std::string_view name, std::string_view code) {
+    if (name.size() < 2 + code.size()) return std::string();
+    std::string market = LowerAscii(name.substr(0, 2));
+    if (market != "sh" && market != "sz" && market != "bj") return std::string();
+    std::string_view rest = name.substr(2);
+    if (!rest.empty() && rest[0] == '#') rest.remove_prefix(1);
+    const bool same = rest.substr(0, code.size()) == code &&
+                      (rest.size() == code.size() || !IsDigits(rest.substr(code.size(), 1)));
+    return same ? market : std::string();
+}
+
+// A text export's symbol: its title's code (with the market of a file name
+// that has one for it), else the file name, SH#600000 written sh600000.
+std::string TextSymbol(std::string_view fileSymbol, const std::string& code) {
+    if (code.size() == 6 && IsDigits(code)) return MarketBefore(fileSymbol, code) + code;
+    const std::size_t hash = fileSymbol.find('#');
+    if (hash == 2 && fileSymbol.size() == 9 && IsDigits(fileSymbol.substr(3))) {
+        const std::string market = MarketBefore(fileSymbol, fileSymbol.substr(3));
+        if (!market.empty()) return market + std::string(fileSymbol.substr(3));
+    }
+    return std::string(fileSymbol);
+}
+
+bool ReadText(const std::string& name, const Plan& plan, detail::TextSource& source, Chart& chart,
+              std::vector<std::string>& warnings, ReadError& error) {
     detail::WarningList list;
     chart.Clear();
-    if (!detail::ReadCsvText(name, data, size, chart, list, error)) {
+    if (!detail::ReadCsvText(name, source, chart, list, error)) {
         return false;
     }
-    chart.symbol.assign(plan.symbol.data(), plan.symbol.size());
+    chart.symbol = TextSymbol(plan.symbol, chart.code);
     detail::FlushWarnings(name, list, warnings);
     return true;
+}
+
+// An empty binary file: a fault of its own kind, as the terminal leaves such
+// files for new listings.
+bool EmptyBinary(const std::string& name, ReadError& error) {
+    error.fault = ReadFault::Empty;
+    error.message = name + ": the file is empty";
+    return false;
 }
 
 // On failure: the chart empty, the error set.
@@ -188,10 +228,14 @@ bool Fail(Chart& chart) {
     return false;
 }
 
-// The chart of a file read, in the period the options ask for; on failure
-// the warnings of the read from `warningsBefore` on are dropped.
+// The chart of a file read, named from the options' list where the file
+// names none, in the period the options ask for; on failure the warnings of
+// the read from `warningsBefore` on are dropped.
 bool InPeriod(const std::string& name, const ReadOptions& options, Chart& chart,
               std::vector<std::string>& warnings, std::size_t warningsBefore, ReadError& error) {
+    if (options.names && chart.name.empty()) {
+        if (const std::string* found = options.names->Find(chart.symbol)) chart.name = *found;
+    }
     if (!options.period || *options.period == chart.period) return true;
     Chart built;
     if (!BuildPeriod(name, chart, *options.period, built, error.message)) {
@@ -221,8 +265,10 @@ bool ReadBytesAsTheyAre(const std::string& name, const unsigned char* data, std:
         return Fail(chart);
     }
     if (plan.format == Format::Csv) {
-        return ReadText(name, plan, data, size, chart, warnings, error) || Fail(chart);
+        detail::TextSource source(data, size);
+        return ReadText(name, plan, source, chart, warnings, error) || Fail(chart);
     }
+    if (size == 0) return EmptyBinary(name, error) || Fail(chart);
     detail::BlockSource source(data, size);
     return ReadBinary(name, plan, source, chart, warnings, error.message) || Fail(chart);
 }
@@ -237,26 +283,15 @@ bool ReadFileAsItIs(const std::string& path, const ReadOptions& options, Chart& 
         return Fail(chart);
     }
     if (plan.format != Format::Csv) {
+        if (file.Size() == 0) return EmptyBinary(path, error) || Fail(chart);
         detail::BlockSource source(file);
         return ReadBinary(path, plan, source, chart, warnings, error.message) || Fail(chart);
     }
-    // Text is read whole, of the size found at opening: a file being written
-    // is read as it was then. Its first bytes show whether it is text at all
-    // before the rest is read.
-    const auto expected = static_cast<std::size_t>(file.Size());
-    const std::unique_ptr<unsigned char[]> data(new unsigned char[expected == 0 ? 1 : expected]);
-    constexpr std::size_t kFirstBytes = 4096;
-    std::size_t size = 0, rest = 0;
-    const auto text = [&data](std::size_t n) {
-        return std::string_view(reinterpret_cast<const char*>(data.get()), n);
-    };
-    if (!file.Read(data.get(), std::min(expected, kFirstBytes), size, error.message) ||
-        !detail::CheckTextEncoding(path, text(size), error.message) ||
-        !file.Read(data.get() + size, expected - size, rest, error.message)) {
-        return Fail(chart);
-    }
-    size += rest;
-    return ReadText(path, plan, data.get(), size, chart, warnings, error) || Fail(chart);
+    // Text is read a piece at a time, up to the size found at opening: a
+    // file being written is read as it was then, a piece is checked for
+    // being text before the next is read, and the file is never held whole.
+    detail::TextSource source(file);
+    return ReadText(path, plan, source, chart, warnings, error) || Fail(chart);
 }
 
 }  // namespace

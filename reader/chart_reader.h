@@ -6,11 +6,15 @@
 //   .csv .tsv   a header row naming the columns, then one bar a line; the
 //   .txt        terminal's text exports, with title lines before the header,
 //               in the same layout in any of the three
-// The symbol is the file name without its folder and extension.
+// The symbol is the file name without its folder and extension; that of a
+// text export is its title's code, with the market of a file name such as
+// SH#600000.txt or sh600000.txt, and SH#600000 is written sh600000 as the
+// binary files' symbols are.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +22,7 @@
 #include <vector>
 
 #include "reader/chart.h"
+#include "reader/names.h"
 
 namespace swingkit::reader {
 
@@ -38,6 +43,9 @@ struct ReadOptions {
     // from is refused as ReadFault::PeriodNotBuilt. A chart of this period already
     // is left as it is.
     std::optional<Period> period;
+    // When set, a chart whose file names no security gets its name from
+    // this list (ReadNameList, reader/names.h).
+    std::shared_ptr<const NameList> names;
 };
 
 inline constexpr int32_t kMaxPriceScale = 1000000;
@@ -61,6 +69,7 @@ enum class ReadFault : int32_t {
     NotAChart,       // a text table whose header names none of the price columns
     NoPriceScale,    // a .day file of a market or code without a known price scale
     PeriodNotBuilt,  // bars that the period asked for cannot be built from
+    Empty,           // no bars: an empty file, or a header or title and no bars
 };
 
 struct ReadError {

@@ -5,19 +5,24 @@
 // volume/成交量 and optionally amount/成交额; other columns are ignored.
 // Blank lines and an export's closing line are skipped. The text is UTF-8 or
 // GBK (text_encoding.cpp); title lines before the header name the code, the
-// name, the period and the adjustment (export_title.cpp). Lines and fields
-// are cut in csv_lines.cpp, dates and times read in csv_times.cpp; here the
-// header gives each column its role and each line becomes a bar.
+// name, the period and the adjustment (export_title.cpp). The text comes in
+// pieces of whole lines (TextSource), lines and fields are cut in
+// csv_lines.cpp, dates and times read in csv_times.cpp; here the header
+// gives each column its role, each line becomes a bar, and minute bars take
+// their period from their spacing where the title names none.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "reader/ascii.h"
 #include "reader/csv_lines.h"
 #include "reader/csv_times.h"
 #include "reader/export_title.h"
 #include "reader/formats.h"
+#include "reader/periods.h"
 #include "reader/text_encoding.h"
 
 namespace swingkit::reader::detail {
@@ -304,113 +309,195 @@ bool NamesAPrice(std::string_view text) {
     return named;
 }
 
-// The header: the first line that names a price column, after at most
-// kMaxTitleLines title lines, which go to `titles`. When no line does, the
-// first line, whose check then says what is wrong. Blank lines are passed by.
-bool FindHeader(const std::string& name, LineCursor& lines, Line& header, std::vector<Line>& titles,
-                std::string& error) {
-    titles.clear();
-    LineCursor afterFirst = lines;
-    Line first{};
-    Line line{};
-    while (lines.Next(line)) {
-        if (IsBlank(line.text)) continue;
-        if (first.number == 0) {
-            first = line;
-            afterFirst = lines;
-        }
-        if (NamesAPrice(line.text)) {
-            header = line;
-            return true;
-        }
-        if (titles.size() == kMaxTitleLines) break;
-        titles.push_back(line);
-    }
-    if (first.number == 0) {
-        error = name + ": the file is empty";
-        return false;
-    }
-    lines = afterFirst;
-    header = first;
-    titles.clear();
-    return true;
-}
+// The bars of a text as they are read, in blocks that grow from a thousand
+// bars to 65,536, then moved into the chart's series once their number is
+// known, a series at a time, each series' blocks freed as it is moved: so a
+// read holds no more than the bars, and at the end the bars and one series
+// again, where growing the series themselves would hold twice the bars and
+// more while they grow.
+class BarBlocks {
+public:
+    explicit BarBlocks(bool hasAmount) : hasAmount_(hasAmount) {}
 
-}  // namespace
+    std::size_t Bars() const { return bars_; }
 
-bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_t size,
-                 Chart& chart, WarningList& warnings, ReadError& fullError) {
-    std::string& error = fullError.message;
-    const char* data = reinterpret_cast<const char*>(bytes);
-    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
-        data += 3;
-        size -= 3;
+    void Append(BarTime t, float o, float h, float l, float c, double v, double a) {
+        if (blocks_.empty() || blocks_.back().size == blocks_.back().capacity) NewBlock();
+        Block& b = blocks_.back();
+        const std::size_t i = b.size++;
+        b.time[i] = t;
+        b.open[i] = o;
+        b.high[i] = h;
+        b.low[i] = l;
+        b.close[i] = c;
+        b.volume[i] = v;
+        if (hasAmount_) b.amount[i] = a;
+        ++bars_;
     }
-    std::string_view text(data, size);
-    std::string decoded;  // the text as UTF-8, when it is GBK
-    if (!CheckTextEncoding(name, text, error) || !DecodeText(name, text, decoded, error)) {
-        return false;
+
+    void MoveInto(Chart& chart) {
+        Move(chart.time, &Block::time);
+        Move(chart.open, &Block::open);
+        Move(chart.high, &Block::high);
+        Move(chart.low, &Block::low);
+        Move(chart.close, &Block::close);
+        Move(chart.volume, &Block::volume);
+        if (hasAmount_) Move(chart.amount, &Block::amount);
+        chart.amount.resize(hasAmount_ ? bars_ : 0);
+        blocks_.clear();
+        bars_ = 0;
     }
-    LineCursor lines{text.data(), text.size()};
-    std::vector<std::string_view> fields;
-    std::size_t count = 0;
-    Line line{};
-    std::vector<Line> titleLines;
-    if (!FindHeader(name, lines, line, titleLines, error)) {
-        return false;
+
+private:
+    struct Block {
+        std::size_t size = 0, capacity = 0;
+        std::unique_ptr<BarTime[]> time;
+        std::unique_ptr<float[]> open, high, low, close;
+        std::unique_ptr<double[]> volume, amount;
+    };
+
+    void NewBlock() {
+        const std::size_t capacity =
+            blocks_.empty() ? 1024 : std::min<std::size_t>(2 * blocks_.back().capacity, 65536);
+        Block b;
+        b.capacity = capacity;
+        b.time.reset(new BarTime[capacity]);
+        b.open.reset(new float[capacity]);
+        b.high.reset(new float[capacity]);
+        b.low.reset(new float[capacity]);
+        b.close.reset(new float[capacity]);
+        b.volume.reset(new double[capacity]);
+        if (hasAmount_) b.amount.reset(new double[capacity]);
+        blocks_.push_back(std::move(b));
     }
-    ExportTitle title;
-    std::size_t periodLine = 0;  // the title line naming the period
-    for (const Line& t : titleLines) {
-        ReadTitleLine(t.text, title);
-        if (title.hasPeriod && periodLine == 0) periodLine = t.number;
+
+    template <class T>
+    void Move(std::vector<T>& series, std::unique_ptr<T[]> Block::*column) {
+        series.resize(bars_);
+        std::size_t at = 0;
+        for (Block& b : blocks_) {
+            std::copy((b.*column).get(), (b.*column).get() + b.size, series.data() + at);
+            at += b.size;
+            (b.*column).reset();
+        }
     }
-    const char separator = DetectSeparator(line.text);
-    Columns columns;
-    {
-        const Place place{name, true, line.number};
-        if (!SplitFields(place, line.text, separator, kMaxColumns, fields, count, error)) {
+
+    bool hasAmount_;
+    std::vector<Block> blocks_;
+    std::size_t bars_ = 0;
+};
+
+// A text chart read line by line: title lines, the header, then the bars.
+class TextChart {
+public:
+    TextChart(const std::string& name, WarningList& warnings, ReadError& error)
+        : name_(name), warnings_(warnings), fullError_(error), error_(error.message) {}
+
+    // One line of the text as UTF-8; false with the error when it is wrong.
+    bool Take(const Line& line) {
+        if (!headerFound_) return BeforeHeader(line);
+        if (IsBlank(line.text) || IsClosingLine(line.text)) return true;
+        return Bar(line);
+    }
+
+    // After the last line: the chart, or false with the error.
+    bool Finish(Chart& chart) {
+        if (!headerFound_) {
+            if (candidates_.empty()) {
+                fullError_.fault = ReadFault::Empty;
+                error_ = name_ + ": the file is empty";
+                return false;
+            }
+            return FirstLineAsHeader() && Finish(chart);
+        }
+        if (bars_->Bars() == 0) {
+            fullError_.fault = ReadFault::Empty;
+            error_ = name_ + ": the file holds no bars after its header";
             return false;
         }
-        if (count > kMaxColumns) {
-            error =
+        if (!PeriodOfBars(chart.period)) return false;
+        bars_->MoveInto(chart);
+        chart.code = std::move(title_.code);
+        chart.name = std::move(title_.name);
+        chart.adjustment = title_.adjustment;
+        if (nonPositive_ != 0) {
+            warnings_.listed.push_back(name_ + ": " + std::to_string(nonPositive_) +
+                                       " bars with a price of 0 or below (forward-adjusted), read "
+                                       "as they are");
+        }
+        return true;
+    }
+
+private:
+    // The header is the first line that names a price column, after at most
+    // kMaxTitleLines title lines; when none does, the first line, whose
+    // check then says what is wrong. Blank lines are passed by.
+    bool BeforeHeader(const Line& line) {
+        if (IsBlank(line.text)) return true;
+        if (NamesAPrice(line.text)) {
+            for (const auto& t : candidates_) {
+                ReadTitleLine(t.first, title_);
+                if (title_.hasPeriod && periodLine_ == 0) periodLine_ = t.second;
+            }
+            candidates_.clear();
+            return Header(line);
+        }
+        if (candidates_.size() == kMaxTitleLines) {
+            candidates_.emplace_back(std::string(line.text), line.number);
+            return FirstLineAsHeader();
+        }
+        candidates_.emplace_back(std::string(line.text), line.number);
+        return true;
+    }
+
+    bool FirstLineAsHeader() {
+        std::vector<std::pair<std::string, std::size_t>> lines;
+        lines.swap(candidates_);
+        if (!Header(Line{lines[0].first, lines[0].second})) return false;
+        for (std::size_t k = 1; k < lines.size(); ++k) {
+            if (!Take(Line{lines[k].first, lines[k].second})) return false;
+        }
+        return true;
+    }
+
+    bool Header(const Line& line) {
+        headerFound_ = true;
+        separator_ = DetectSeparator(line.text);
+        const Place place{name_, true, line.number};
+        if (!SplitFields(place, line.text, separator_, kMaxColumns, fields_, count_, error_)) {
+            return false;
+        }
+        if (count_ > kMaxColumns) {
+            error_ =
                 At(place) + "the header has more than " + std::to_string(kMaxColumns) + " columns";
             return false;
         }
-        if (!ReadHeader(place, fields, columns, fullError)) {
+        if (!ReadHeader(place, fields_, columns_, fullError_)) {
             return false;
         }
+        hasAmount_ = columns_.amount != kNone;
+        minuteBars_ = columns_.time != kNone;
+        forward_ = title_.adjustment == Adjustment::Forward;
+        bars_ = std::make_unique<BarBlocks>(hasAmount_);
+        return true;
     }
 
-    // Every bar takes at least 18 bytes ("20240102,1,1,1,1,0"), which bounds
-    // the room reserved from the count of line ends; beyond a million bars
-    // the series grow as they fill.
-    constexpr std::size_t kMaxReserved = std::size_t{1} << 20;
-    const bool hasAmount = columns.amount != kNone;
-    chart.Reserve(std::min({lines.EndsLeft() + 1, lines.BytesLeft() / 18 + 1, kMaxReserved}),
-                  hasAmount);
-
-    const bool forward = title.adjustment == Adjustment::Forward;
-    std::size_t nonPositive = 0;  // forward-adjusted bars with a price of 0 or below
-    bool minuteBars = columns.time != kNone;
-    std::size_t previousLine = 0;
-    BarTime previous{0, -1};
-    while (lines.Next(line)) {
-        if (IsBlank(line.text) || IsClosingLine(line.text)) continue;
-        const Place place{name, true, line.number};
-        if (!SplitFields(place, line.text, separator, columns.count, fields, count, error)) {
+    bool Bar(const Line& line) {
+        const Place place{name_, true, line.number};
+        std::string& error = error_;
+        if (!SplitFields(place, line.text, separator_, columns_.count, fields_, count_, error)) {
             return false;
         }
-        if (count != columns.count) {
-            error = At(place) + std::to_string(count) + " fields where the header has " +
-                    std::to_string(columns.count);
+        if (count_ != columns_.count) {
+            error = At(place) + std::to_string(count_) + " fields where the header has " +
+                    std::to_string(columns_.count);
             return false;
         }
 
         BarTime t{0, -1};
         bool hasTime = false;
         TimeFault timeFault = TimeFault::None;
-        const std::string_view dateText = fields[columns.date];
+        const std::string_view dateText = fields_[columns_.date];
         switch (ParseDate(dateText, t, hasTime, timeFault)) {
             case DateFault::None: break;
             case DateFault::NotADate:
@@ -424,8 +511,8 @@ bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_
                 error = At(place) + "the time in " + Quote(dateText) + TimeFaultText(timeFault);
                 return false;
         }
-        if (columns.time != kNone) {
-            const std::string_view timeText = fields[columns.time];
+        if (columns_.time != kNone) {
+            const std::string_view timeText = fields_[columns_.time];
             if (hasTime) {
                 error = At(place) + "the date " + Quote(dateText) +
                         " has a time of day, and there is a time column too";
@@ -436,62 +523,178 @@ bool ReadCsvText(const std::string& name, const unsigned char* bytes, std::size_
                 error = At(place) + "the time " + Quote(timeText) + TimeFaultText(timeFault);
                 return false;
             }
-        } else if (previousLine == 0) {
-            minuteBars = hasTime;
-        } else if (hasTime != minuteBars) {
+        } else if (previousLine_ == 0) {
+            minuteBars_ = hasTime;
+        } else if (hasTime != minuteBars_) {
             error = At(place) + "the date " + Quote(dateText) +
                     (hasTime ? " has a time of day, but the bars before have none"
                              : " has no time of day, but the bars before have one");
             return false;
         }
-        if (!CheckOrder(place, previous, previousLine, t, error)) {
+        if (!CheckOrder(place, previous_, previousLine_, t, error)) {
             return false;
         }
 
         float o = 0, h = 0, l = 0, c = 0;
-        if (!ReadPrice(place, "open", fields[columns.open], o, error) ||
-            !ReadPrice(place, "high", fields[columns.high], h, error) ||
-            !ReadPrice(place, "low", fields[columns.low], l, error) ||
-            !ReadPrice(place, "close", fields[columns.close], c, error)) {
+        if (!ReadPrice(place, "open", fields_[columns_.open], o, error) ||
+            !ReadPrice(place, "high", fields_[columns_.high], h, error) ||
+            !ReadPrice(place, "low", fields_[columns_.low], l, error) ||
+            !ReadPrice(place, "close", fields_[columns_.close], c, error)) {
             return false;
         }
         if (!PricesInOrder(o, h, l, c)) {
             // Forward-adjusted history can reach 0 or below; the formulas say
             // what they do with such prices.
-            if (!CheckPrices(place, o, h, l, c, warnings, error, forward)) {
+            if (!CheckPrices(place, o, h, l, c, warnings_, error, forward_)) {
                 return false;
             }
-            nonPositive += std::min({o, h, l, c}) > 0.0f ? 0 : 1;
+            nonPositive_ += std::min({o, h, l, c}) > 0.0f ? 0 : 1;
         }
         double v = 0, a = 0;
-        if (!ReadVolume(place, fields[columns.volume], v, error) ||
-            (hasAmount && !ReadAmount(place, fields[columns.amount], a, error))) {
+        if (!ReadVolume(place, fields_[columns_.volume], v, error) ||
+            (hasAmount_ && !ReadAmount(place, fields_[columns_.amount], a, error))) {
             return false;
         }
-        chart.Append(t, o, h, l, c, v, a, hasAmount);
-        previous = t;
-        previousLine = line.number;
+        bars_->Append(t, o, h, l, c, v, a);
+        if (previousLine_ != 0) spacing_.Add(previous_, t);
+        previous_ = t;
+        previousLine_ = line.number;
+        return true;
     }
-    if (chart.Bars() == 0) {
-        error = name + ": the file holds no bars after its header";
-        return false;
+
+    // The period: the title's, which must agree with the bars, or for minute
+    // bars the one of their spacing.
+    bool PeriodOfBars(Period& period) {
+        const std::string titleLine =
+            name_ + ":" + std::to_string(periodLine_) + ": the title names ";
+        if (title_.hasPeriod && IsIntraday(title_.period) != minuteBars_) {
+            error_ = titleLine + title_.periodWord +
+                     (minuteBars_ ? " bars, but the bars have a time of day"
+                                  : " bars, but the bars have no time of day");
+            return false;
+        }
+        if (!minuteBars_) {
+            period = title_.hasPeriod ? title_.period : Period::Day;
+            return true;
+        }
+        const int32_t minutes = spacing_.Minutes();
+        if (title_.hasPeriod && minutes != 0 && minutes != PeriodMinutes(title_.period)) {
+            error_ = titleLine + title_.periodWord + " bars, but the bars are " +
+                     std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
+                     " apart (" + PeriodName(MinutePeriod(minutes)) + " bars)";
+            return false;
+        }
+        period = title_.hasPeriod ? title_.period : MinutePeriod(minutes);
+        return true;
     }
-    if (title.hasPeriod && IsIntraday(title.period) != minuteBars) {
-        error = name + ":" + std::to_string(periodLine) + ": the title names " + title.periodWord +
-                (minuteBars ? " bars, but the bars have a time of day"
-                            : " bars, but the bars have no time of day");
-        return false;
+
+    const std::string& name_;
+    WarningList& warnings_;
+    ReadError& fullError_;
+    std::string& error_;
+    // Before the header: the non-blank lines that may be titles.
+    std::vector<std::pair<std::string, std::size_t>> candidates_;
+    bool headerFound_ = false;
+    ExportTitle title_;
+    std::size_t periodLine_ = 0;  // the title line naming the period
+    char separator_ = ',';
+    Columns columns_;
+    std::vector<std::string_view> fields_;
+    std::size_t count_ = 0;
+    bool hasAmount_ = false, minuteBars_ = false, forward_ = false;
+    std::unique_ptr<BarBlocks> bars_;
+    BarSpacing spacing_;
+    std::size_t nonPositive_ = 0;  // forward-adjusted bars with a price of 0 or below
+    std::size_t previousLine_ = 0;
+    BarTime previous_{0, -1};
+};
+
+}  // namespace
+
+// The text is UTF-8 when all of it is, else GBK: it is read as UTF-8 until a
+// byte says otherwise, then again from the start as GBK, unless all before
+// that byte was ASCII, which both read alike. Lines end at "\n", or at "\r"
+// in a text without any "\n" (read again when one turns up).
+bool ReadCsvText(const std::string& name, TextSource& source, Chart& chart, WarningList& warnings,
+                 ReadError& fullError) {
+    std::string& error = fullError.message;
+    bool gbk = false;
+    char lineEnd = 0;
+    std::size_t badLine = 0;  // the line of the first byte that is not UTF-8
+    for (;;) {
+        TextChart text(name, warnings, fullError);
+        GbkDecoder decoder;
+        std::string decoded;
+        bool sawNonAscii = false;
+        bool again = false;
+        std::size_t firstLine = 1;
+        for (bool first = true;; first = false) {
+            std::string_view piece;
+            if (!source.Next(piece, lineEnd, error)) return false;
+            if (piece.empty()) break;
+            if (first ? !CheckTextEncoding(name, piece, lineEnd == 0 ? '\n' : lineEnd, error)
+                      : !CheckNoZeroByte(name, piece, lineEnd, firstLine, error)) {
+                return false;
+            }
+            if (source.Cut()) {
+                error =
+                    name + ":" + std::to_string(LineOf(piece, piece.size(), lineEnd, firstLine)) +
+                    ": the line is longer than " + std::to_string(TextSource::kMaxLineBytes >> 20) +
+                    " MiB, which no chart's line is";
+                return false;
+            }
+            if (lineEnd == '\r' && piece.find('\n') != std::string_view::npos) {
+                lineEnd = '\n';
+                again = true;  // a "\n" after all: its lines end there
+                break;
+            }
+            std::string_view lines = piece;
+            if (!gbk) {
+                const std::size_t nonAscii = FirstNonAscii(piece);
+                const std::size_t bad = nonAscii == piece.size()
+                                            ? nonAscii
+                                            : nonAscii + FirstNonUtf8(piece.substr(nonAscii));
+                if (bad < piece.size()) {
+                    badLine = LineOf(piece, bad, lineEnd, firstLine);
+                    if (source.MarkedUtf8()) {
+                        error = UndecodableText(name, badLine, true);
+                        return false;
+                    }
+                    gbk = true;
+                    if (sawNonAscii) {
+                        again = true;
+                        break;
+                    }
+                }
+                sawNonAscii = sawNonAscii || nonAscii < piece.size();
+            }
+            if (gbk) {
+                // Room for a piece decoded, once: a buffer that grew and was
+                // freed again and again would leave the allocator keeping
+                // freed memory from the system.
+                if (decoded.capacity() == 0) decoded.reserve(2 * TextSource::kPieceBytes);
+                std::size_t bad = 0;
+                if (!decoder.Decode(piece, decoded, bad)) {
+                    const std::size_t line = LineOf(piece, bad, lineEnd, firstLine);
+                    error = UndecodableText(name, line > badLine ? line : badLine, false);
+                    return false;
+                }
+                lines = decoded;
+            }
+            LineCursor cursor(lines.data(), lines.size(), lineEnd, firstLine);
+            Line line{};
+            while (cursor.Next(line)) {
+                if (!text.Take(line)) return false;
+            }
+            firstLine = cursor.NextNumber();
+        }
+        if (!again) return text.Finish(chart);
+        // Read again, from the start: the warnings so far go.
+        warnings.listed.clear();
+        warnings.slips = 0;
+        warnings.unlistedSlips = 0;
+        if (!source.Rewind(error)) return false;
     }
-    chart.period = title.hasPeriod ? title.period : minuteBars ? Period::Minute : Period::Day;
-    chart.code = std::move(title.code);
-    chart.name = std::move(title.name);
-    chart.adjustment = title.adjustment;
-    if (nonPositive != 0) {
-        warnings.listed.push_back(name + ": " + std::to_string(nonPositive) +
-                                  " bars with a price of 0 or below (forward-adjusted), read as "
-                                  "they are");
-    }
-    return true;
 }
 
 }  // namespace swingkit::reader::detail

@@ -134,10 +134,13 @@ bool ReadDayRecords(const std::string& name, BlockSource& source, int32_t scale,
 bool ReadMinuteRecords(const std::string& name, BlockSource& source, int32_t scale, Chart& chart,
                        WarningList& warnings, std::string& error);
 
-// CSV or tab-separated text with a header row. A header naming none of the
-// price columns is refused as ReadFault::NotAChart.
-bool ReadCsvText(const std::string& name, const unsigned char* data, std::size_t size, Chart& chart,
-                 WarningList& warnings, ReadError& error);
+class TextSource;
+
+// CSV or tab-separated text with a header row, read a piece at a time. A
+// header naming none of the price columns is refused as ReadFault::NotAChart,
+// a text without bars as ReadFault::Empty.
+bool ReadCsvText(const std::string& name, TextSource& source, Chart& chart, WarningList& warnings,
+                 ReadError& error);
 
 inline uint32_t LoadU32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |

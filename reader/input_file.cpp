@@ -92,6 +92,14 @@ bool InputFile::Read(unsigned char* buffer, std::size_t size, std::size_t& got,
     return true;
 }
 
+bool InputFile::Rewind(std::string& error) {
+    if (_fseeki64(file_, 0, SEEK_SET) != 0) {
+        error = path_ + ": cannot read the file again: " + Reason(errno);
+        return false;
+    }
+    return true;
+}
+
 #else
 
 InputFile::~InputFile() {
@@ -132,6 +140,14 @@ bool InputFile::Read(unsigned char* buffer, std::size_t size, std::size_t& got,
         }
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool InputFile::Rewind(std::string& error) {
+    if (::lseek(fd_, 0, SEEK_SET) != 0) {
+        error = path_ + ": cannot read the file again: " + Reason(errno);
+        return false;
     }
     return true;
 }

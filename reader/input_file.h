@@ -26,6 +26,9 @@ public:
     // Reads up to `size` bytes, fewer only at the end of the file.
     bool Read(unsigned char* buffer, std::size_t size, std::size_t& got, std::string& error);
 
+    // Back to the first byte.
+    bool Rewind(std::string& error);
+
 private:
     std::string path_;
     std::uint64_t size_ = 0;

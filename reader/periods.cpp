@@ -1,32 +1,13 @@
 #include "reader/periods.h"
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "reader/calendar.h"
 
 namespace swingkit::reader {
 namespace {
-
-// Minutes of one bar for minute periods, 0 for the others; Minute (a CSV's
-// minute bars of unknown spacing) counts as 1, since every closing minute
-// lies on the 1-minute grid.
-int32_t StepMinutes(Period period) {
-    switch (period) {
-        case Period::Minute:
-        case Period::Minute1: return 1;
-        case Period::Minute5: return 5;
-        case Period::Minute15: return 15;
-        case Period::Minute30: return 30;
-        case Period::Minute60: return 60;
-        case Period::Day:
-        case Period::Week:
-        case Period::Month:
-        case Period::Quarter:
-        case Period::Year: break;
-    }
-    return 0;
-}
 
 // Calendar periods from finest to coarsest; a period can be built from any
 // finer one it is made of whole (not a month from weeks).
@@ -60,15 +41,32 @@ int32_t ClosingMinute(int32_t tradingMinute) {
                                             : kAfternoonOpen + tradingMinute - kSessionMinutes;
 }
 
-constexpr double kExactVolumeLimit = 9007199254740992.0;  // 2^53
+// "09:35": a minute of the day.
+std::string ClockText(int32_t minute) {
+    const std::string text = FormatTime(BarTime{20000101, minute});
+    return text.substr(text.size() - 5);
+}
 
-// The week of a date. Day numbers come from the calendar once a month:
-// within a month a later date is as many days on as it is larger.
+// The source's bars for messages: "5min", or "3-minute" and "minute" for
+// minute bars of another spacing or of none known.
+std::string SourceName(Period period, int32_t minutes) {
+    if (period != Period::Minute) return PeriodName(period);
+    return minutes == 0 ? std::string("minute") : std::to_string(minutes) + "-minute";
+}
+
+constexpr double kExactVolumeLimit = 9007199254740992.0;  // 2^53
+constexpr double kMaxAmount = std::numeric_limits<double>::max();
+
+// The week of a date, as whole weeks from the Monday that opens the week of
+// the first date a chart may hold, which the calendar gives, so that no key
+// is negative (a negative key means a refused bar). Day numbers come from the
+// calendar once a month: within a month a later date is as many days on as
+// it is larger.
 struct WeekKeys {
     int32_t month = -1;  // YYYYMM of `first`
     int32_t first = 0;   // a date of that month
     int64_t firstDay = 0;
-    const int64_t firstWeek = WeekNumber(DayNumber(kFirstDate));
+    const int64_t firstMonday = WeekFirstDay(WeekNumber(DayNumber(kFirstDate)));
 
     int64_t Of(int32_t date) {
         if (date / 100 != month) {
@@ -76,9 +74,8 @@ struct WeekKeys {
             first = date;
             firstDay = DayNumber(date);
         }
-        // Weeks before 1970 have negative numbers, and a negative key means a
-        // refused bar: count from the week of the first date a chart may hold.
-        return WeekNumber(firstDay + (date - first)) - firstWeek;
+        const int64_t days = firstDay + (date - first) - firstMonday;  // 0 or more
+        return static_cast<int64_t>(static_cast<uint64_t>(days) / 7);
     }
 };
 
@@ -108,8 +105,10 @@ struct BuiltBars {
 };
 
 // Bars with the same key(i), one run after another, become one bar timed by
-// timeOf(its last bar). A key of -1 stops with `refuse` (its caller names
-// the bar); so does a volume beyond what a volume holds exactly.
+// timeOf(its last bar). A negative key stops the grouping, false, for the
+// caller to name the bar; a sum of volumes beyond what a volume holds
+// exactly, or of amounts beyond what a double holds, stops it through
+// `refuse`, which says why.
 template <bool hasAmount, class Key, class TimeOf, class Refuse>
 bool GroupRuns(const Chart& chart, Key& key, TimeOf& timeOf, Chart& out, Refuse& refuse) {
     const std::size_t bars = chart.Bars();
@@ -158,6 +157,16 @@ bool GroupRuns(const Chart& chart, Key& key, TimeOf& timeOf, Chart& out, Refuse&
         i = j;
     }
     built.Flush(out, hasAmount);
+    // Amounts are finite and 0 or more, so a sum beyond a double is the
+    // infinity it stays: the built bars show it, the runs need no check.
+    if constexpr (hasAmount) {
+        for (std::size_t k = 0; k < out.amount.size(); ++k) {
+            if (!(out.amount[k] <= kMaxAmount)) {
+                return refuse("the amount of the bar ending " + FormatTime(out.time[k]) +
+                              " adds up to more than a number holds (about 1.8e308)");
+            }
+        }
+    }
     return true;
 }
 
@@ -167,7 +176,85 @@ bool Group(const Chart& chart, Key&& key, TimeOf&& timeOf, Chart& out, Refuse&& 
                                 : GroupRuns<true>(chart, key, timeOf, out, refuse);
 }
 
+// Bars of a calendar period (or of days, from minute bars) from `chart`, into
+// `out`, made ready for them; `refuse` says why they cannot be built.
+template <class Refuse>
+bool BuildCalendar(const Chart& chart, Period period, Chart& out, Refuse& refuse) {
+    // The key of a bar is its calendar period; the built bar has the date of
+    // its last bar.
+    const auto timeOf = [&](std::size_t i) { return BarTime{chart.time[i].date, -1}; };
+    const auto date = [&](std::size_t i) -> int64_t { return chart.time[i].date; };
+    switch (period) {
+        case Period::Week: {
+            WeekKeys weeks;
+            return Group(
+                chart, [&](std::size_t i) { return weeks.Of(chart.time[i].date); }, timeOf, out,
+                refuse);
+        }
+        case Period::Month: {
+            const auto month = [&](std::size_t i) { return date(i) / 100; };
+            return Group(chart, month, timeOf, out, refuse);
+        }
+        case Period::Quarter: {
+            const auto quarter = [&](std::size_t i) {
+                return date(i) / 10000 * 4 + (date(i) / 100 % 100 - 1) / 3;
+            };
+            return Group(chart, quarter, timeOf, out, refuse);
+        }
+        case Period::Year: {
+            const auto year = [&](std::size_t i) { return date(i) / 10000; };
+            return Group(chart, year, timeOf, out, refuse);
+        }
+        default: return Group(chart, date, timeOf, out, refuse);
+    }
+}
+
 }  // namespace
+
+void BarSpacing::Add(BarTime previous, BarTime next) {
+    if (previous.date != next.date || previous.minute < 0) return;
+    const int32_t from = TradingMinute(previous.minute), to = TradingMinute(next.minute);
+    if (from != 0 && to > from) ++counts_[to - from];
+}
+
+int32_t BarSpacing::Minutes() const {
+    int32_t most = 0;
+    for (int32_t gap = 1; gap < 24 * 60; ++gap) {
+        if (counts_[gap] > counts_[most]) most = gap;
+    }
+    return most;
+}
+
+int32_t SpacingMinutes(const Chart& chart) {
+    BarSpacing spacing;
+    for (std::size_t i = 1; i < chart.Bars(); ++i) spacing.Add(chart.time[i - 1], chart.time[i]);
+    return spacing.Minutes();
+}
+
+int32_t PeriodMinutes(Period period) {
+    switch (period) {
+        case Period::Minute1: return 1;
+        case Period::Minute5: return 5;
+        case Period::Minute15: return 15;
+        case Period::Minute30: return 30;
+        case Period::Minute60: return 60;
+        case Period::Minute:
+        case Period::Day:
+        case Period::Week:
+        case Period::Month:
+        case Period::Quarter:
+        case Period::Year: break;
+    }
+    return 0;
+}
+
+Period MinutePeriod(int32_t minutes) {
+    for (const Period p :
+         {Period::Minute1, Period::Minute5, Period::Minute15, Period::Minute30, Period::Minute60}) {
+        if (PeriodMinutes(p) == minutes) return p;
+    }
+    return Period::Minute;
+}
 
 bool ParsePeriod(const std::string& text, Period& period) {
     for (const Period p : kBuildablePeriods) {
@@ -186,13 +273,23 @@ bool BuildPeriod(const Chart& chart, Period period, Chart& out, std::string& err
 
 bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Chart& out,
                  std::string& error) {
+    // Minute bars of no spacing known (one bar a date) are taken as 1-minute
+    // ones: every closing minute lies on that grid.
+    const bool intraday = IsIntraday(chart.period);
+    const int32_t spacing =
+        chart.period == Period::Minute ? SpacingMinutes(chart) : PeriodMinutes(chart.period);
+    const int32_t from = intraday ? (spacing > 0 ? spacing : 1) : 0;
+    const int32_t to = PeriodMinutes(period);
+    const std::string source = SourceName(chart.period, spacing);
     const auto refuse = [&](const std::string& why) {
-        error = name + ": cannot build " + PeriodName(period) + " bars from " +
-                PeriodName(chart.period) + " bars: " + why;
+        error = name + ": cannot build " + PeriodName(period) + " bars from " + source +
+                " bars: " + why;
         out.Clear();
         return false;
     };
-    const int32_t from = StepMinutes(chart.period), to = StepMinutes(period);
+    if (period == Period::Minute) {
+        return refuse("bars of no fixed spacing are not built");
+    }
     if (to != 0 && (from == 0 || to % from != 0)) {
         return refuse(from == 0 ? "they have no time of day"
                                 : "its minutes are not a multiple of theirs");
@@ -211,42 +308,19 @@ bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Cha
     out.adjustment = chart.adjustment;
     out.period = period;
     out.Reserve(chart.Bars(), !chart.amount.empty());  // at most one built bar a bar
-    if (to == 0) {
-        // The key of a bar is its calendar period; the built bar has the date of
-        // its last bar.
-        const auto timeOf = [&](std::size_t i) { return BarTime{chart.time[i].date, -1}; };
-        const auto date = [&](std::size_t i) -> int64_t { return chart.time[i].date; };
-        switch (period) {
-            case Period::Week: {
-                WeekKeys weeks;
-                return Group(
-                    chart, [&](std::size_t i) { return weeks.Of(chart.time[i].date); }, timeOf, out,
-                    refuse);
-            }
-            case Period::Month: {
-                const auto month = [&](std::size_t i) { return date(i) / 100; };
-                return Group(chart, month, timeOf, out, refuse);
-            }
-            case Period::Quarter: {
-                const auto quarter = [&](std::size_t i) {
-                    return date(i) / 10000 * 4 + (date(i) / 100 % 100 - 1) / 3;
-                };
-                return Group(chart, quarter, timeOf, out, refuse);
-            }
-            case Period::Year: {
-                const auto year = [&](std::size_t i) { return date(i) / 10000; };
-                return Group(chart, year, timeOf, out, refuse);
-            }
-            default: return Group(chart, date, timeOf, out, refuse);
-        }
-    }
+    if (to == 0) return BuildCalendar(chart, period, out, refuse);
     // The key of a bar is its date and its slot of `to` trading minutes, or -1
-    // when the bar lies off the sessions or off the grid.
+    // when the bar lies off the sessions or off the grid. A bar closing at
+    // 09:30, the opening auction, goes with the first bar of the morning.
     int32_t slots[2 * kSessionMinutes + 1] = {};  // by trading minute, from 1; 0 off the grid
     for (int32_t m = from; m <= 2 * kSessionMinutes; m += from) slots[m] = (m + to - 1) / to;
+    const auto tradingMinute = [&](std::size_t i) {
+        const int32_t minute = chart.time[i].minute;
+        return minute == kMorningOpen ? from : TradingMinute(minute);
+    };
     std::size_t bad = chart.Bars();
     const auto key = [&](std::size_t i) -> int64_t {
-        const int32_t slot = slots[TradingMinute(chart.time[i].minute)];
+        const int32_t slot = slots[tradingMinute(i)];
         if (slot == 0) {
             bad = i;
             return -1;
@@ -254,7 +328,7 @@ bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Cha
         return int64_t{chart.time[i].date} * 1000 + slot;
     };
     const auto timeOf = [&](std::size_t i) {
-        const int32_t slot = (TradingMinute(chart.time[i].minute) + to - 1) / to;
+        const int32_t slot = (tradingMinute(i) + to - 1) / to;
         return BarTime{chart.time[i].date, ClosingMinute(slot * to)};
     };
     if (Group(chart, key, timeOf, out, refuse)) {
@@ -262,17 +336,21 @@ bool BuildPeriod(const std::string& name, const Chart& chart, Period period, Cha
     }
     if (bad < chart.Bars()) {
         const BarTime t = chart.time[bad];
-        return refuse("bar " + std::to_string(bad + 1) + " at " + FormatTime(t) +
-                      (TradingMinute(t.minute) == 0
-                           ? " lies outside the sessions 09:30-11:30 and 13:00-15:00"
-                           : " is not on the " + std::to_string(from) + "-minute grid"));
+        const std::string first = "the first " + source + " bar of a session closes at " +
+                                  ClockText(kMorningOpen + from) + " or " +
+                                  ClockText(kAfternoonOpen + from);
+        return refuse(
+            "bar " + std::to_string(bad + 1) + " closes at " + FormatTime(t) +
+            (TradingMinute(t.minute) == 0
+                 ? ", outside the sessions 09:30-11:30 and 13:00-15:00 (" + first + ")"
+                 : ", not on the " + std::to_string(from) + "-minute grid (" + first + ")"));
     }
     return false;
 }
 
 bool FinishesPeriod(BarTime time, Period from, Period to) {
     if (from == to) return true;
-    const int32_t step = StepMinutes(to);
+    const int32_t step = PeriodMinutes(to);
     const int32_t minute = TradingMinute(time.minute);
     if (step != 0) return minute != 0 && minute % step == 0;
     // A minute bar finishes its day only at the session's close.

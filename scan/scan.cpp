@@ -224,7 +224,8 @@ void ScanFile(const ChartFile& file, const ScanOptions& options, ScanRow& row) {
             // than a damaged or unreadable chart.
             const bool notOurs = error.fault == reader::ReadFault::NotAChart ||
                                  error.fault == reader::ReadFault::NoPriceScale ||
-                                 error.fault == reader::ReadFault::PeriodNotBuilt;
+                                 error.fault == reader::ReadFault::PeriodNotBuilt ||
+                                 error.fault == reader::ReadFault::Empty;
             row.outcome = notOurs ? Outcome::Skipped : Outcome::Failed;
             row.message = error.message;
         }

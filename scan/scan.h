@@ -52,7 +52,8 @@ enum class Outcome {
     Read,
     Skipped,  // not a chart the tool can interpret (a table without prices, a
               // daily file without a known price scale, bars the period asked
-              // for cannot be built from): named with the reason
+              // for cannot be built from) or a file without bars: named with
+              // the reason
     Failed,
 };
 

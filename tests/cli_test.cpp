@@ -424,6 +424,38 @@ TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
     }
 }
 
+// A file without bars (the terminal leaves empty .day files for new
+// listings) is skipped with a note that names it, not failed; a partial
+// record is a broken file.
+TEST(ScanFolder, FilesWithoutBarsAreSkipped) {
+    ScratchFolder folder("no-bars");
+    Put(folder / "sh600001.day", "");
+    Put(folder / "header.csv", "date,open,high,low,close,volume\n");
+    Put(folder / "chart.csv", "date,open,high,low,close,volume\n2024-01-02,1,2,1,2,5\n");
+    Put(folder / "sh600002.day", std::string(20, '\1'));
+    std::vector<std::string> notes;
+    const std::vector<scan::ChartFile> files = scan::ListChartFiles(folder / "", notes);
+    const std::vector<scan::ScanRow> rows = scan::ScanFiles(
+        files, scan::ScanOptions{}, [](std::size_t) {}, notes);
+    const struct {
+        const char* file;
+        scan::Outcome outcome;
+        const char* message;
+    } want[] = {
+        {"chart.csv", scan::Outcome::Read, ""},
+        {"header.csv", scan::Outcome::Skipped,
+         "header.csv: the file holds no bars after its header"},
+        {"sh600001.day", scan::Outcome::Skipped, "sh600001.day: the file is empty"},
+        {"sh600002.day", scan::Outcome::Failed, "sh600002.day: the file holds no complete record"},
+    };
+    ASSERT_EQ(rows.size(), std::size(want));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].file, want[i].file);
+        EXPECT_EQ(rows[i].outcome, want[i].outcome) << rows[i].file << ": " << rows[i].message;
+        EXPECT_NE(rows[i].message.find(want[i].message), std::string::npos) << rows[i].message;
+    }
+}
+
 // A stop begins no more files: set before the scan, none is read; set by
 // the hook on its first chart with one job, that chart's row alone is read.
 // The rows of the files never begun hold their names.

@@ -27,6 +27,9 @@ struct Bar {
     BarTime time;
     float open, high, low, close;
     double volume;
+    double amount = -1;  // -1: ten times the volume
+
+    double Amount() const { return amount < 0 ? volume * 10 : amount; }
 };
 
 Chart MakeChart(Period period, const std::vector<Bar>& bars) {
@@ -34,7 +37,7 @@ Chart MakeChart(Period period, const std::vector<Bar>& bars) {
     chart.symbol = "t";
     chart.period = period;
     for (const Bar& b : bars) {
-        chart.Append(b.time, b.open, b.high, b.low, b.close, b.volume, b.volume * 10, true);
+        chart.Append(b.time, b.open, b.high, b.low, b.close, b.volume, b.Amount(), true);
     }
     return chart;
 }
@@ -49,7 +52,7 @@ void ExpectBars(const Chart& chart, const std::vector<Bar>& want, const std::str
         EXPECT_EQ(chart.low[i], want[i].low) << at;
         EXPECT_EQ(chart.close[i], want[i].close) << at;
         EXPECT_EQ(chart.volume[i], want[i].volume) << at;
-        EXPECT_EQ(chart.amount[i], want[i].volume * 10) << at;  // amounts summed like volumes
+        EXPECT_EQ(chart.amount[i], want[i].Amount()) << at;  // amounts summed like volumes
     }
 }
 
@@ -74,6 +77,17 @@ TEST(Periods, HandWorkedBars) {
          {{{20240927, -1}, 10, 12, 9, 11, 300},
           {{20240930, -1}, 11, 13, 10.5f, 12, 300},
           {{20241009, -1}, 12, 12.5f, 8, 9.25f, 900}}},
+        // A week runs Monday to Sunday: bars on a weekend belong to the week
+        // that they end, and Monday opens the next.
+        {"weekend bars",
+         Period::Day,
+         Period::Week,
+         {{{20240926, -1}, 10, 11, 9, 10.5f, 100},
+          {{20240928, -1}, 10.5f, 12, 10, 11, 200},
+          {{20240929, -1}, 11, 11.5f, 10.5f, 11, 300},
+          {{20240930, -1}, 11, 13, 10.5f, 12, 400},
+          {{20241006, -1}, 12, 12.5f, 8, 9, 500}},
+         {{{20240929, -1}, 10, 12, 9, 11, 600}, {{20241006, -1}, 11, 13, 8, 9, 900}}},
         // Weeks before 1970 count like any other: Wednesday 1850-01-02 and Friday
         // 1850-01-04 share a week, Monday 1850-01-07 opens the next.
         {"weeks before 1970",
@@ -136,6 +150,37 @@ TEST(Periods, HandWorkedBars) {
           {{20240102, M(9, 45)}, 10, 12, 10, 11, 2},
           {{20240102, M(9, 46)}, 11, 11, 8, 9, 4}},
          {{{20240102, M(9, 45)}, 10, 12, 9, 11, 3}, {{20240102, M(10, 0)}, 11, 11, 8, 9, 4}}},
+        // A bar closing at 09:30, the opening auction, goes with the first bar
+        // of the morning, also when that bar is missing.
+        {"the opening auction in 1-minute bars",
+         Period::Minute1,
+         Period::Minute5,
+         {{{20240102, M(9, 30)}, 10, 10, 10, 10, 1},
+          {{20240102, M(9, 31)}, 10, 11, 9, 10.5f, 2},
+          {{20240102, M(9, 35)}, 10.5f, 12, 10, 11, 4},
+          {{20240102, M(9, 36)}, 11, 11, 8, 9, 8},
+          {{20240103, M(9, 30)}, 9, 9.5f, 9, 9.5f, 16}},
+         {{{20240102, M(9, 35)}, 10, 12, 9, 11, 7},
+          {{20240102, M(9, 40)}, 11, 11, 8, 9, 8},
+          {{20240103, M(9, 35)}, 9, 9.5f, 9, 9.5f, 16}}},
+        {"the opening auction in 5-minute bars",
+         Period::Minute5,
+         Period::Minute15,
+         {{{20240102, M(9, 30)}, 10, 10, 10, 10, 1},
+          {{20240102, M(9, 35)}, 10, 11, 9, 10.5f, 2},
+          {{20240102, M(9, 50)}, 10.5f, 12, 10, 11, 4}},
+         {{{20240102, M(9, 45)}, 10, 11, 9, 10.5f, 3},
+          {{20240102, M(10, 0)}, 10.5f, 12, 10, 11, 4}}},
+        // Minute bars of a spacing that is no period's (3 minutes, one bar
+        // missing) into a period that is a multiple of it.
+        {"15 minutes from 3-minute bars",
+         Period::Minute,
+         Period::Minute15,
+         {{{20240102, M(9, 33)}, 10, 11, 9, 10, 1},
+          {{20240102, M(9, 36)}, 10, 12, 10, 11, 2},
+          {{20240102, M(9, 45)}, 11, 11, 8, 9, 4},
+          {{20240102, M(9, 48)}, 9, 10, 9, 9.5f, 8}},
+         {{{20240102, M(9, 45)}, 10, 12, 8, 9, 7}, {{20240102, M(10, 0)}, 9, 10, 9, 9.5f, 8}}},
         {"days from minute bars",
          Period::Minute5,
          Period::Day,
@@ -171,21 +216,35 @@ TEST(Periods, WhatCannotBeBuiltIsRefused) {
         {Period::Minute5, fives, Period::Minute1, "its minutes are not a multiple of theirs"},
         {Period::Minute15, fives, Period::Minute5, "its minutes are not a multiple of theirs"},
         {Period::Minute5,
-         {{{20240102, M(9, 37)}, 10, 11, 9, 10, 1}},
+         {{{20240102, M(9, 35)}, 10, 11, 9, 10, 1}, {{20240102, M(9, 37)}, 10, 11, 9, 10, 1}},
          Period::Minute15,
-         "bar 1 at 2024-01-02 09:37 is not on the 5-minute grid"},
+         "from 5min bars: bar 2 closes at 2024-01-02 09:37, not on the 5-minute grid (the first "
+         "5min bar of a session closes at 09:35 or 13:05)"},
+        {Period::Minute1,
+         {{{20240102, M(9, 29)}, 10, 11, 9, 10, 1}},
+         Period::Minute5,
+         "from 1min bars: bar 1 closes at 2024-01-02 09:29, outside the sessions 09:30-11:30 and "
+         "13:00-15:00 (the first 1min bar of a session closes at 09:31 or 13:01)"},
+        // Minute bars of no spacing known (one bar a date) are taken as 1-minute ones.
         {Period::Minute,
          {{{20240102, M(12, 0)}, 10, 11, 9, 10, 1}},
          Period::Minute60,
-         "bar 1 at 2024-01-02 12:00 lies outside the sessions 09:30-11:30 and 13:00-15:00"},
-        {Period::Minute1,
-         {{{20240102, M(9, 30)}, 10, 11, 9, 10, 1}},
+         "cannot build 60min bars from minute bars: bar 1 closes at 2024-01-02 12:00, outside the "
+         "sessions 09:30-11:30 and 13:00-15:00 (the first minute bar of a session closes at 09:31 "
+         "or 13:01)"},
+        // 3-minute bars into 5 minutes: every other bar would straddle a boundary.
+        {Period::Minute,
+         {{{20240102, M(9, 33)}, 10, 11, 9, 10, 1}, {{20240102, M(9, 36)}, 10, 11, 9, 10, 1}},
          Period::Minute5,
-         "bar 1 at 2024-01-02 09:30 lies outside the sessions"},
+         "cannot build 5min bars from 3-minute bars: its minutes are not a multiple of theirs"},
         {Period::Day,
          {{{20240102, -1}, 10, 11, 9, 10, 9007199254740992.0}, {{20240103, -1}, 10, 11, 9, 10, 1}},
          Period::Week,
          "the volume of the bar ending 2024-01-03 adds up to more than 2^53"},
+        {Period::Day,
+         {{{20240102, -1}, 10, 11, 9, 10, 1, 1.5e308}, {{20240103, -1}, 10, 11, 9, 10, 1, 1.5e308}},
+         Period::Week,
+         "the amount of the bar ending 2024-01-03 adds up to more than a number holds"},
     };
     for (const auto& c : cases) {
         Chart built = MakeChart(Period::Day, days);  // left empty on failure
@@ -194,6 +253,102 @@ TEST(Periods, WhatCannotBeBuiltIsRefused) {
         EXPECT_EQ(error.rfind("t: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.fault), std::string::npos) << error;
         EXPECT_EQ(built.Bars(), 0u) << c.fault;
+    }
+}
+
+// The spacing of minute bars is their most common gap within a date, in
+// trading minutes: missing bars, a stray bar, the lunch break, the night and
+// the first bar of a session leave it as it is.
+TEST(Periods, SpacingOfMinuteBars) {
+    const struct {
+        const char* what;
+        std::vector<BarTime> times;
+        int32_t minutes;
+    } cases[] = {
+        {"5 minutes, one bar missing",
+         {{20240102, M(9, 35)}, {20240102, M(9, 40)}, {20240102, M(9, 50)}},
+         5},
+        {"a stray bar",
+         {{20240102, M(9, 35)},
+          {20240102, M(9, 37)},
+          {20240102, M(9, 40)},
+          {20240102, M(9, 45)},
+          {20240102, M(9, 50)}},
+         5},
+        {"over the lunch break",
+         {{20240102, M(11, 25)},
+          {20240102, M(11, 30)},
+          {20240102, M(13, 5)},
+          {20240102, M(13, 10)}},
+         5},
+        {"60 minutes",
+         {{20240102, M(10, 30)}, {20240102, M(11, 30)}, {20240102, M(14, 0)}, {20240102, M(15, 0)}},
+         60},
+        {"over the night", {{20240102, M(14, 55)}, {20240102, M(15, 0)}, {20240103, M(9, 35)}}, 5},
+        {"the opening auction",
+         {{20240102, M(9, 30)}, {20240102, M(9, 31)}, {20240102, M(9, 32)}},
+         1},
+        {"outside the sessions",
+         {{20240102, M(21, 0)}, {20240102, M(21, 15)}, {20240102, M(21, 30)}},
+         0},
+        {"one bar a date", {{20240102, M(15, 0)}, {20240103, M(15, 0)}}, 0},
+        {"daily bars", {{20240102, -1}, {20240103, -1}}, 0},
+    };
+    for (const auto& c : cases) {
+        Chart chart;
+        for (const BarTime t : c.times) chart.Append(t, 1, 1, 1, 1, 0, 0, false);
+        EXPECT_EQ(reader::SpacingMinutes(chart), c.minutes) << c.what;
+    }
+}
+
+// A text chart's minute bars take their period from their spacing, and are
+// built into a period only where its minutes are a multiple of theirs.
+TEST(Periods, TextChartsBuiltFromTheirSpacing) {
+    const auto csv = [](int32_t step, int32_t first) {
+        std::string text = "datetime,open,high,low,close,volume\n";
+        for (int32_t m = first; m <= M(10, 30); m += step) {
+            text += "2024-01-02 " + std::to_string(m / 60) + ":" + (m % 60 < 10 ? "0" : "") +
+                    std::to_string(m % 60) + ",10,11,9,10.5,100\n";
+        }
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        Period period;
+        const char* read;   // the period read, before it is built
+        const char* fault;  // nullptr when built
+        std::size_t bars;
+    } cases[] = {
+        {"5 minutes into 1", csv(5, M(9, 35)), Period::Minute1, "5min",
+         "t.csv: cannot build 1min bars from 5min bars: its minutes are not a multiple of theirs",
+         0},
+        {"3 minutes into 5", csv(3, M(9, 33)), Period::Minute5, "min",
+         "t.csv: cannot build 5min bars from 3-minute bars: its minutes are not a multiple of "
+         "theirs",
+         0},
+        {"3 minutes into 15", csv(3, M(9, 33)), Period::Minute15, "min", nullptr, 4},
+        {"1 minute from 09:30 into 5", csv(1, M(9, 30)), Period::Minute5, "1min", nullptr, 12},
+    };
+    for (const auto& c : cases) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.text.data());
+        Chart chart;
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(reader::ReadChartBytes("t.csv", bytes, c.text.size(), reader::ReadOptions{},
+                                           chart, warnings, error))
+            << c.what << ": " << error;
+        EXPECT_STREQ(reader::PeriodName(chart.period), c.read) << c.what;
+        reader::ReadOptions options;
+        options.period = c.period;
+        const bool built =
+            reader::ReadChartBytes("t.csv", bytes, c.text.size(), options, chart, warnings, error);
+        EXPECT_EQ(built, c.fault == nullptr) << c.what << ": " << error;
+        if (c.fault != nullptr) {
+            EXPECT_EQ(error, c.fault) << c.what;
+        } else {
+            EXPECT_EQ(chart.Bars(), c.bars) << c.what;
+        }
     }
 }
 

@@ -226,7 +226,7 @@ def write_csv_good(t):
     for date, m, o, h, l, c, v, a in minute:
         lines.append("\t".join([f"{date_text(date, 'slash')} {time_text(m)}", o, h, l, c, v]))
     t.add("tsv_datetime", "good/tsv_datetime/sh600000.tsv", "ok",
-          data=("\n".join(lines) + "\n").encode(), bars=csv_expected("sh600000", "min", minute, False))
+          data=("\n".join(lines) + "\n").encode(), bars=csv_expected("sh600000", "5min", minute, False))
 
     # Separate date and time columns with seconds, blank lines, CR line ends.
     lines = ["Date,Time,Open,High,Low,Close,Volume,Amount", ""]
@@ -235,7 +235,7 @@ def write_csv_good(t):
         if k == 20:
             lines.append("   ")
     t.add("csv_date_time", "good/csv_date_time/sz000001.csv", "ok",
-          data=("\r".join(lines) + "\r\r").encode(), bars=csv_expected("sz000001", "min", minute, True))
+          data=("\r".join(lines) + "\r\r").encode(), bars=csv_expected("sz000001", "5min", minute, True))
 
     # Volumes spelled as whole numbers in other ways, up to the largest a
     # volume holds exactly; -0 is read as 0.
@@ -254,7 +254,15 @@ def write_csv_good(t):
     for date, m, o, h, l, c, v, a in minute[:30]:
         lines.append(",".join([f"{date_text(date, 'iso')}T{time_text(m)}", o, h, l, c, v]))
     t.add("csv_time_only", "good/csv_time_only/sh600000.csv", "ok",
-          data=("\n".join(lines)).encode(), bars=csv_expected("sh600000", "min", minute[:30], False))
+          data=("\n".join(lines)).encode(), bars=csv_expected("sh600000", "5min", minute[:30], False))
+
+    # Minute bars whose spacing is none of the periods' (3 minutes): "min".
+    three = csv_rows(minute_chart("sh600000", 2, 3, 10.0, d(2024, 1, 2), seed=13))
+    lines = ["datetime,open,high,low,close,volume"]
+    for date, m, o, h, l, c, v, a in three:
+        lines.append(",".join([f"{date_text(date, 'iso')} {time_text(m)}", o, h, l, c, v]))
+    t.add("csv_3_minutes", "good/csv_3_minutes/sh600000.csv", "ok",
+          data=("\n".join(lines) + "\n").encode(), bars=csv_expected("sh600000", "min", three, False))
 
 
 def write_warning_cases(t, day, lc5):
@@ -460,6 +468,9 @@ def write_csv_errors(t):
         with_row(1, '2024-01-03,10.20,"10.80,10.10,10.70,1500'))
     bad("csv_after_quote", [":3: text after the closing quote of field 3: 'x,10.10,10.70,1500'"],
         with_row(1, '2024-01-03,10.20,"10.80"x,10.10,10.70,1500'))
+    # A line longer than any chart's is refused, not held whole.
+    bad("csv_line_too_long", [":3: the line is longer than 16 MiB, which no chart's line is"],
+        with_row(1, "2024-01-03," + "9" * (17 << 20)))
     # A 10 MB field is quoted by its first few characters only.
     bad("csv_huge_field", [":2: the open '" + "x" * 40 + "...' is not a number"],
         with_row(0, "2024-01-02," + "x" * 10_000_000 + ",10.50,9.50,10.20,1000"))
@@ -498,7 +509,7 @@ def write_export_cases(t):
         text = export_text("sh600000", "5min", lc5_rows, "spaces", name)
         t.add(f"export_spaces_{tag}", f"good/export_spaces_{tag}/sh600000.txt", "ok",
               data=mark + text.encode(encoding),
-              bars=csv_expected("sh600000", "min", lc5_rows, True, ("600000", name, "")))
+              bars=csv_expected("sh600000", "5min", lc5_rows, True, ("600000", name, "")))
     # The same layout as .csv, with 5-minute bars in date and time columns.
     text = export_text("sh600000", "5min", lc5_rows, "tabs", name, adjustment="后复权")
     t.add("export_tabs_5min_csv", "good/export_tabs_5min_csv/sh600000.csv", "ok",
@@ -514,6 +525,32 @@ def write_export_cases(t):
           data=text.encode("gbk"), warnings=1,
           bars=csv_expected("sh600000", "day", rows, True, ("600000", name, "forward")))
 
+    # The symbol: the title's code, with the market of a file name that has
+    # one for it; else the file name, the terminal's SZ#000001 as sz000001.
+    small = day_rows[:20]
+    for case, file, title, symbol in [
+            ("export_terminal_name", "SH#600000.txt", None, "sh600000"),
+            ("export_terminal_name_bj", "BJ#830799.txt", None, "bj830799"),
+            ("export_renamed", "bank.txt", None, "600000"),
+            ("export_other_code", "sz000001.txt", None, "600000"),
+            ("export_no_code", "SZ#000001.txt", "样本科技 日线 不复权", "sz000001")]:
+        code = symbol[2:] if symbol.startswith(("sh", "sz", "bj")) else "600000"
+        text = export_text("xx" + ("830799" if "bj" in case else "600000"), "day", small, "tabs",
+                           name)
+        named = name
+        if title is not None:
+            text = title + text[text.index("\r\n"):]
+            code, named = "", title.split()[0]
+        t.add(case, f"good/{case}/{file}", "ok", data=text.encode("gbk"),
+              bars=csv_expected(symbol, "day", small, True, (code, named, "none")))
+    # A closing line that ends in a Chinese character: an export cut after
+    # that character's first byte must be refused, not read.
+    text = export_text("sh600000", "day", small, "tabs", name).replace(
+        "数据来源:swingkit", "数据来源:示例数据")
+    t.add("export_closing_gbk", "good/export_closing_gbk/sh600000.txt", "ok",
+          data=text.encode("gbk"),
+          bars=csv_expected("sh600000", "day", small, True, ("600000", name, "none")))
+
     def bad(case, parts, text, encoding="gbk"):
         t.add(case, f"bad/{case}/sh600000.txt", "error", parts, data=text.encode(encoding))
 
@@ -524,6 +561,13 @@ def write_export_cases(t):
     bad("export_period_mismatch",
         [":1: the title names 5分钟 bars, but the bars have no time of day"],
         good.replace("日线", "5分钟"))
+    # A title whose minutes are not its bars' spacing names both.
+    bad("export_minutes_mismatch",
+        [":1: the title names 1分钟 bars, but the bars are 5 minutes apart (5min bars)"],
+        export_text("sh600000", "1min", lc5_rows[:30], "tabs", name))
+    # A title and a header, and no bars: empty (a scan skips it).
+    bad("export_no_bars", [": the file holds no bars after its header"],
+        "\r\n".join(lines[:2] + lines[-2:]))
     rows = [list(r) for r in day_rows[:5]]
     rows[1][0] = 20230230
     bad("export_impossible_date", [":4: the date '2023/02/30' is an impossible date"],
@@ -536,6 +580,11 @@ def write_export_cases(t):
     blob = blob.replace(b"\r\n2023", b"\r\n\x81\x20" + b"2023", 1)
     t.add("export_broken_gbk", "bad/export_broken_gbk/sh600000.txt", "error",
           [":3: the text is neither UTF-8 nor GBK"], data=blob)
+    # Text marked as UTF-8 is read as UTF-8 or not at all, never as GBK.
+    blob = b"\xef\xbb\xbf" + good.encode("utf-8").replace(b"\r\n2023", b"\r\n\xc8\xd5" + b"2023", 1)
+    t.add("export_marked_utf8_broken", "bad/export_marked_utf8_broken/sh600000.txt", "error",
+          [":3: the text is not valid UTF-8, though it begins with a UTF-8 byte-order mark"],
+          data=blob)
 
 
 def main():

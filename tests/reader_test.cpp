@@ -10,12 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "harness/counting_new.h"
 #include "reader/chart_reader.h"
+#include "reader/names.h"
 #include "reader/price_scale.h"
 
 #if !defined(_WIN32)
@@ -312,37 +315,40 @@ TEST(SpecialFiles, RefusedNamingWhatTheyAre) {
 #endif
 
 // A text table that is not a chart at all (a scan's own output, say) is told
-// apart from a broken chart, so that a scan can pass it by.
-TEST(CsvFaults, ATableThatIsNotAChartHasItsOwnKind) {
+// apart from a broken chart, so that a scan can pass it by; so is a file
+// without bars (the terminal leaves empty daily files for new listings).
+TEST(ReadFaults, KindsOfFault) {
+    using F = reader::ReadFault;
     const struct {
-        const char* text;
-        reader::ReadFault fault;
+        const char* name;
+        std::string bytes;
+        F fault;
     } cases[] = {
-        {"file,symbol,period,bars\nsh600000.day,sh600000,day,1200\n", reader::ReadFault::NotAChart},
-        {"2024-01-02,10,11,9,10.5,100\n", reader::ReadFault::NotAChart},
-        {"name,,value\n", reader::ReadFault::NotAChart},
-        {"date,open,high,low,volume\n2024-01-02,10,11,9,100\n", reader::ReadFault::Invalid},
-        {"date,close,volume\n2024-01-02,10,100\n", reader::ReadFault::Invalid},
-        {"date,open,high,low,close,volume\n2024-01-02,10,11,9,10.5,x\n",
-         reader::ReadFault::Invalid},
+        {"t.csv", "file,symbol,period,bars\nsh600000.day,sh600000,day,1200\n", F::NotAChart},
+        {"t.csv", "2024-01-02,10,11,9,10.5,100\n", F::NotAChart},
+        {"t.csv", "name,,value\n", F::NotAChart},
+        {"t.csv", "date,open,high,low,volume\n2024-01-02,10,11,9,100\n", F::Invalid},
+        {"t.csv", "date,close,volume\n2024-01-02,10,100\n", F::Invalid},
+        {"t.csv", "date,open,high,low,close,volume\n2024-01-02,10,11,9,10.5,x\n", F::Invalid},
+        {"t.csv", "", F::Empty},
+        {"t.csv", "\xEF\xBB\xBF\r\n  \r\n", F::Empty},
+        {"t.csv", "date,open,high,low,close,volume\n", F::Empty},
+        {"t.txt", "600000 示例银行 日线\n日期\t开盘\t最高\t最低\t收盘\t成交量\n数据来源:x\n",
+         F::Empty},
+        {"sh600000.day", "", F::Empty},
+        {"sh600000.day", std::string(20, '\1'), F::Invalid},
+        {"sh600000.day", std::string(64, '\0'), F::Invalid},
     };
     reader::ReadError error;  // one for all: each read sets its kind
     for (const auto& c : cases) {
         Chart chart;
         std::vector<std::string> warnings;
-        const std::string text = c.text;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-        EXPECT_FALSE(reader::ReadChartBytes("t.csv", bytes, text.size(), ReadOptions{}, chart,
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        EXPECT_FALSE(reader::ReadChartBytes(c.name, bytes, c.bytes.size(), ReadOptions{}, chart,
                                             warnings, error));
-        EXPECT_EQ(error.fault, c.fault) << c.text << error.message;
-        EXPECT_EQ(error.message.rfind("t.csv:", 0), 0u) << error.message;
+        EXPECT_EQ(error.fault, c.fault) << c.bytes << error.message;
+        EXPECT_EQ(error.message.rfind(std::string(c.name) + ":", 0), 0u) << error.message;
     }
-    const std::vector<unsigned char> zeros(64, 0);
-    Chart chart;
-    std::vector<std::string> warnings;
-    EXPECT_FALSE(reader::ReadChartBytes("sh600000.day", zeros.data(), zeros.size(), ReadOptions{},
-                                        chart, warnings, error));
-    EXPECT_EQ(error.fault, reader::ReadFault::Invalid) << error.message;
 }
 
 bool IsText(const std::string& file) {
@@ -350,34 +356,133 @@ bool IsText(const std::string& file) {
     return ext == "csv" || ext == "tsv" || ext == "txt";
 }
 
-// A file cut anywhere, as when the terminal is still writing it: a binary
-// file gives its whole records and a warning for the rest; a text file gives
-// an error or the bars before the cut (the last one perhaps cut short).
+// The lines of a text chart, for the outcome each cut of it must have.
+struct TextLayout {
+    std::vector<std::size_t> starts;  // of each line, and the text's end last
+    std::vector<bool> bar;            // whether each line holds a bar
+    std::vector<bool> inside;         // by offset: within a character of two or more bytes
+
+    // The line that holds offset `p`, from 0.
+    std::size_t LineOf(std::size_t p) const {
+        std::size_t line = 0;
+        while (line + 1 < starts.size() - 1 && starts[line + 1] <= p) ++line;
+        return line;
+    }
+};
+
+// The bars are the last `bars` lines that are neither blank nor a closing
+// line; the characters are UTF-8 where the text is UTF-8, GBK pairs elsewhere.
+TextLayout LayoutOf(const std::vector<unsigned char>& bytes, std::size_t bars) {
+    TextLayout layout;
+    const std::string text(bytes.begin(), bytes.end());
+    const char end = text.find('\n') != std::string::npos ? '\n' : '\r';
+    const std::size_t first = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    std::vector<bool> candidate;
+    for (std::size_t pos = first; pos < text.size();) {
+        layout.starts.push_back(pos);
+        std::size_t next = text.find(end, pos);
+        next = next == std::string::npos ? text.size() : next + 1;
+        std::string line = text.substr(pos, next - pos);
+        line.erase(line.find_last_not_of(" \t\r\n") + 1);
+        candidate.push_back(!line.empty() && line.find("\xCA\xFD\xBE\xDD") != 0 &&
+                            line.find("数据来源") != 0);
+        pos = next;
+    }
+    layout.starts.push_back(text.size());
+    layout.bar.assign(candidate.size(), false);
+    for (std::size_t k = candidate.size(), left = bars; k-- > 0 && left > 0;) {
+        if (candidate[k]) {
+            layout.bar[k] = true;
+            --left;
+        }
+    }
+    bool utf8 = true;
+    for (std::size_t i = first; i < text.size() && utf8;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        for (std::size_t k = 1; k < n && utf8; ++k) {
+            utf8 = i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        }
+        utf8 = utf8 && n != 0;
+        i += n == 0 ? 1 : n;
+    }
+    layout.inside.assign(text.size() + 1, false);
+    for (std::size_t i = first; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t n = 1;
+        if (c >= 0x80) n = utf8 ? (c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2) : 2;
+        for (std::size_t k = 1; k < n; ++k) layout.inside[i + k] = true;
+        i += n;
+    }
+    return layout;
+}
+
+// A file cut anywhere, as when the terminal is still writing it. A binary
+// file gives its whole records and a warning for the rest. A text file cut
+// after whole lines gives exactly the bars of those lines (refused when there
+// are none); cut inside a character of two or more bytes, it is refused as
+// text that does not decode, at the cut's line; cut inside a line, it is
+// refused at that line, or gives the bars before it and, for a bar's line,
+// perhaps that bar cut short (for a closing line, perhaps not).
 TEST_F(ChartFiles, FilesCutAtEveryByte) {
     for (const Case& c : cases_) {
         if (c.expect != "ok") continue;
         SCOPED_TRACE(c.name);
         const std::vector<unsigned char> bytes = FileBytes(Path(c));
+        ASSERT_FALSE(bytes.empty());
         const ExpectedChart expected = LoadBars(folder_ + "/" + c.bars);
         const std::string name = "cut/" + c.file.substr(c.file.rfind('/') + 1);
+        const TextLayout layout =
+            IsText(c.file) ? LayoutOf(bytes, expected.bars.size()) : TextLayout{};
         Chart chart;
         for (std::size_t size = 0; size < bytes.size(); ++size) {
             std::vector<std::string> warnings;
             std::string error;
             const bool ok = reader::ReadChartBytes(name, bytes.data(), size, GivenScale(c.scale),
                                                    chart, warnings, error);
-            const std::string what = "cut at " + std::to_string(size);
+            const std::string what = "cut at " + std::to_string(size) + ": " + error;
             if (IsText(c.file)) {
-                if (ok) {
-                    ExpectSound(chart, what);
-                    ExpectBars(chart, expected, chart.time.size() - 1, what);
-                } else {
-                    ASSERT_EQ(error.rfind(name + ":", 0), 0u) << what << ": " << error;
+                const std::size_t line = layout.LineOf(size);
+                std::size_t before = 0;  // bars on the lines before the cut's
+                for (std::size_t k = 0; k < line; ++k) before += layout.bar[k] ? 1 : 0;
+                const std::size_t start = layout.starts[line];
+                std::string rest(
+                    bytes.begin() + static_cast<std::ptrdiff_t>(size),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(layout.starts[line + 1]));
+                const bool lineWhole =
+                    size == start || rest.find_first_not_of("\r\n") == std::string::npos;
+                const std::string atLine = name + ":" + std::to_string(line + 1) + ": ";
+                if (layout.inside[size]) {
+                    ASSERT_FALSE(ok) << what;
+                    ASSERT_EQ(error.rfind(atLine + "the text is ", 0), 0u) << what;
+                    continue;
                 }
+                if (lineWhole) {
+                    // The cut's line is whole (or not begun).
+                    const std::size_t bars = before + (size > start && layout.bar[line] ? 1 : 0);
+                    ASSERT_EQ(ok, bars > 0) << what;
+                    if (ok) {
+                        ASSERT_EQ(chart.Bars(), bars) << what;
+                        ExpectBars(chart, expected, bars, what);
+                    }
+                    continue;
+                }
+                if (!ok) {
+                    ASSERT_TRUE(error.rfind(atLine, 0) == 0 ||
+                                (before == 0 && error.rfind(name + ":", 0) == 0))
+                        << what;
+                    continue;
+                }
+                ExpectSound(chart, what);
+                ASSERT_GE(chart.Bars(), before) << what;
+                ASSERT_LE(chart.Bars(), before + 1) << what;
+                ASSERT_TRUE(chart.Bars() == before + 1 ? layout.bar[line] : !layout.bar[line])
+                    << what;
+                ExpectBars(chart, expected, before, what);
                 continue;
             }
             const std::size_t whole = size / 32;
-            ASSERT_EQ(ok, whole > 0) << what << ": " << error;
+            ASSERT_EQ(ok, whole > 0) << what;
             if (!ok) {
                 ASSERT_TRUE(Contains(error, size == 0 ? ": the file is empty"
                                                       : ": the file holds no complete record"))
@@ -678,6 +783,209 @@ TEST(Samples, ReadWithoutWarnings) {
         ++files;
     }
     EXPECT_GT(files, 0u);
+}
+
+// A text export is read a piece at a time into blocks that become the
+// chart's series once: its heap stays within twice the chart (the old
+// reader held the whole file, its text decoded and series that grew, 4.4
+// times the chart), and a file that fails at its last line costs no more
+// than one that reads.
+TEST(TextMemory, AnExportTakesAtMostTwiceItsChart) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "swingkit-reader-memory";
+    std::filesystem::create_directories(folder);
+    constexpr std::size_t kBars = 300000;
+    for (const bool gbk : {true, false}) {
+        SCOPED_TRACE(gbk ? "GBK" : "UTF-8");
+        // 600000 示例银行 1分钟, then 1-minute bars of 240 a day.
+        std::string text = gbk ? "600000 \xCA\xBE\xC0\xFD 1\xB7\xD6\xD6\xD3\r\n"
+                               : "\xEF\xBB\xBF"
+                                 "600000 \xE7\xA4\xBA\xE4\xBE\x8B 1\xE5\x88\x86\xE9\x92\x9F\r\n";
+        text += "date,time,open,high,low,close,volume,amount\r\n";
+        text.reserve(kBars * 52);
+        for (std::size_t i = 0; i < kBars; ++i) {
+            const std::size_t day = i / 240, m = i % 240;
+            const int minute = static_cast<int>(m < 120 ? 9 * 60 + 31 + m : 13 * 60 + 1 + m - 120);
+            char line[96];
+            std::snprintf(line, sizeof line,
+                          "%04zu-%02zu-%02zu,%02d:%02d,10.%02zu,11.00,9.00,10.50,%zu,%zu.25\r\n",
+                          1900 + day / 336, 1 + day / 28 % 12, 1 + day % 28, minute / 60,
+                          minute % 60, i % 100, 1000 + i % 977, 10000 + i % 9973);
+            text += line;
+        }
+        const std::string good = (folder / "good.txt").string();
+        const std::string bad = (folder / "bad.txt").string();
+        std::ofstream(good, std::ios::binary) << text;
+        std::ofstream(bad, std::ios::binary) << text << "2999-01-01,09:31,10,11,9,x,1,1\r\n";
+        std::size_t peak[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            Chart chart;
+            std::vector<std::string> warnings;
+            std::string error;
+            harness::ResetHeapPeak();
+            const std::size_t before = harness::HeapBytesInUse();
+            EXPECT_EQ(
+                reader::ReadChartFile(k == 0 ? good : bad, ReadOptions{}, chart, warnings, error),
+                k == 0)
+                << error;
+            peak[k] = harness::HeapPeak() - before;
+            if (k == 0) {
+                ASSERT_EQ(chart.Bars(), kBars);
+            }
+        }
+        const std::size_t chartBytes =
+            kBars * (sizeof(BarTime) + 4 * sizeof(float) + 2 * sizeof(double));
+        EXPECT_LE(peak[0], 2 * chartBytes)
+            << peak[0] << " bytes at most for a chart of " << chartBytes;
+        EXPECT_LE(peak[1], peak[0]);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// Lists of codes and names: each code matched with its market, a code
+// without one only where no other market uses it (000001 is an index in
+// Shanghai and a share in Shenzhen), never guessed.
+TEST(NameLists, CodesAreMatchedWithTheirMarket) {
+    const std::string prefixed =
+        "代码,名称\n"
+        "sh600000,浦发银行\n"
+        "SZ#000002,万科A\n"
+        "600036.SH,招商银行\n"
+        "000001,平安银行\n"  // no market, and both use the code: names no chart
+        "\"300750\",宁德时代\n"
+        "=\"830799\",北证样本\n";
+    // As the terminal exports a list: a title line, tabs, a market column.
+    const std::string marketColumn = "沪深 2024-03-01\n"
+                                     "代码\t名称\t市场\t涨幅%\n"
+                                     "000001\t平安银行\t深圳\t1.20\n"
+                                     "000001\t上证指数\tsh\t0.50\n"
+                                     "数据来源:x\n";
+    // Without a header, in GBK, the market from the list's file name.
+    const std::string ownMarket =
+        "000001 \xC6\xBD\xB0\xB2\xD2\xF8\xD0\xD0\r\n000002 \xCD\xF2\xBF\xC6"
+        "A\r\n";
+    const struct {
+        const char* file;
+        const std::string& text;
+        const char* symbol;
+        const char* name;  // nullptr: none
+    } cases[] = {
+        {"names.csv", prefixed, "sh600000", "浦发银行"},
+        {"names.csv", prefixed, "SH600000", "浦发银行"},
+        {"names.csv", prefixed, "600000", "浦发银行"},  // a code alone: its one entry
+        {"names.csv", prefixed, "sz600000", nullptr},
+        {"names.csv", prefixed, "sz000002", "万科A"},
+        {"names.csv", prefixed, "sh000002", nullptr},
+        {"names.csv", prefixed, "sh600036", "招商银行"},
+        {"names.csv", prefixed, "sz000001", nullptr},
+        {"names.csv", prefixed, "sh000001", nullptr},
+        {"names.csv", prefixed, "000001", nullptr},
+        {"names.csv", prefixed, "sz300750", "宁德时代"},
+        {"names.csv", prefixed, "bj830799", "北证样本"},
+        {"names.csv", prefixed, "47#IFL8", nullptr},
+        {"list.txt", marketColumn, "sz000001", "平安银行"},
+        {"list.txt", marketColumn, "sh000001", "上证指数"},
+        {"list.txt", marketColumn, "000001", nullptr},
+        {"lists/sz.txt", ownMarket, "sz000001", "平安银行"},
+        {"lists/sz.txt", ownMarket, "sz000002", "万科A"},
+        {"lists/sz.txt", ownMarket, "sh000001", nullptr},
+        {"lists/szx.txt", ownMarket, "sz000001", nullptr},  // no market in that name
+    };
+    for (const auto& c : cases) {
+        reader::NameList list;
+        std::vector<std::string> warnings;
+        std::string error;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.text.data());
+        ASSERT_TRUE(reader::ReadNameListBytes(c.file, bytes, c.text.size(), list, warnings, error))
+            << c.file << ": " << error;
+        const std::string* found = list.Find(c.symbol);
+        EXPECT_EQ(found == nullptr ? std::string("(none)") : *found,
+                  c.name == nullptr ? "(none)" : c.name)
+            << c.file << " " << c.symbol;
+    }
+    // The code that names no chart for want of a market is said once.
+    reader::NameList list;
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_TRUE(reader::ReadNameListBytes("names.csv",
+                                          reinterpret_cast<const unsigned char*>(prefixed.data()),
+                                          prefixed.size(), list, warnings, error));
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "names.csv:5: the code 000001 has no market and more than one market "
+                            "uses it, so it names no chart; give its market (sh000001, sz000001) "
+                            "or a market column"});
+}
+
+// A list's rows are checked like any input: the file, the line and the fault.
+TEST(NameLists, BadRowsAreRefusedNamingTheLine) {
+    const struct {
+        std::string text;
+        const char* fault;
+    } cases[] = {
+        {"代码,名称\n60000,x\n", "names.csv:2: the code '60000' is not a six-digit code"},
+        {"代码,名称\nsh600000,\n", "names.csv:2: the name of sh600000 is empty"},
+        {"代码,名称,市场\n600000,x,纽约\n",
+         "names.csv:2: the market '纽约' is not one of sh, sz, bj"},
+        {"代码,名称,市场\nsh600000,x,深圳\n",
+         "names.csv:2: the code 'sh600000' is not of the market '深圳'"},
+        {"代码,名称\nsh600000,甲\n\nSH600000,乙\n",
+         "names.csv:4: sh600000 is named '乙', and '甲' on line 2"},
+        {"代码,名称\nsh600000,甲,乙\n", "names.csv:2: 3 fields where the header has 2"},
+        {"600000 甲\n600001\n", "names.csv:2: not a code and a name"},
+        {"a\nb\nc\nd\ne\nf\n", "names.csv:1: not a list of codes and names"},
+        {"代码,名称\n", "names.csv: the file names no code"},
+        {"", "names.csv: the file names no code"},
+        {"代码,名称\n600000,\xFF\n", "names.csv:2: the text is neither UTF-8 nor GBK"},
+        {std::string("600000,x\0\n", 10), "names.csv:1: a zero byte"},
+    };
+    for (const auto& c : cases) {
+        reader::NameList list;
+        std::vector<std::string> warnings;
+        std::string error;
+        EXPECT_FALSE(reader::ReadNameListBytes(
+            "names.csv", reinterpret_cast<const unsigned char*>(c.text.data()), c.text.size(), list,
+            warnings, error))
+            << c.text;
+        EXPECT_EQ(error.rfind(c.fault, 0), 0u) << error;
+    }
+}
+
+// A chart read with a list takes its name from it where its file names
+// none; a name the file has stays, and a built period keeps the name.
+TEST(NameLists, FillTheNameOfChartsWithout) {
+    const std::string text = "代码,名称\nsh600000,浦发银行\n";
+    auto list = std::make_shared<reader::NameList>();
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_TRUE(reader::ReadNameListBytes("names.csv",
+                                          reinterpret_cast<const unsigned char*>(text.data()),
+                                          text.size(), *list, warnings, error));
+    ReadOptions options;
+    options.names = list;
+    const std::vector<unsigned char> record = DayRecord(12345);
+    const std::string export600000 =
+        "600000 示例银行 日线\n日期,开盘,最高,最低,收盘,成交量\n2024/01/02,10,11,9,10.5,100\n";
+    const struct {
+        const char* file;
+        std::vector<unsigned char> bytes;
+        bool weeks;
+        const char* name;
+    } cases[] = {
+        {"lday/sh600000.day", record, false, "浦发银行"},
+        {"lday/sh600000.day", record, true, "浦发银行"},
+        {"lday/sz000001.day", record, false, ""},
+        {"export/sh600000.txt",
+         std::vector<unsigned char>(export600000.begin(), export600000.end()), false, "示例银行"},
+    };
+    for (const auto& c : cases) {
+        Chart chart;
+        options.period.reset();
+        if (c.weeks) options.period = reader::Period::Week;
+        ASSERT_TRUE(reader::ReadChartBytes(c.file, c.bytes.data(), c.bytes.size(), options, chart,
+                                           warnings, error))
+            << error;
+        EXPECT_EQ(chart.name, c.name) << c.file;
+    }
 }
 
 }  // namespace

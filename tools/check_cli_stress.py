@@ -8,6 +8,7 @@
  - a file name that is not UTF-8 gives valid UTF-8 JSON, SVG and HTML.
 Usage: check_cli_stress.py SWINGKIT DATA_DIR WORK_DIR
 """
+import datetime
 import json
 import os
 import resource
@@ -121,12 +122,18 @@ check(result.returncode == 1 and "vipdoc: cannot list the folder: Permission den
 os.chmod(os.path.join(out, "vipdoc"), 0o755)
 os.chmod(os.path.join(out, "vipdoc", "sz"), 0o755)
 
-# Too little memory for one file: named, and the next file is read.
+# Too little memory for one file: named, and the next file is read. The
+# file is three million minute bars (72 MB of text, 96 MB as a chart), which
+# the text reader, holding no more than the chart, cannot read within 100 MiB.
 out = fresh("memory")
-with open(os.path.join(out, "big.csv"), "wb") as f:
-    f.truncate(700 << 20)
+minutes = [f" {m // 60:02d}{m % 60:02d},1,1,1,1,0\n" for m in range(24 * 60)]
+with open(os.path.join(out, "big.csv"), "w") as f:
+    f.write("date,open,high,low,close,volume\n")
+    for day in range(2100):
+        date = (datetime.date(1800, 1, 1) + datetime.timedelta(days=day)).strftime("%Y%m%d")
+        f.write("".join(date + m for m in minutes))
 shutil.copy(os.path.join(DATA, "vipdoc", "sh", "lday", "sh600000.day"), out)
-limit = 400 << 20
+limit = 100 << 20
 result = run(["scan", out, "--jobs", "2"], limit=limit)
 check(result.returncode == 1 and "swingkit: not enough memory for " + os.path.join(out, "big.csv") in result.stderr
       and "1 read, 0 skipped, 1 failed" in result.stderr and "sh600000.day," in result.stdout,

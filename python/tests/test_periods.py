@@ -86,7 +86,7 @@ def minute_chart(times):
     (swingkit.to_period(users_daily_chart(), "week"), "month",
      "the chart: cannot build month bars from week bars: weeks do not make up months"),
     (minute_chart(["2024-03-01 09:35", "2024-03-01 12:00"]), "30min",
-     "the chart: cannot build 30min bars from min bars: bar 2 at 2024-03-01 12:00 lies outside the sessions"),
+     "the chart: cannot build 30min bars from minute bars: bar 2 closes at 2024-03-01 12:00, outside the sessions"),
     (minute_chart(["2024-03-01 09:35", "2024-03-01 09:35:30"]), "30min",
      "to_period takes bars timed by the minute: bar 1 is at 2024-03-01 09:35:30"),
     (minute_chart(["1799-12-31 09:35"]), "day", "to_period takes times from 1800-01-01 on: bar 0 is at 1799-12-31"),

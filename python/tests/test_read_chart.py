@@ -111,7 +111,8 @@ def test_shipped_samples_read_without_warnings(path):
     assert chart.index.name == "time" and chart.index.is_monotonic_increasing and chart.index.is_unique
     assert list(chart.columns[:5]) == ["open", "high", "low", "close", "volume"]
     assert (chart["high"] >= chart["low"]).all()
-    assert chart.attrs["symbol"] == path.stem
+    # A text export's symbol is its title's code, with the market of its name.
+    assert chart.attrs["symbol"] == ("sh600000" if path.suffix == ".txt" else path.stem)
 
 
 def test_the_csv_and_the_day_file_of_one_symbol_give_the_same_bits():
