@@ -125,7 +125,7 @@ int RunScan(const ScanArgs& args) {
         // The script and style the chart pages share, beside them.
         const std::pair<const char*, std::string> shared[] = {
             {pictures::kReportPageScript, pictures::PageScript()},
-            {pictures::kReportPageStyle, pictures::PageStyle(pageOptions)}};
+            {pictures::kReportPageStyle, pictures::PageStyle()}};
         for (const auto& [name, text] : shared) {
             std::string error;
             if (!WriteTextFile(ScanSharedPath(args.report, name), text, error)) {

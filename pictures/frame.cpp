@@ -25,6 +25,37 @@ void ComputeLines(const reader::Chart& chart, ChartLines& lines) {
     SegmentVertices(count, lines.segmentVertices.data(), lines.strokeVertices.data(),
                     lines.segmentKinds.data());
     SegmentLine(count, lines.segmentLine.data(), lines.strokeVertices.data());
+    lines.strokeProvisional =
+        UnfinishedPart(lines.strokeVertices, lines.strokeKinds, chart.high, chart.low);
+    lines.segmentProvisional =
+        UnfinishedPart(lines.segmentVertices, lines.segmentKinds, chart.high, chart.low);
+}
+
+Provisional UnfinishedPart(const std::vector<float>& vertices, const std::vector<VertexKind>& kinds,
+                           const std::vector<float>& high, const std::vector<float>& low) {
+    const auto last = static_cast<int32_t>(kinds.size()) - 1;
+    for (int32_t b = last; b >= 0; --b) {
+        const VertexKind kind = kinds[static_cast<std::size_t>(b)];
+        if (kind == VertexKind::None) continue;
+        if (b == last) break;
+        const auto end = static_cast<std::size_t>(last);
+        return Provisional{b, last, vertices[static_cast<std::size_t>(b)],
+                           kind == VertexKind::Bottom ? high[end] : low[end]};
+    }
+    return Provisional{};
+}
+
+bool ProvisionalInWindow(const Provisional& part, const Frame& f, int32_t& a, double& priceA,
+                         int32_t& b, double& priceB) {
+    if (!part.Exists()) return false;
+    a = std::max(part.from, f.window.first);
+    b = std::min(part.to, f.window.Last());
+    if (a >= b) return false;
+    const double rise = static_cast<double>(part.toPrice) - part.fromPrice,
+                 bars = static_cast<double>(part.to - part.from);
+    priceA = part.fromPrice + rise * static_cast<double>(a - part.from) / bars;
+    priceB = part.fromPrice + rise * static_cast<double>(b - part.from) / bars;
+    return true;
 }
 
 Window LastBars(int32_t bars, int32_t last) {
@@ -68,15 +99,30 @@ double Frame::Y(double p) const {
     return priceBottom - (p - low) / (high - low) * (priceBottom - priceTop);
 }
 
+double Frame::PriceAt(double y) const {
+    const double share = (priceBottom - y) / (priceBottom - priceTop);
+    return log ? std::exp(lnLow + share * (lnHigh - lnLow)) : low + share * (high - low);
+}
+
 double Frame::VolumeY(double v) const {
     if (volumeMax <= 0) return volume.Bottom();
     return volume.Bottom() - v / volumeMax * volume.height;
 }
 
-double LegendWidth(const Theme& theme) {
+const LegendItem kLegend[] = {
+    {Swatch::SegmentLine, "\u7ebf\u6bb5 segment"},          // 线段
+    {Swatch::StrokeLine, "\u7b14 stroke"},                  // 笔
+    {Swatch::Unfinished, "\u672a\u5b8c\u6210 unfinished"},  // 未完成
+    {Swatch::DownBar, "\u9634\u7ebf down"},                 // 阴线
+    {Swatch::UpBar, "\u9633\u7ebf up"},                     // 阳线
+    {Swatch::UpBar, nullptr},
+};
+
+double LegendWidth(const Theme& theme, int items) {
     double width = 0;
-    for (const char* word : kLegendWords) {
-        width += TextWidth(word, theme.fontSize, theme.charWidth) + kLegendSwatch + 6 + kLegendGap;
+    for (int k = 0; k < items && kLegend[k].words != nullptr; ++k) {
+        width += TextWidth(kLegend[k].words, theme.fontSize, theme.charWidth) + kLegendSwatch + 6 +
+                 kLegendGap;
     }
     return width - kLegendGap;
 }
@@ -106,10 +152,9 @@ double RightMargin(const reader::Chart& chart, const Theme& theme, int decimals)
 
 }  // namespace
 
-Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window window, double width,
-                double height, const Theme& theme, int decimals, bool log) {
+Frame LayOutPanes(const reader::Chart& chart, double width, double height, const Theme& theme,
+                  int decimals) {
     Frame f;
-    f.window = window;
     const double panes = height - theme.marginTop - theme.marginBottom - theme.paneGap;
     const double volumeHeight = panes * theme.volumeFraction;
     f.price =
@@ -117,12 +162,25 @@ Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window wind
              width - theme.marginLeft - RightMargin(chart, theme, decimals), panes - volumeHeight};
     f.volume = Rect{f.price.x, f.price.Bottom() + theme.paneGap, f.price.width, volumeHeight};
     f.side = std::max(theme.strokeMarker, theme.segmentMarker) / 2 + 1.0;
-    f.slot = (f.price.width - 2 * f.side) / std::max(window.count, 1);
-    f.marked = f.slot >= theme.markerMinSlot;
     f.room = theme.markerGap + std::max(theme.strokeMarker, theme.segmentMarker) + 2.0;
     f.priceTop = f.price.y + f.room;
     f.priceBottom = f.price.Bottom() - f.room;
+    return f;
+}
 
+void SetWindow(Window window, double low, double high, bool log, const Theme& theme, Frame& f) {
+    f.window = window;
+    f.slot = (f.price.width - 2 * f.side) / std::max(window.count, 1);
+    f.marked = f.slot >= theme.markerMinSlot;
+    f.low = low;
+    f.high = high;
+    f.log = log && low > 0;
+    f.lnLow = f.log ? Ln(low) : 0;
+    f.lnHigh = f.log ? Ln(high) : 0;
+}
+
+void FitWindow(const reader::Chart& chart, const ChartLines& lines, Window window,
+               const Theme& theme, bool log, Frame& f) {
     float low = std::numeric_limits<float>::infinity(), high = -low;
     double volumeMax = 0;
     for (int32_t b = window.first; b <= window.Last(); ++b) {
@@ -144,6 +202,16 @@ Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window wind
     f.volumeMax = volumeMax;
     if (window.count <= 0) low = high = 1.0f;
     double lo = low, hi = high;
+    // The unfinished parts, where they cross the window.
+    f.window = window;
+    for (const Provisional* part : {&lines.strokeProvisional, &lines.segmentProvisional}) {
+        int32_t a = 0, b = 0;
+        double priceA = 0, priceB = 0;
+        if (ProvisionalInWindow(*part, f, a, priceA, b, priceB)) {
+            lo = std::min({lo, priceA, priceB});
+            hi = std::max({hi, priceA, priceB});
+        }
+    }
     if (hi <= lo) {
         // A flat window: its price in the middle of the pane, with a range
         // that a price far from 0 does not swallow.
@@ -151,13 +219,13 @@ Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window wind
         lo -= half;
         hi += half;
     }
-    f.low = lo;
-    f.high = hi;
-    f.log = log && lo > 0;
-    if (f.log) {
-        f.lnLow = Ln(lo);
-        f.lnHigh = Ln(hi);
-    }
+    SetWindow(window, lo, hi, log, theme, f);
+}
+
+Frame MakeFrame(const reader::Chart& chart, const ChartLines& lines, Window window, double width,
+                double height, const Theme& theme, int decimals, bool log) {
+    Frame f = LayOutPanes(chart, width, height, theme, decimals);
+    FitWindow(chart, lines, window, theme, log, f);
     return f;
 }
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pictures/page_layout.h"
+#include "pictures/style.h"
 #include "pictures/text.h"
 #include "pictures/ticks.h"
 
@@ -16,6 +18,11 @@ const char kScript[] =
 #include "pictures/page_script.inc"
     ;
 
+// The page's drawing, page_drawing.cpp compiled to WebAssembly.
+const unsigned char kDrawing[] = {
+#include "pictures/page_drawing.inc"
+};
+
 // The page redraws any window inside the bars of this many screens at one
 // bar per pixel column; wider views are drawn by the writer, each this many
 // times the width of the one inside it.
@@ -23,13 +30,6 @@ constexpr int32_t kDetailScreens = 8;
 // The page opens on this many last bars unless told otherwise.
 constexpr int32_t kOpeningBars = 250;
 constexpr int32_t kLevelZoom = 8;
-
-// What the script draws in the picture when it redraws a window: a path's
-// data, or a group's content, by id.
-const char* const kDrawnParts[] = {
-    "grid",        "axis-labels", "stroke-line",    "segment-line", "title",          "volume-up",
-    "volume-down", "volume-flat", "up-wicks",       "up-bodies",    "down-wicks",     "down-bodies",
-    "flat-bars",   "stroke-tops", "stroke-bottoms", "segment-tops", "segment-bottoms"};
 
 void Key(std::string& out, const char* key) {
     out += ",\"";
@@ -71,17 +71,6 @@ void ArrayField(std::string& out, const char* key, const T* values, std::size_t 
     else out.back() = ']';
 }
 
-// The digit of a vertex kind in the page's data, the same digits the data
-// names in "kinds".
-char KindDigit(VertexKind kind) {
-    switch (kind) {
-        case VertexKind::Top: return '1';
-        case VertexKind::Bottom: return '2';
-        case VertexKind::None: break;
-    }
-    return '0';
-}
-
 void KindsField(std::string& out, const char* key, const VertexKind* kinds, std::size_t count) {
     Key(out, key);
     out += '"';
@@ -93,7 +82,7 @@ void KindsField(std::string& out, const char* key, const VertexKind* kinds, std:
 void RanksField(std::string& out, const char* key, const uint8_t* ranks, std::size_t count) {
     Key(out, key);
     out += '"';
-    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>('a' + ranks[i]);
+    for (std::size_t i = 0; i < count; ++i) out += RankLetter(ranks[i]);
     out += '"';
 }
 
@@ -101,32 +90,27 @@ void AppendPrice(std::string& o, float p) { AppendFloat(o, p); }
 void AppendVolume(std::string& o, double v) { AppendDouble(o, v); }
 void AppendTime(std::string& o, reader::BarTime t) { AppendJsonString(o, reader::FormatTime(t)); }
 
+// The prices of the vertices among `count` bars from `first`, in bar order:
+// only the bars of a kind hold one.
+void VerticesField(std::string& out, const char* key, const std::vector<float>& vertices,
+                   const std::vector<VertexKind>& kinds, std::size_t first, std::size_t count) {
+    std::vector<float> prices;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (kinds[i] != VertexKind::None) prices.push_back(vertices[i]);
+    }
+    ArrayField(out, key, prices.data(), prices.size(), AppendPrice);
+}
+
+// What the script itself draws in the theme's colours and sizes: the
+// crosshair, its price label and the tooltip.
 void ThemeField(std::string& out, const Theme& t) {
     Key(out, "theme");
     out += "{\"name\":";
     AppendJsonString(out, t.name);
     StringField(out, "background", t.colour.background);
-    StringField(out, "text", t.colour.text);
-    StringField(out, "axis", t.colour.axis);
-    StringField(out, "grid", t.colour.grid);
-    StringField(out, "up", t.colour.up);
-    StringField(out, "down", t.colour.down);
-    StringField(out, "flat", t.colour.flat);
-    StringField(out, "strokeLine", t.colour.strokeLine);
-    StringField(out, "segmentLine", t.colour.segmentLine);
     StringField(out, "crosshair", t.colour.crosshair);
-    StringField(out, "tooltipBackground", t.colour.tooltipBackground);
-    NumberField(out, "barLine", t.barLine);
-    NumberField(out, "bodyFraction", t.bodyFraction);
-    NumberField(out, "strokeMarker", t.strokeMarker);
-    NumberField(out, "segmentMarker", t.segmentMarker);
     NumberField(out, "markerGap", t.markerGap);
-    NumberField(out, "markerMinSlot", t.markerMinSlot);
-    NumberField(out, "minTimeTickSpacing", t.minTimeTickSpacing);
-    NumberField(out, "minPriceTickSpacing", t.minPriceTickSpacing);
     NumberField(out, "fontSize", t.fontSize);
-    NumberField(out, "titleFontSize", t.titleFontSize);
-    NumberField(out, "charWidth", t.charWidth);
     out += '}';
 }
 
@@ -182,18 +166,11 @@ void DetailJson(const reader::Chart& chart, const ChartLines& lines, Window deta
     ArrayField(out, "volume", chart.volume.data() + first, count, AppendVolume);
     ArrayField(out, "strokeLine", lines.strokeLine.data() + first, count, AppendPrice);
     ArrayField(out, "segmentLine", lines.segmentLine.data() + first, count, AppendPrice);
-    ArrayField(out, "strokeVertices", lines.strokeVertices.data() + first, count, AppendPrice);
-    ArrayField(out, "segmentVertices", lines.segmentVertices.data() + first, count, AppendPrice);
+    VerticesField(out, "strokeVertices", lines.strokeVertices, lines.strokeKinds, first, count);
+    VerticesField(out, "segmentVertices", lines.segmentVertices, lines.segmentKinds, first, count);
     KindsField(out, "strokeKinds", lines.strokeKinds.data() + first, count);
     KindsField(out, "segmentKinds", lines.segmentKinds.data() + first, count);
     RanksField(out, "tickRanks", ranks.data() + first, count);
-    std::vector<std::string> labels(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const uint8_t rank = ranks[first + i];
-        if (rank != 0) labels[i] = TimeTickLabel(chart, static_cast<int32_t>(first + i), rank);
-    }
-    ArrayField(out, "tickLabels", labels.data(), count,
-               [](std::string& o, const std::string& text) { AppendJsonString(o, text); });
     out += '}';
 }
 
@@ -252,8 +229,9 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
               const Frame& f, const PageViews& views, bool drawOnOpening, std::string& out) {
     out += "{\"symbol\":";
     AppendJsonString(out, TitleSymbol(chart));
-    Key(out, "period");
-    AppendJsonString(out, TitlePeriod(chart));
+    Key(out, "layout");
+    AppendPageLayout(out, f, chart, lines, static_cast<int32_t>(chart.high.size()),
+                     PriceDecimals(chart, options), *options.theme);
     Key(out, "decimals");
     AppendInt(out, PriceDecimals(chart, options));
     Key(out, "kinds");
@@ -274,17 +252,14 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     out += ']';
     RectField(out, "pricePane", f.price);
     RectField(out, "volumePane", f.volume);
-    NumberField(out, "room", f.room);
-    NumberField(out, "side", f.side);
-    NumberField(out, "titleRoom", f.titleRoom);
     ThemeField(out, *options.theme);
     DetailJson(chart, lines, views.detail, TimeTickRanks(chart), out);
     Key(out, "log");
     out += options.log ? "true" : "false";
     Key(out, "parts");
     out += '[';
-    for (const char* part : kDrawnParts) {
-        AppendJsonString(out, part);
+    for (const PartElement* part = kParts; part->id != nullptr; ++part) {
+        AppendJsonString(out, part->id);
         out += ',';
     }
     out.back() = ']';
@@ -303,14 +278,15 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     out += '}';
 }
 
-// Empties what the script draws (kDrawnParts) in the SVG that starts at
+// Empties what the script draws (kParts) in the SVG that starts at
 // `from` in `out`, leaving the picture's frame and its title, whose text the
 // script replaces in place. Ids and texts are escaped in the SVG, so
 // ` id="` opens an element's id and nothing else.
 void EmptyDrawnParts(std::string& out, std::size_t from) {
-    for (const char* part : kDrawnParts) {
-        if (std::string_view(part) == "title") continue;
-        const std::size_t at = out.find(std::string(" id=\"") + part + '"', from);
+    for (const PartElement* element = kParts; element->id != nullptr; ++element) {
+        const std::string_view part = element->id;
+        if (part == "title") continue;
+        const std::size_t at = out.find(" id=\"" + std::string(part) + '"', from);
         if (at == std::string::npos) continue;
         const std::size_t tag = out.rfind('<', at);
         if (out.compare(tag, 5, "<path") == 0) {
@@ -325,31 +301,6 @@ void EmptyDrawnParts(std::string& out, std::size_t from) {
 
 }  // namespace
 
-const char* PageScript() { return kScript; }
-
-std::string PageStyle(const PictureOptions& options) {
-    const Theme& t = *options.theme;
-    std::string out = "body { margin: 0; background: ";
-    out += t.colour.background;
-    out += "; color: ";
-    out += t.colour.text;
-    out += "; font-family: ";
-    out += t.fontFamily;
-    out += "; font-size: ";
-    AppendTenths(out, t.fontSize);
-    out += "px; }\n#chart { position: relative; width: ";
-    AppendInt(out, options.width);
-    out += "px; }\n#chart svg { display: block; cursor: crosshair; user-select: none; }\n"
-           "#controls { margin: 4px 10px; }\n"
-           "#tooltip { position: absolute; display: none; pointer-events: none; white-space: pre; "
-           "padding: 4px 6px; background: ";
-    out += t.colour.tooltipBackground;
-    out += "; border: 1px solid ";
-    out += t.colour.crosshair;
-    out += "; }\n";
-    return out;
-}
-
 void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
                std::string& out) {
     WriteHtml(chart, lines, options, PageOptions(), out);
@@ -362,18 +313,8 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
     const Frame f = PictureFrame(chart, lines, options);
     const PageViews views =
         ChoosePageViews(static_cast<int32_t>(chart.high.size()), f, page.openingOnly);
-    out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    AppendXml(out, PictureTitle(chart, f.window));
-    if (page.style.empty()) {
-        out += "</title>\n<style>\n";
-        out += PageStyle(options);
-        out += "</style>\n";
-    } else {
-        out += "</title>\n<link rel=\"stylesheet\" href=\"";
-        AppendXml(out, page.style);
-        out += "\">\n";
-    }
-    out += "</head>\n<body>\n<div id=\"chart\">\n";
+    AppendPageHead(out, PictureTitle(chart, f.window), *options.theme, PageStyle(), page.style);
+    out += "<div id=\"chart\">\n";
     const std::size_t picture = out.size();
     WriteSvg(chart, lines, options, true, out);
     if (page.openingOnly) EmptyDrawnParts(out, picture);
@@ -381,7 +322,7 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
         "<div id=\"tooltip\"></div>\n</div>\n<div id=\"controls\"><label><input type=\"checkbox\" "
         "id=\"log-axis\"";
     if (options.log) out += " checked";
-    out += "> logarithmic price axis</label></div>\n";
+    out += "> \u5bf9\u6570\u5750\u6807 logarithmic price axis</label></div>\n";  // 对数坐标
     // The wider views as the writer draws them with either price axis, inert
     // until the page shows one.
     for (std::size_t k = 0; k < views.levels.size(); ++k) {
@@ -401,15 +342,40 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
     }
     out += "<script type=\"application/json\" id=\"chart-data\">";
     DataJson(chart, lines, options, f, views, page.openingOnly, out);
+    out += "</script>\n";
     if (page.script.empty()) {
-        out += "</script>\n<script>\n";
-        out += kScript;
-        out += "</script>\n</body>\n</html>\n";
+        out += "<script>\n";
+        out += PageScript();
+        out += "</script>\n";
     } else {
-        out += "</script>\n<script src=\"";
+        out += "<script src=\"";
         AppendXml(out, page.script);
-        out += "\"></script>\n</body>\n</html>\n";
+        out += "\"></script>\n";
     }
+    out += "</body>\n</html>\n";
+}
+
+const std::string& PageStyle() {
+    static const std::string style =
+        "body { margin: 0; background: var(--background); color: var(--text); "
+        "font-size: var(--font-size); }\n"
+        "#chart { position: relative; width: fit-content; }\n"
+        "#chart svg { display: block; cursor: crosshair; user-select: none; }\n"
+        "#controls { margin: 4px 10px; }\n"
+        "#tooltip { position: absolute; display: none; pointer-events: none; white-space: pre; "
+        "padding: 4px 6px; background: var(--tooltip-background); "
+        "border: 1px solid var(--crosshair); }\n";
+    return style;
+}
+
+const std::string& PageScript() {
+    static const std::string script = [] {
+        std::string text = "var swingkitPageDrawing = \"";
+        AppendBase64(text, kDrawing, sizeof kDrawing);
+        text += "\";\n";
+        return text + kScript;
+    }();
+    return script;
 }
 
 }  // namespace swingkit::pictures

@@ -19,7 +19,8 @@ namespace swingkit::pictures {
 struct PageOptions {
     // When not empty, the page loads its script and its style from these
     // paths (URLs from the page) instead of holding them, so that many pages
-    // share one copy of each: PageScript and PageStyle are the files' text.
+    // share one copy of each: PageScript and PageStyle are the files' text
+    // (the theme's variables stay in each page's head).
     std::string script, style;
     // Only the bars of the opening window as data, no wider views, and the
     // picture drawn by the script as the page opens rather than written
@@ -37,9 +38,12 @@ void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const Pictur
 void WriteHtml(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
                const PageOptions& page, std::string& out);
 
-// The page's script, and its style for pictures of `options`' width and
-// theme, as PageOptions' shared files hold them.
-const char* PageScript();
-std::string PageStyle(const PictureOptions& options);
+// The page's script: page.js with the page's drawing (page_drawing.cpp as
+// WebAssembly) in front of it, the same for every page.
+const std::string& PageScript();
+
+// The page's style rules, over the theme's variables that each page's head
+// sets (style.h), the same for every page and theme.
+const std::string& PageStyle();
 
 }  // namespace swingkit::pictures

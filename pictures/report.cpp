@@ -1,5 +1,6 @@
 #include "pictures/report.h"
 
+#include "pictures/style.h"
 #include "pictures/text.h"
 #include "reader/utf8.h"
 #include "reader/words.h"
@@ -10,7 +11,7 @@ namespace {
 // "Scan report" in Chinese and in English.
 const char kTitle[] = "\xE6\x89\xAB\xE6\x8F\x8F\xE6\x8A\xA5\xE5\x91\x8A Scan report";
 
-// The page's style, in the theme's colours (CSS variables set before it):
+// The page's style, in the theme's colours (the variables of style.h):
 // the whole page within the window, the table taking the height that the
 // lines above and the chart's frame below leave it.
 const char kStyle[] = R"(html, body { height: 100%; }
@@ -157,27 +158,8 @@ PageOptions ReportPageOptions(const std::string& relative) {
 
 void WriteReport(const std::vector<ReportRow>& rows, const ReportHeading& heading,
                  const Theme& theme, std::string& out) {
-    out += "<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
-    out += kTitle;
-    out += " \xC2\xB7 ";
-    AppendXml(out, heading.folder);
-    out += "</title>\n<style>\n:root { --background: ";
-    out += theme.colour.background;
-    out += "; --text: ";
-    out += theme.colour.text;
-    out += "; --axis: ";
-    out += theme.colour.axis;
-    out += "; --grid: ";
-    out += theme.colour.grid;
-    out += "; --up: ";
-    out += theme.colour.up;
-    out += "; --down: ";
-    out += theme.colour.down;
-    out += "; font-family: ";
-    out += theme.fontFamily;
-    out += "; }\n";
-    out += kStyle;
-    out += "</style>\n</head>\n<body>\n<div id=\"top\"><h1>";
+    AppendPageHead(out, std::string(kTitle) + " \xC2\xB7 " + heading.folder, theme, kStyle);
+    out += "<div id=\"top\"><h1>";
     out += kTitle;
     out += ": <span id=\"folder\"></span></h1>\n"
            "<span id=\"summary\"></span>\n<span id=\"as-of\"></span>\n"

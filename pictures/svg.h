@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pictures/frame.h"
+#include "pictures/text.h"
 #include "pictures/theme.h"
 #include "reader/chart.h"
 
@@ -42,16 +43,74 @@ Frame PictureFrame(const reader::Chart& chart, const ChartLines& lines,
 // "sh600000 · day · 2025-01-02 – 2025-12-31 · 320 bars" for the window, and
 // its parts, the symbol first; a text export's name follows the symbol and
 // its adjustment the period ("sh600000 示例银行 · day, forward-adjusted · ...").
+// `total` is the whole chart's bar count, when `chart` holds only some of
+// its bars.
 std::string PictureTitle(const reader::Chart& chart, Window window);
-std::vector<std::string> TitleParts(const reader::Chart& chart, Window window);
+std::vector<std::string> TitleParts(const reader::Chart& chart, Window window, int32_t total);
 // The title's first two parts: the symbol with the name, the period with the
 // adjustment.
 std::string TitleSymbol(const reader::Chart& chart);
 std::string TitlePeriod(const reader::Chart& chart);
 
 // The title as it fits `room` pixels: without its last parts while it does
-// not, and the symbol alone cut with an ellipsis if need be.
-std::string FitTitle(const reader::Chart& chart, Window window, double room, const Theme& theme);
+// not, and the symbol alone cut with an ellipsis if need be (by whole
+// characters, a base with its combining marks).
+std::string FitTitle(const reader::Chart& chart, Window window, int32_t total, double room,
+                     const Theme& theme);
+
+// What a picture is drawn from: bars of a chart with their lines and time
+// tick ranks (TimeTickRanks of the whole chart, from the same first bar),
+// and the whole chart's bar count. The SVG writer draws from the whole
+// chart; the page's script, through the same code compiled for the browser
+// (page_drawing.cpp), from the bars the page holds.
+struct PictureBars {
+    const reader::Chart& chart;
+    const ChartLines& lines;
+    const std::vector<uint8_t>& ranks;
+    int32_t total;
+    int decimals;
+};
+
+// The parts of a picture that change with its window, each the content of
+// the element of its id: a path's data, or a group's children. The page
+// redraws them all for each window it shows. A line's group holds its
+// polylines and, dashed, its unfinished part; in a dense frame each with
+// the theme's thinner width, so that the candles show beside the lines.
+enum class Part : uint8_t {
+    Title,
+    Grid,
+    AxisLabels,
+    VolumeUp,
+    VolumeDown,
+    VolumeFlat,
+    UpWicks,
+    UpBodies,
+    DownWicks,
+    DownBodies,
+    FlatBars,
+    StrokeLine,
+    SegmentLine,
+    StrokeTops,
+    StrokeBottoms,
+    SegmentTops,
+    SegmentBottoms,
+};
+struct PartElement {
+    const char* id;  // null in the row that ends the table
+    bool path;       // a path's data, or else a group's content
+};
+// By Part, ended by a zero row.
+extern const PartElement kParts[];
+inline constexpr std::size_t kPartCount = 17;
+
+struct PictureParts {
+    PathText part[kPartCount];
+    PathText& operator[](Part p) { return part[static_cast<std::size_t>(p)]; }
+    const PathText& operator[](Part p) const { return part[static_cast<std::size_t>(p)]; }
+};
+
+// The parts of `f`'s window, drawn from `bars`.
+void DrawParts(const PictureBars& bars, const Frame& f, const Theme& theme, PictureParts& parts);
 
 // Appends the picture of a chart with at least one bar and its lines (from
 // ComputeLines) to `out`: a standalone document with its XML declaration,

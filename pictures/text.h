@@ -46,12 +46,24 @@ std::string ShortVolume(double volume);
 void AppendFloat(std::string& out, float value);
 void AppendDouble(std::string& out, double value);
 
-// The width of a text laid out at `fontSize` with `charWidth` ems a
-// character (the characters are its UTF-8 code points).
+// The width of a text laid out at `fontSize`: `charWidth` ems a character,
+// a full em for the wide ones (CJK, full-width forms, emoji), nothing for
+// combining marks.
 double TextWidth(std::string_view text, double fontSize, double charWidth);
 
-// Text with &, <, >, " and ' escaped for XML.
+// Text for XML with &, <, >, " and ' escaped, a CR as a reference, and
+// U+FFFD for each character that XML 1.0 excludes (the C0 controls other
+// than tab, LF and CR; U+FFFE and U+FFFF) and each broken UTF-8 sequence,
+// as in every other output: a name cannot make the document unreadable.
 void AppendXml(std::string& out, std::string_view text);
+
+// `text` without its last character as a reader sees one: the last base
+// with the combining marks, joiners and variation selectors after it (and
+// what a joiner ties it to), never part of a UTF-8 sequence.
+void DropLastCharacter(std::string& text);
+
+// `size` bytes in base64, padded.
+void AppendBase64(std::string& out, const unsigned char* bytes, std::size_t size);
 
 // A JSON string, quotes included; < is escaped too, so the text never closes
 // a script element it is written into.

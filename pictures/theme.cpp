@@ -12,6 +12,8 @@ Theme WithLayout(const char* name, const Palette& colour) {
     theme.bodyFraction = 0.7;
     theme.strokeLineWidth = 1.5;
     theme.segmentLineWidth = 3.0;
+    theme.denseStrokeLineWidth = 0.8;
+    theme.denseSegmentLineWidth = 1.5;
     theme.strokeMarker = 6.0;
     theme.segmentMarker = 9.0;
     theme.markerGap = 3.0;
@@ -19,6 +21,7 @@ Theme WithLayout(const char* name, const Palette& colour) {
     // about the closest strokes come, stay apart.
     theme.markerMinSlot = 2.0;
     theme.gridWidth = 1.0;
+    theme.provisionalDash = "6 4";
     theme.marginLeft = 10.0;
     theme.marginRight = 64.0;
     theme.marginTop = 44.0;

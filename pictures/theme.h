@@ -30,11 +30,17 @@ struct Theme {
     double bodyFraction;  // body width as a fraction of a bar's slot
     double strokeLineWidth;
     double segmentLineWidth;  // thicker than the stroke line
-    double strokeMarker;      // height of a stroke vertex's triangle
-    double segmentMarker;     // height of a segment vertex's triangle
-    double markerGap;         // between a bar's extreme and its marker's tip
-    double markerMinSlot;     // bars narrower than this get no vertex markers
+    // Where bars are narrower than a pixel, thinner, so that the candles show
+    // beside the lines (drawn behind the candles, the stroke line, which
+    // follows them closely, would vanish instead).
+    double denseStrokeLineWidth;
+    double denseSegmentLineWidth;
+    double strokeMarker;   // height of a stroke vertex's triangle
+    double segmentMarker;  // height of a segment vertex's triangle
+    double markerGap;      // between a bar's extreme and its marker's tip
+    double markerMinSlot;  // bars narrower than this get no vertex markers
     double gridWidth;
+    const char* provisionalDash;  // the dashes of the lines' unfinished parts, as stroke-dasharray
 
     // Layout in pixels: margins around the two panes, the price pane above
     // and the volume pane below.

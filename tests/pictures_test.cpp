@@ -347,7 +347,93 @@ TEST(Svg, MarksVerticesOnlyWhileBarsAreWideEnoughToTellThemApart) {
         const bool marked = svg[svg.find(" d=\"", tops) + 4] != '"';  // path data not empty
         EXPECT_EQ(marked, c.marked) << c.bars << " bars";
         EXPECT_NE(svg.find("<polyline"), std::string::npos) << c.bars << " bars: the lines stay";
+        // Bars narrower than a pixel (2000 of them) get thinner lines, so that
+        // the candles show beside them.
+        const bool thin = svg.find("<polyline stroke-width=\"0.8\"") != std::string::npos;
+        EXPECT_EQ(thin, c.bars == 2000) << c.bars << " bars";
     }
+}
+
+// Ten bars drawn at 400 x 300 with lines given by hand: a stroke bottom at
+// bar 2 (10) and top at bar 6 (20), a segment bottom at bar 2. Price pane
+// 10 .. 336 x 44 .. 220, prices inside by 14 (58 .. 206), 5.5 beside the
+// slots: X(b) = 15.5 + (b - first + 0.5) * slot, Y(p) = 206 - (p - low) /
+// (high - low) * 148.
+TEST(Svg, UnfinishedPartsRunFromTheLastVertexToTheLastBarsHighOrLow) {
+    const float bars[][4] = {{15, 16, 14, 15.5f}, {14, 15, 12, 12.5f}, {12, 13, 10, 11},
+                             {12, 15, 11.5f, 14}, {15, 17, 14.5f, 16}, {16, 18.5f, 15, 18},
+                             {18, 20, 17, 17.5f}, {17, 18, 15, 15.5f}, {15.5f, 17, 14.5f, 16},
+                             {16, 18, 14, 17}};
+    reader::Chart chart;
+    chart.symbol = "hand";
+    for (int b = 0; b < 10; ++b)
+        chart.Append({20240102 + b, -1}, bars[b][0], bars[b][1], bars[b][2], bars[b][3], 1000, 0,
+                     false);
+    pictures::ChartLines lines;
+    lines.strokeVertices.assign(10, 0.0f);
+    lines.strokeKinds.assign(10, VertexKind::None);
+    lines.strokeLine.assign(10, 0.0f);
+    lines.segmentVertices.assign(10, 0.0f);
+    lines.segmentKinds.assign(10, VertexKind::None);
+    lines.segmentLine.assign(10, 0.0f);
+    lines.strokeVertices[2] = lines.segmentVertices[2] = lines.segmentLine[2] = 10;
+    lines.strokeVertices[6] = 20;
+    lines.strokeKinds[2] = lines.segmentKinds[2] = VertexKind::Bottom;
+    lines.strokeKinds[6] = VertexKind::Top;
+    for (int b = 2; b <= 6; ++b) lines.strokeLine[b] = 10 + 2.5f * static_cast<float>(b - 2);
+    // A top goes down to the last bar's low (14), a bottom up to its high (18).
+    const pictures::Provisional stroke =
+        pictures::UnfinishedPart(lines.strokeVertices, lines.strokeKinds, chart.high, chart.low);
+    const pictures::Provisional segment =
+        pictures::UnfinishedPart(lines.segmentVertices, lines.segmentKinds, chart.high, chart.low);
+    EXPECT_EQ(stroke.from, 6);
+    EXPECT_EQ(stroke.to, 9);
+    EXPECT_EQ(stroke.fromPrice, 20.0f);
+    EXPECT_EQ(stroke.toPrice, 14.0f);
+    EXPECT_EQ(segment.from, 2);
+    EXPECT_EQ(segment.to, 9);
+    EXPECT_EQ(segment.fromPrice, 10.0f);
+    EXPECT_EQ(segment.toPrice, 18.0f);
+    lines.strokeProvisional = stroke;
+    lines.segmentProvisional = segment;
+
+    const struct {
+        int32_t last;
+        const char* stroke;
+        const char* segment;
+    } cases[] = {
+        // All ten bars: slot 31.5, prices 10 .. 20.
+        {0, "220.3,58 314.8,146.8", "94.3,206 314.8,87.6"},
+        // The last five: slot 63; the segment's part enters at bar 5 at
+        // 10 + 8 * 3/7 = 13.43, below the bars' lows, so the range reaches down
+        // to it: Y(14) = 206 - 0.57 / 6.57 * 148 = 193.1, Y(18) = 103.
+        {5, "110,58 299,193.1", "47,206 299,103"},
+    };
+    for (const auto& c : cases) {
+        pictures::PictureOptions options;
+        options.width = 400;
+        options.height = 300;
+        options.last = c.last;
+        std::string svg;
+        pictures::WriteSvg(chart, lines, options, false, svg);
+        for (const auto& [id, points] :
+             {std::pair{"stroke-line", c.stroke}, std::pair{"segment-line", c.segment}}) {
+            const std::string want =
+                std::string("<polyline class=\"unfinished\" stroke-dasharray=\"6 4\" "
+                            "points=\"") +
+                points + "\"/>";
+            const std::size_t group = svg.find(std::string("<g id=\"") + id + "\"");
+            const std::size_t found = svg.find(want, group);
+            EXPECT_TRUE(found != std::string::npos && found < svg.find("</g>", group))
+                << id << " of the last " << c.last << " bars: no " << want;
+        }
+    }
+    // A line whose last vertex is the last bar has nothing unfinished.
+    lines.strokeKinds[9] = VertexKind::Bottom;
+    lines.strokeVertices[9] = 14;
+    EXPECT_FALSE(
+        pictures::UnfinishedPart(lines.strokeVertices, lines.strokeKinds, chart.high, chart.low)
+            .Exists());
 }
 
 // The page's script and data: a name never ends a script element early, and
@@ -361,15 +447,17 @@ TEST(Svg, TitleNamesTheSecurityAndTheAdjustmentWhereTheFileStatesThem) {
         A adjustment;
         const char* title;
     } cases[] = {
-        {"", A::Unstated, "sh600000 \u00b7 week \u00b7 2024-01-05 \u2013 2024-01-12 \u00b7 2 bars"},
+        {"", A::Unstated,
+         "sh600000 \u00b7 \u5468\u7ebf week \u00b7 2024-01-05 \u2013 2024-01-12 \u00b7 2 bars"},
         {"\u793a\u4f8b\u94f6\u884c", A::Forward,
-         "sh600000 \u793a\u4f8b\u94f6\u884c \u00b7 week, forward-adjusted \u00b7 2024-01-05 \u2013 "
-         "2024-01-12 \u00b7 2 bars"},
+         "sh600000 \u793a\u4f8b\u94f6\u884c \u00b7 \u5468\u7ebf week, \u524d\u590d\u6743 "
+         "forward-adjusted \u00b7 2024-01-05 \u2013 2024-01-12 \u00b7 2 bars"},
         {"", A::Backward,
-         "sh600000 \u00b7 week, backward-adjusted \u00b7 2024-01-05 \u2013 2024-01-12 \u00b7 2 "
-         "bars"},
+         "sh600000 \u00b7 \u5468\u7ebf week, \u540e\u590d\u6743 backward-adjusted \u00b7 "
+         "2024-01-05 \u2013 2024-01-12 \u00b7 2 bars"},
         {"x", A::None,
-         "sh600000 x \u00b7 week, unadjusted \u00b7 2024-01-05 \u2013 2024-01-12 \u00b7 2 bars"},
+         "sh600000 x \u00b7 \u5468\u7ebf week, \u4e0d\u590d\u6743 unadjusted \u00b7 2024-01-05 "
+         "\u2013 2024-01-12 \u00b7 2 bars"},
     };
     for (const auto& c : cases) {
         reader::Chart chart;
@@ -408,6 +496,29 @@ TEST(Page, NamesStayInsideTheirScriptElement) {
     }
 }
 
+// A page that shares its script and style rules with others links to them
+// and holds neither; by default it holds both.
+TEST(Page, LinksToASharedScriptAndStyleWhenToldTo) {
+    const reader::Chart chart = ZigZag(50, 5, 10.0f);
+    pictures::ChartLines lines;
+    pictures::ComputeLines(chart, lines);
+    std::string own, linked;
+    pictures::WriteHtml(chart, lines, pictures::PictureOptions{}, own);
+    pictures::PageOptions shared;
+    shared.script = "../chart page.js";
+    shared.style = "../chart&page.css";
+    pictures::WriteHtml(chart, lines, pictures::PictureOptions{}, shared, linked);
+    EXPECT_NE(own.find(pictures::PageScript()), std::string::npos);
+    EXPECT_NE(own.find(pictures::PageStyle()), std::string::npos);
+    EXPECT_EQ(linked.find(pictures::PageScript()), std::string::npos);
+    EXPECT_EQ(linked.find(pictures::PageStyle()), std::string::npos);
+    EXPECT_NE(linked.find("<script src=\"../chart page.js\"></script>"), std::string::npos);
+    EXPECT_NE(linked.find("<link rel=\"stylesheet\" href=\"../chart&amp;page.css\">"),
+              std::string::npos);
+    // The theme's colours stay in each page.
+    EXPECT_NE(linked.find("--background: #000000;"), std::string::npos);
+}
+
 // A report's page: the bars of its opening window only, its picture left
 // for the shared script to draw, whatever the chart's length.
 TEST(Page, AReportsPageHoldsItsOpeningWindowAndSharesItsScript) {
@@ -425,7 +536,9 @@ TEST(Page, AReportsPageHoldsItsOpeningWindowAndSharesItsScript) {
         EXPECT_NE(page.find("<script src=\"../../chart_page.js\"></script>"), std::string::npos);
         EXPECT_NE(page.find("<link rel=\"stylesheet\" href=\"../../chart_page.css\">"),
                   std::string::npos);
-        EXPECT_EQ(page.find("<style"), std::string::npos);
+        // Of a style only the theme's variables.
+        EXPECT_EQ(page.find(pictures::PageStyle()), std::string::npos);
+        EXPECT_NE(page.find("<style>\n:root {"), std::string::npos);
         EXPECT_EQ(page.find("<template"), std::string::npos);
         EXPECT_NE(page.find("\"detail\":{\"first\":" + std::to_string(bars - 250) + ","),
                   std::string::npos);
@@ -439,8 +552,7 @@ TEST(Page, AReportsPageHoldsItsOpeningWindowAndSharesItsScript) {
     }
     // The shared files: the page's own script, and its style.
     EXPECT_NE(std::string(pictures::PageScript()).find("drawOnOpening"), std::string::npos);
-    EXPECT_NE(pictures::PageStyle(options).find("#chart { position: relative; width: 1320px; }"),
-              std::string::npos);
+    EXPECT_NE(pictures::PageStyle().find("#chart { position: relative;"), std::string::npos);
 }
 
 TEST(Page, HoldsAFewScreensWhateverTheChartsLength) {
@@ -464,14 +576,19 @@ struct Point {
     double x, y;
 };
 
-// The points of the polylines inside <g id="ID">, one list per polyline.
-std::vector<std::vector<Point>> Polylines(const std::string& svg, const std::string& id) {
+// The points of the polylines inside <g id="ID">, one list per polyline:
+// the line's own, or its dashed unfinished part.
+std::vector<std::vector<Point>> Polylines(const std::string& svg, const std::string& id,
+                                          bool unfinished = false) {
     std::vector<std::vector<Point>> lines;
     const std::size_t group = svg.find("<g id=\"" + id + "\"");
     EXPECT_NE(group, std::string::npos) << id;
     const std::size_t end = svg.find("</g>", group);
     for (std::size_t at = svg.find("points=\"", group); at < end; at = svg.find("points=\"", at)) {
+        const std::size_t element = svg.rfind("<polyline", at);
         at += 8;
+        static const std::string kUnfinished = "<polyline class=\"unfinished\"";
+        if ((svg.compare(element, kUnfinished.size(), kUnfinished) == 0) != unfinished) continue;
         const std::size_t close = svg.find('"', at);
         std::vector<Point> points;
         const char* p = svg.c_str() + at;
@@ -574,6 +691,16 @@ TEST_F(SampleChartPicture, WholeChartLinesPassThroughTheVertices) {
     EXPECT_NEAR(bottom.y, frame_.Y(25.48f) + gap, 0.051);
     const Point segmentTop = FirstMove(svg_, "segment-tops");
     EXPECT_NEAR(segmentTop.y, frame_.Y(36.26f) - gap, 0.051);
+
+    // The unfinished parts: from the last top of each level down to the last bar's low.
+    const auto unfinishedStroke = Polylines(svg_, "stroke-line", true);
+    ASSERT_EQ(unfinishedStroke.size(), 1u);
+    ExpectAt(unfinishedStroke[0][0], 317, 41.83f, "unfinished stroke");
+    ExpectAt(unfinishedStroke[0][1], 319, chart_.low[319], "unfinished stroke");
+    const auto unfinishedSegment = Polylines(svg_, "segment-line", true);
+    ASSERT_EQ(unfinishedSegment.size(), 1u);
+    ExpectAt(unfinishedSegment[0][0], 200, 42.85f, "unfinished segment");
+    ExpectAt(unfinishedSegment[0][1], 319, chart_.low[319], "unfinished segment");
 }
 
 TEST_F(SampleChartPicture, LinesFromBeforeTheWindowEnterIt) {

@@ -17,6 +17,8 @@
 (function () {
   'use strict';
   var svg = document.getElementById('chart-picture');
+  // The page compiles its drawing at once where the browser allows it, as Debian's chromium does.
+  if (svg.getAttribute('data-ready') !== '1') throw new Error('the page does not take input yet');
   var pane = document.getElementById('price-pane');
   var P = { x: +pane.getAttribute('x'), y: +pane.getAttribute('y'), w: +pane.getAttribute('width'),
     h: +pane.getAttribute('height') };

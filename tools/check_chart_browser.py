@@ -3,7 +3,8 @@
 
 The sample chart's SVG and page are rendered to PNG screenshots, which must
 hold red (up) and green (down) candles and the stroke and segment line
-colours. Then each page of the table below is driven by the probe
+colours; the lines' unfinished parts show dashed, and at 5,000 bars the
+candles still show beside the lines. Then each page of the table below is driven by the probe
 (chart_page_probe.js, injected into a copy of the page): it pans by
 dragging, zooms with the wheel and hovers a vertex, and after each step the
 page's redraw must equal, element by element, the SVG the writer draws of
@@ -90,14 +91,59 @@ PAGES = [
 ]
 
 
-def colour_counts(png):
+def colour_counts(png, box=None):
     image = Image.open(png).convert("RGB")
+    if box:
+        image = image.crop(box)
     counts = dict.fromkeys(COLOURS, 0)
     for (r, g, b), n in ((rgb, n) for n, rgb in image.getcolors(image.width * image.height)):
         for name, (cr, cg, cb) in COLOURS.items():
             if abs(r - cr) + abs(g - cg) + abs(b - cb) <= 60:
                 counts[name] += n
     return image.size, counts
+
+
+def check_unfinished(swingkit, sample, work):
+    """The lines' unfinished parts show dashed in a screenshot: along the
+    segment line's, as its SVG places it, runs of its colour alternate with
+    gaps; and at 5,000 bars the candles still show beside the lines."""
+    faults = []
+    svg, png = work / "unfinished.svg", work / "unfinished.png"
+    subprocess.run([swingkit, "chart", str(sample), "--last", "120", "-o", str(svg)], check=True)
+    png.unlink(missing_ok=True)
+    headless_chromium.screenshot(svg, png, WIDTH, HEIGHT)
+    root = ET.parse(svg).getroot()
+    part = root.find(f".//{SVG}g[@id='segment-line']/{SVG}polyline[@class='unfinished']")
+    if part is None:
+        return [f"{svg}: the segment line has no unfinished part"]
+    (x0, y0), (x1, y1) = (tuple(map(float, p.split(","))) for p in part.get("points").split())
+    image = Image.open(png).convert("RGB")
+    colour = COLOURS["segment line"]
+    on = []
+    for k in range(40, 960):  # away from the ends, where markers sit
+        x, y = x0 + (x1 - x0) * k / 1000, y0 + (y1 - y0) * k / 1000
+        pixel = image.getpixel((round(x), round(y)))
+        on.append(sum(abs(a - b) for a, b in zip(pixel, colour)) <= 90)
+    runs = sum(1 for a, b in zip(on, on[1:]) if a != b)
+    share = sum(on) / len(on)
+    if not (0.3 <= share <= 0.9 and runs >= 20):
+        faults.append(f"{png}: the segment line's unfinished part does not show dashed ({share:.0%} of it in its "
+                      f"colour, {runs} changes)")
+    long_svg, long_png = work / "long_whole.svg", work / "long_whole.png"
+    subprocess.run([swingkit, "chart", str(work / "long.csv"), "-o", str(long_svg)], check=True)
+    long_png.unlink(missing_ok=True)
+    headless_chromium.screenshot(long_svg, long_png, WIDTH, HEIGHT)
+    price = ET.parse(long_svg).getroot().find(f"{SVG}rect[@id='price-pane']")
+    box = tuple(round(float(price.get(k))) for k in ("x", "y"))
+    box += (box[0] + round(float(price.get("width"))), box[1] + round(float(price.get("height"))))
+    _, counts = colour_counts(long_png, box)
+    for name in ("up candles", "down candles"):
+        if counts[name] < 500:
+            faults.append(f"{long_png}: at 5,000 bars the {name} hardly show beside the lines "
+                          f"({counts[name]} pixels in the price pane)")
+    print(f"{png.name}: the unfinished segment dashed ({share:.0%} in its colour, {runs} changes); "
+          f"{long_png.name}: candles in the price pane {counts['up candles']} up, {counts['down candles']} down")
+    return faults
 
 
 def write_fixtures(data, work):
@@ -254,13 +300,16 @@ def check_crosshair_price(name, tick, decimals):
 
 def check_tooltip(swingkit, chart, name, tooltip, decimals):
     """A hovered stroke vertex shows the bar's time, the vertex's kind and
-    its price as `swingkit vertices` prints it, with the chart's decimals."""
+    its price as `swingkit vertices` prints it, with the chart's decimals,
+    the words in Chinese and English."""
     if tooltip is None:
         return [f"{name}: hovering the last stroke vertex showed no tooltip"]
     vertices = subprocess.run([swingkit, "vertices", str(chart), "--level", "strokes"], check=True,
                               capture_output=True, text=True).stdout
     for row in csv.DictReader(io.StringIO(vertices)):
-        if tooltip.startswith(row["time"] + "\n") and f"stroke {row['kind']} {float(row['price']):.{decimals}f}" in tooltip:
+        kind = {"top": "\u9876 top", "bottom": "\u5e95 bottom"}[row["kind"]]
+        if tooltip.startswith(row["time"] + "\n") and \
+                f"\u7b14 stroke {kind} {float(row['price']):.{decimals}f}" in tooltip:
             return []
     return [f"{name}: the tooltip {tooltip!r} shows no stroke vertex as `swingkit vertices` prints it"]
 
@@ -284,6 +333,7 @@ def main():
         faults += [f"{png}: {name} hardly show ({n} pixels)" for name, n in counts.items() if n < MIN_PIXELS[name]]
 
     write_fixtures(data, work)
+    faults += check_unfinished(swingkit, sample, work)
     for name, chart, options, steps, reaches in PAGES:
         path = data / chart if (data / chart).exists() else work / chart
         faults += check_page(swingkit, path, name, options, steps, reaches, work)

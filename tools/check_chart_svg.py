@@ -5,7 +5,9 @@ Each SVG parses as XML; every point of the candles, lines and markers lies
 inside its pane (the price pane, or the volume pane for the volume bars);
 vertices are marked only while bars are wide enough to tell the markers apart;
 the HTML page holds the same SVG as the .svg file and loads nothing from
-elsewhere.
+elsewhere. Security names that are long, or that hold characters XML
+excludes, still give well-formed pictures and pages: the title is cut by
+whole characters before its ellipsis, and each excluded character is U+FFFD.
 
 Usage: check_chart_svg.py SWINGKIT DATA_DIR WORK_DIR [EMULATOR...]
 """
@@ -26,6 +28,55 @@ PICTURES = [
     ("sz000001_lc1", "vipdoc/sz/minline/sz000001.lc1", []),
     ("sh600000_lc5_last200", "vipdoc/sh/fzline/sh600000.lc5", ["--last", "200"]),
 ]
+
+
+# Security names in a text export's title line: what the row tests, the
+# name, the picture's size, and what its title must show: "cut" (a prefix of
+# the name by whole characters, then an ellipsis, each a base with its
+# marks), or the name with what XML excludes replaced.
+CJK = "\u793a\u4f8b\u94f6\u884c\u80a1\u4efd\u6709\u9650\u516c\u53f8"  # ten characters
+FAMILY = "\U0001F468\u200d\U0001F469\u200d\U0001F467"  # one emoji of three joined
+NAMES = [
+    ("30 CJK characters at 320 px", CJK * 3, ["--width", "320", "--height", "240"], "cut"),
+    ("200 CJK characters at 1200 px", CJK * 20, [], "cut"),
+    ("combining accents", "e\u0301" * 60, ["--width", "320", "--height", "240"], "cut"),
+    ("joined emoji", FAMILY * 40, ["--width", "320", "--height", "240"], "cut"),
+    ("U+FFFE and U+FFFF", "A\ufffeB\uffffC", [], "A\ufffdB\ufffdC"),
+    ("C0 controls", "A\x01B\x1b[2KC\x7f", [], "A\ufffdB\ufffd[2KC\x7f"),
+]
+EXPORT_BARS = "".join(f"2019/01/{d:02d}\t10.0\t{10 + d % 3}.5\t9.5\t10.2\t1000\n" for d in range(2, 30))
+
+
+def check_names(swingkit, work, emulator):
+    """The pictures of exports whose names are long or hold characters XML
+    excludes parse as XML, with the title cut by whole characters."""
+    faults = []
+    for k, (what, name, options, shows) in enumerate(NAMES):
+        export = work / f"name{k}.txt"
+        export.write_bytes(f"600000 {name} \u65e5\u7ebf\n\u65e5\u671f\t\u5f00\u76d8\t\u6700\u9ad8\t"
+                           f"\u6700\u4f4e\t\u6536\u76d8\t\u6210\u4ea4\u91cf\n{EXPORT_BARS}".encode())
+        for kind in ("svg", "html"):
+            out = work / f"name{k}.{kind}"
+            subprocess.run([*emulator, swingkit, "chart", str(export), "-o", str(out), *options], check=True)
+            data = out.read_bytes()
+            if kind == "html":
+                data = data[data.index(b"<svg"):data.index(b"</svg>") + 6]
+            try:
+                root = ET.fromstring(data)
+            except ET.ParseError as e:
+                faults.append(f"{out} ({what}): not XML: {e}")
+                continue
+            title = "".join(root.find(f"{SVG}g[@id='title']").itertext()).strip()
+            symbol = title.split(" ", 1)[0] + " "  # the file's or the export's code
+            if shows == "cut":
+                kept = title[len(symbol):-1] if title.startswith(symbol) and title.endswith("\u2026") else None
+                whole = kept is not None and name.startswith(kept) and \
+                    not re.match(r"[\u0301\u200d]", name[len(kept):len(kept) + 1] or "x")
+                if not whole or not kept:
+                    faults.append(f"{out} ({what}): the title {title!r} is not the name cut by whole characters")
+            elif not title.startswith(symbol + shows + " \u00b7 "):
+                faults.append(f"{out} ({what}): the title {title!r} does not show the name as {shows!r}")
+    return faults
 
 
 def path_points(d):
@@ -138,12 +189,13 @@ def main():
     draw("sample_chart.csv", page, [])
     draw("sample_chart.csv", opening, ["--last", "250"])
     faults += check_page(page, opening)
+    faults += check_names(swingkit, work, emulator)
     for fault in faults:
         print(fault, file=sys.stderr)
     if faults:
         sys.exit(1)
     print(f"{len(PICTURES)} pictures parse as XML with everything inside their panes; the page holds the SVG "
-          "and nothing from elsewhere")
+          f"and nothing from elsewhere; {len(NAMES)} hard names give well-formed titles")
 
 
 if __name__ == "__main__":

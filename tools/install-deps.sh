@@ -11,6 +11,7 @@ packages=(
     python3-dev python3-venv python3-setuptools python3-wheel pybind11-dev python3-pybind11
     python3-numpy python3-pandas python3-pytest
     clang-14 libclang-rt-14-dev libfuzzer-14-dev llvm-14 clang-format-14
+    lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
     chromium fonts-dejavu-core fonts-wqy-microhei python3-pil python3-matplotlib python3-mypy
     locales
 )

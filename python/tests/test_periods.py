@@ -113,7 +113,7 @@ def test_a_symbol_that_is_not_utf8_names_the_chart_as_python_decodes_it():
         swingkit.to_period(chart, "5min")
     assert str(raised.value).startswith("\udcc6\udcd6sh600000: cannot build 5min bars from day bars")
     picture = swingkit.chart(chart, last=50)
-    assert "<title>\ufffd\ufffdsh600000 \ufffd · day" in picture.svg  # as the tool writes such names
+    assert "<title>\ufffd\ufffdsh600000 \ufffd · \u65e5\u7ebf day" in picture.svg  # as the tool writes such names
     picture.html.encode("utf-8")
 
 
