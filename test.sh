@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Every test: installs what is missing, then builds and tests natively, under
+# Every test: installs what is missing, checks that every C++ source is
+# formatted (tools/format.sh --check), then builds and tests natively, under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and the 32-bit and 64-bit
 # DLLs under Wine; then fuzzes each fuzz target for a few seconds (fuzz) and
 # calls the module from 16 threads under ThreadSanitizer (tsan); then the
@@ -10,6 +11,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 tools/install-deps.sh
+echo "== format: every C++ source as tools/format.sh writes it"
+if ! tools/format.sh --check; then
+    echo "test.sh: the files above are not formatted; run tools/format.sh" >&2
+    exit 1
+fi
 for preset in linux sanitize x86 x64 fuzz tsan; do
     echo "== ${preset}: configure, build, test"
     cmake --workflow --preset "${preset}"

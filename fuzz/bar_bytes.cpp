@@ -1,5 +1,6 @@
 #include "fuzz/bar_bytes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -153,6 +154,9 @@ FuzzBars DecodeBars(const uint8_t* data, std::size_t size) {
     s.scale = flags & 3;
     s.level = 50 + 100 * (flags >> 3);
     FuzzBars bars;
+    // At most one bar per byte.
+    const std::size_t most = std::min(size, static_cast<std::size_t>(kMaxBars));
+    for (std::vector<float>* series : {&bars.high, &bars.low, &bars.close}) series->reserve(most);
     while (!in.Empty() && bars.high.size() < static_cast<std::size_t>(kMaxBars)) {
         const bool first = bars.high.empty();
         Append(bars.high, DecodeValue(Series::High, first ? 0 : BitsOf(bars.high.back()), s, in));

@@ -29,6 +29,11 @@ namespace swingkit::fuzz {
 
 constexpr int32_t kMaxBars = 4096;
 
+// A short chart: the most bars that a plain reference recomputing every
+// prefix (a time in the square of the bars) is fuzzed on, so that an input
+// costs about as much as its bars whatever formulas the list holds.
+constexpr int32_t kPrefixBars = 64;
+
 struct FuzzBars {
     int32_t count = 0;  // the bars below, or a count of 0 or less with none
     std::vector<float> high, low, close;

@@ -57,13 +57,29 @@ Buffers& TheBuffers() {
 
 // `out` before a call: quiet NaNs that no formula computes, different for
 // each salt.
-std::vector<float> Garbage(std::size_t count, uint32_t salt) {
-    std::vector<float> values(count);
+void FillGarbage(float* values, std::size_t count, uint32_t salt) {
     for (std::size_t i = 0; i < count; ++i) {
         const uint32_t bits = 0xFFC00000u | (salt << 18) | (static_cast<uint32_t>(i) & 0x3FFFFu);
         std::memcpy(&values[i], &bits, sizeof bits);
     }
+}
+
+std::vector<float> Garbage(std::size_t count, uint32_t salt) {
+    std::vector<float> values(count);
+    FillGarbage(values.data(), count, salt);
     return values;
+}
+
+// Garbage placed at the end of `buffer` (nothing allocated: an input costs
+// about as much as its bars).
+float* PlaceGarbage(GuardedBuffer& buffer, std::size_t count, uint32_t salt) {
+    auto* values = static_cast<float*>(buffer.Place(count * sizeof(float)));
+    FillGarbage(values, count, salt);
+    return values;
+}
+
+std::vector<float> Read(const float* series, std::size_t count) {
+    return std::vector<float>(series, series + count);
 }
 
 VertexKind* PlaceKinds(GuardedBuffer& buffer, std::size_t count) {
@@ -72,15 +88,15 @@ VertexKind* PlaceKinds(GuardedBuffer& buffer, std::size_t count) {
     return kinds;
 }
 
-std::vector<float> Read(const float* series, std::size_t count) {
-    return std::vector<float>(series, series + count);
-}
-
-void CheckSame(const std::string& what, const std::vector<float>& got,
-               const std::vector<float>& want) {
-    if (harness::SameBits(got, want)) return;
-    std::string text = what + " differ:";
-    for (const std::string& d : harness::BitDifferences(what, got, want, got.size(), 5))
+// `count` values at `got` and at `want` bit for bit, or a failure naming
+// `name` and `what` (the message made only then).
+void CheckSame(const std::string& name, const char* what, const float* got, const float* want,
+               std::size_t count) {
+    if (count == 0 || std::memcmp(got, want, count * sizeof(float)) == 0) return;
+    const std::string title = name + what;
+    std::string text = title + " differ:";
+    for (const std::string& d :
+         harness::BitDifferences(title, Read(got, count), Read(want, count), count, 5))
         text += "\n  " + d;
     Fail(text);
 }
@@ -95,7 +111,8 @@ struct Placed {
 
 void CheckUnchanged(const std::vector<Placed>& inputs, const char* call) {
     for (const Placed& in : inputs) {
-        if (!harness::SameBits(Read(in.data, in.values.size()), in.values)) {
+        if (!in.values.empty() &&
+            std::memcmp(in.data, in.values.data(), in.values.size() * sizeof(float)) != 0) {
             Fail(std::string(call) + " changed its input " + in.name);
         }
     }
@@ -108,40 +125,45 @@ void CheckUnchanged(const std::vector<Placed>& inputs, const char* call) {
 
 // Runs `f` on `what` through its entry point (twice, with other garbage in
 // `out`, when it writes every bar), through its adapter without the guard and
-// through its plain reference (on the first PlainMostBars bars); returns
+// through its plain reference (on the first PlainMostBars bars, and for a
+// reference that recomputes every prefix only on a short chart); returns
 // `out`.
 std::vector<float> RunFormula(const FormulaInfo& f, const char* what, int32_t count, const float* a,
                               const float* b, const float* c, const std::vector<Placed>& inputs) {
     const std::size_t n = static_cast<std::size_t>(count);
     GuardedBuffer& outBuffer = TheBuffers().out;
     const std::string name = "formula " + std::to_string(f.number) + " on " + what;
-    float* out = outBuffer.Place(Garbage(n, 1));
+    float* out = PlaceGarbage(outBuffer, n, 1);
     f.func(count, out, a, b, c);
     CheckUnchanged(inputs, name.c_str());
     const std::vector<float> result = Read(out, n);
     if (f.writesEveryBar) {
-        out = outBuffer.Place(Garbage(n, 2));
+        out = PlaceGarbage(outBuffer, n, 2);
         f.func(count, out, a, b, c);
-        CheckSame(name + ": out after a call with other values in it", Read(out, n), result);
+        CheckSame(name, ": out after a call with other values in it", out, result.data(), n);
     }
-    out = outBuffer.Place(Garbage(n, 1));
+    out = PlaceGarbage(outBuffer, n, 1);
     f.adapter(count, out, a, b, c);
     CheckUnchanged(inputs, name.c_str());
-    CheckSame(name + ": out of the adapter and of the entry point", Read(out, n), result);
+    CheckSame(name, ": out of the adapter and of the entry point", out, result.data(), n);
     // The plain reference on as many bars as it takes (PlainMostBars), and
-    // the entry point on as many.
-    const int32_t most = std::min(count, harness::PlainMostBars(f.number));
+    // the entry point on as many; one that recomputes every prefix only on a
+    // chart of at most kPrefixBars bars (the known-vertices target compares
+    // those on the first bars of every chart).
+    const int32_t plainMost = harness::PlainMostBars(f.number);
+    if (plainMost < INT32_MAX && count > fuzz::kPrefixBars) return result;
+    const int32_t most = std::min(count, plainMost);
     const std::size_t m = static_cast<std::size_t>(most);
     std::vector<float> plain = Garbage(m, 1);
     harness::PlainFormula(f.number)(most, plain.data(), a, b, c);
     CheckUnchanged(inputs, name.c_str());
-    std::vector<float> head = result;
+    const float* head = result.data();
     if (most < count) {
-        out = outBuffer.Place(Garbage(m, 1));
+        out = PlaceGarbage(outBuffer, m, 1);
         f.func(most, out, a, b, c);
-        head = Read(out, m);
+        head = out;
     }
-    CheckSame(name + ": out of the plain reference and of the entry point", plain, head);
+    CheckSame(name, ": out of the plain reference and of the entry point", head, plain.data(), m);
     return result;
 }
 
@@ -154,10 +176,10 @@ std::vector<VertexKind> CheckStrokeVertices(const FuzzBars& bars, const float* h
     const std::size_t n = bars.high.size();
     Buffers& b = TheBuffers();
     VertexKind* kinds = PlaceKinds(b.kinds, n);
-    float* out = b.other.Place(Garbage(n, 3));
+    float* out = PlaceGarbage(b.other, n, 3);
     StrokeVertices(bars.count, out, high, low, bars.close[0], kinds);
     CheckUnchanged(inputs, "StrokeVertices with kinds");
-    CheckSame("formula 1: out with kinds and without", Read(out, n), result);
+    CheckSame("formula 1", ": out with kinds and without", out, result.data(), n);
 
     std::vector<VertexKind> kindList(kinds, kinds + n);
     if (BitsOf(result[0]) != BitsOf(bars.close[0]))
@@ -228,7 +250,7 @@ void CheckSegments(const std::vector<float>& series, const float* placed,
     const std::size_t n = series.size();
     Buffers& b = TheBuffers();
     VertexKind* kinds = PlaceKinds(b.segmentKinds, n);
-    float* vertices = b.other.Place(Garbage(n, 4));
+    float* vertices = PlaceGarbage(b.other, n, 4);
     SegmentVertices(static_cast<int32_t>(n), vertices, placed, kinds);
     CheckUnchanged(inputs, "SegmentVertices");
     // Without kinds, the same vertices.
@@ -277,8 +299,8 @@ void CheckSegments(const std::vector<float>& series, const float* placed,
     const std::vector<float> segmentVertices = Read(vertices, n);
     float* joined = b.out.Place(std::vector<float>(n, 0.0f));
     VertexLine(static_cast<int32_t>(n), joined, b.other.Place(segmentVertices));
-    CheckSame("formula 3: its line and formula 2's line through its vertices", line,
-              Read(joined, n));
+    CheckSame("formula 3", ": its line and formula 2's line through its vertices", joined,
+              line.data(), n);
 }
 
 // What a vertex formula promises of its result beyond the calling contract,
@@ -314,14 +336,14 @@ void CompareKindsWithReferences(const FuzzBars& bars, const std::vector<float>& 
 
     std::vector<float> plain = Garbage(n, 3);
     std::vector<VertexKind> plainKinds(n, static_cast<VertexKind>(harness::kGuardInt));
-    float* out = b.out.Place(Garbage(n, 3));
+    float* out = PlaceGarbage(b.out, n, 3);
     VertexKind* kinds = PlaceKinds(b.kinds, n);
     StrokeVertices(count, out, high, low, bars.close[0], kinds);
     if (!reference::StrokeVertices(count, plain.data(), bars.high.data(), bars.low.data(),
                                    bars.close[0], plainKinds.data())) {
         Fail("the plain stroke vertices failed");
     }
-    CheckSame("stroke vertices and their plain reference", Read(out, n), plain);
+    CheckSame("stroke vertices", " and their plain reference", out, plain.data(), n);
     CheckSameKinds("stroke vertices and their plain reference", kinds, plainKinds);
 
     const struct {
@@ -331,7 +353,7 @@ void CompareKindsWithReferences(const FuzzBars& bars, const std::vector<float>& 
     for (const auto& input : vertexInputs) {
         const float* series = b.vertices.Place(input.series);
         const std::string on = std::string(" on ") + input.name;
-        out = b.out.Place(Garbage(n, 6));
+        out = PlaceGarbage(b.out, n, 6);
         kinds = PlaceKinds(b.segmentKinds, n);
         plain = Garbage(n, 6);
         std::fill(plainKinds.begin(), plainKinds.end(),
@@ -341,7 +363,7 @@ void CompareKindsWithReferences(const FuzzBars& bars, const std::vector<float>& 
                                         plainKinds.data())) {
             Fail("the plain segment vertices failed");
         }
-        CheckSame("segment vertices and their plain reference" + on, Read(out, n), plain);
+        CheckSame("segment vertices and their plain reference", on.c_str(), out, plain.data(), n);
         CheckSameKinds("segment vertices and their plain reference" + on, kinds, plainKinds);
     }
 }

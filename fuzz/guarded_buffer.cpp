@@ -80,10 +80,9 @@ void* GuardedBuffer::Place(std::size_t bytes) {
 }
 
 bool GuardedBuffer::FrontIntact() const {
-    for (const unsigned char* p = placed_ - kFrontBytes; p < placed_; ++p) {
-        if (*p != kFrontMarker) return false;
-    }
-    return true;
+    unsigned char marker[kFrontBytes];
+    std::memset(marker, kFrontMarker, kFrontBytes);
+    return std::memcmp(placed_ - kFrontBytes, marker, kFrontBytes) == 0;
 }
 
 }  // namespace swingkit::fuzz

@@ -5,7 +5,10 @@
 // chart, and, run again with every
 // input and output ending at a no-access page, give the same result and
 // touch nothing past `count`. The references take time in the square of the
-// bar count, so a chart is cut after kMaxKnownBars bars.
+// bar count, so they see the first fuzz::kPrefixBars bars; on a longer chart
+// what the calls give for those bars must be what they give on those bars
+// alone (what is known at a bar depends on the bars up to it), and the
+// guarded run covers every bar.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,8 +28,7 @@ namespace {
 using namespace swingkit;
 using fuzz::GuardedBuffer;
 
-constexpr int32_t kMaxKnownBars = 1024;
-constexpr std::size_t kBufferBytes = static_cast<std::size_t>(kMaxKnownBars) * sizeof(float);
+constexpr std::size_t kBufferBytes = static_cast<std::size_t>(fuzz::kMaxBars) * sizeof(float);
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "known vertices fuzz target: %s\n", what.c_str());
@@ -111,6 +113,35 @@ void RunEmptyCount(int32_t count) {
                [](const KnownZone&) noexcept { Fail("a known zone with a count of 0 or less"); });
 }
 
+// On a chart longer than `head`: the events known up to the head's last bar,
+// and the known kinds of the head's bars, are those of the head alone. (A
+// price bar is not: the last stroke vertex can still move.)
+void CheckHeadOfLonger(const harness::Chart& chart, const harness::Chart& head) {
+    const int32_t count = static_cast<int32_t>(chart.high.size());
+    const std::size_t n = chart.high.size(), m = head.high.size();
+    const int32_t lastHeadBar = static_cast<int32_t>(m) - 1;
+    std::vector<VertexEvent> early;
+    for (const VertexEvent& e : harness::ListVertexEvents(chart, VertexLevels::All))
+        if (e.knownBar <= lastHeadBar) early.push_back(e);
+    const std::vector<VertexEvent> ofHead = harness::ListVertexEvents(head, VertexLevels::All);
+    if (early.size() != ofHead.size() ||
+        (!early.empty() &&
+         std::memcmp(early.data(), ofHead.data(), early.size() * sizeof(VertexEvent)) != 0)) {
+        Fail("VertexEvents up to bar " + std::to_string(lastHeadBar) +
+             " differ from those of the chart cut there");
+    }
+    std::vector<float> whole(n), alone(m);
+    KnownStrokeKinds(count, whole.data(), chart.high.data(), chart.low.data());
+    KnownStrokeKinds(lastHeadBar + 1, alone.data(), head.high.data(), head.low.data());
+    if (std::memcmp(whole.data(), alone.data(), m * sizeof(float)) != 0)
+        Fail("KnownStrokeKinds of the first bars differ from those of the chart cut there");
+    KnownSegmentKinds(count, whole.data(), chart.high.data(), chart.low.data(), chart.close[0]);
+    KnownSegmentKinds(lastHeadBar + 1, alone.data(), head.high.data(), head.low.data(),
+                      head.close[0]);
+    if (std::memcmp(whole.data(), alone.data(), m * sizeof(float)) != 0)
+        Fail("KnownSegmentKinds of the first bars differ from those of the chart cut there");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -119,12 +150,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         RunEmptyCount(bars.count);
         return 0;
     }
-    harness::Chart chart{bars.high, bars.low, bars.close};
-    if (bars.count > kMaxKnownBars) {
-        for (std::vector<float>* series : {&chart.high, &chart.low, &chart.close})
-            series->resize(kMaxKnownBars);
+    const harness::Chart chart{bars.high, bars.low, bars.close};
+    harness::Chart head = chart;
+    if (bars.count > fuzz::kPrefixBars) {
+        for (std::vector<float>* series : {&head.high, &head.low, &head.close})
+            series->resize(fuzz::kPrefixBars);
+        CheckHeadOfLonger(chart, head);
     }
-    for (const std::string& d : harness::CompareKnownWithPlain(chart)) Fail(d);
+    for (const std::string& d : harness::CompareKnownWithPlain(head)) Fail(d);
     RunGuarded(chart);
     return 0;
 }

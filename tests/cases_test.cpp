@@ -2,6 +2,7 @@
 // host runs the same file through each built module.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,43 @@ TEST_P(CaseFileTest, SameBitsAndKindsAsPlain) {
         ASSERT_TRUE(reference::SegmentVertices(count, out.data(), c.inA.data(), plainKinds.data()));
     }
     EXPECT_EQ(kinds, plainKinds) << c.where;
+}
+
+// "formula N (Name)" for each row of the formula list without a case in
+// `cases`.
+std::vector<std::string> FormulasWithoutCases(const std::vector<harness::FormulaCase>& cases) {
+    std::vector<std::string> missing;
+    for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
+        bool found = false;
+        for (const harness::FormulaCase& c : cases) found = found || c.formula == f->number;
+        if (!found)
+            missing.push_back("formula " + std::to_string(f->number) + " (" + f->name + ")");
+    }
+    return missing;
+}
+
+// Every row of the formula list, whatever its length, has hand-worked cases.
+TEST(CaseFile, EveryFormulaOfTheListHasCases) {
+    for (const std::string& formula : FormulasWithoutCases(LoadCases())) {
+        ADD_FAILURE() << SWINGKIT_CASES_FILE << ": no hand-worked case of " << formula;
+    }
+}
+
+// The check names the formulas left out, and only those.
+TEST(CaseFile, FormulasWithoutCasesNamesEachOneLeftOut) {
+    std::vector<harness::FormulaCase> cases;
+    for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
+        if (f->number == 2 || f[1].number == 0) continue;  // the second and the last row
+        harness::FormulaCase c;
+        c.formula = f->number;
+        cases.push_back(c);
+    }
+    const std::size_t rows = std::size(kFormulaList) - 1;
+    std::vector<std::string> want = {"formula 2 (" + std::string(FindFormula(2)->name) + ")"};
+    want.push_back("formula " + std::to_string(kFormulaList[rows - 1].number) + " (" +
+                   kFormulaList[rows - 1].name + ")");
+    EXPECT_EQ(FormulasWithoutCases(cases), want);
+    EXPECT_EQ(FormulasWithoutCases({}).size(), rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CaseFileTest, ::testing::ValuesIn(LoadCases()),

@@ -8,7 +8,9 @@ from its folder by the stand-in host of its bitness, which checks its
 formula table, contract and hand-worked cases; and the version resource of
 every DLL and of the exe reads, through GetFileVersionInfoW, the project's
 version and the right bitness. The tarball is unpacked the same way and
-its bin/swingkit and every module in lib/ checked natively.
+its bin/swingkit and every module in lib/ checked natively, and a C++
+program (tests/consumer) is built against it with CMake (find_package, the
+target swingkit::core) and must print tests/consumer/expected.txt.
 
 Usage:
   check_release_install.py PACKAGES WORK
@@ -157,7 +159,23 @@ def check_tarball(package, version, work):
         checked.append(name)
     if len(checked) < 2:
         raise Failure(f"{where}: no module in lib/")
+    checked.append(build_consumer(top, os.path.join(work, "consumer"), where))
     return checked
+
+
+def build_consumer(top, tree, where):
+    """tests/consumer built against the unpacked tarball at `top`, and run."""
+    source = os.path.join(ROOT, "tests", "consumer")
+    environment = dict(os.environ)
+    run(["cmake", "-S", source, "-B", tree, f"-DCMAKE_PREFIX_PATH={top}"], environment,
+        what=f"{where}: cmake -S tests/consumer (find_package(swingkit) in the tarball)")
+    run(["cmake", "--build", tree], environment, what=f"{where}: building tests/consumer")
+    printed = run([os.path.join(tree, "consumer")], environment, what=f"{where}: tests/consumer")
+    with open(os.path.join(source, "expected.txt"), encoding="utf-8") as file:
+        if printed != file.read():
+            raise Failure(f"{where}: tests/consumer, built against the tarball, does not print "
+                          f"tests/consumer/expected.txt:\n{printed}")
+    return "lib/libswingkit_core.a and include/ through find_package(swingkit)"
 
 
 def main():

@@ -8,7 +8,7 @@ packages=(
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
     binutils-mingw-w64-i686 binutils-mingw-w64-x86-64
     wine wine64 wine32:i386 libcli11-dev
-    python3-dev python3-venv python3-setuptools python3-wheel pybind11-dev python3-pybind11
+    python3-dev python3-venv python3-setuptools python3-wheel python3-build pybind11-dev python3-pybind11
     python3-numpy python3-pandas python3-pytest
     clang-14 libclang-rt-14-dev libfuzzer-14-dev llvm-14 clang-format-14
     lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32

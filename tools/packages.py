@@ -8,8 +8,11 @@
                                           and SHA256SUMS.txt
   dist/swingkit-VERSION-linux-x86_64.tar.gz
                                           bin/swingkit, lib/libswingkit.so,
-                                          lib/libswingkit-plus.so, the
-                                          public header and the same texts
+                                          lib/libswingkit-plus.so, the formula
+                                          core for C++ programs (lib/
+                                          libswingkit_core.a, the public header
+                                          and the CMake package in
+                                          lib/cmake/swingkit) and the same texts
 
 Each build's files are what `cmake --install --strip` puts into a fresh
 folder. The packages are reproducible: every entry has the time of the
@@ -32,6 +35,7 @@ import io
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tarfile
@@ -175,12 +179,22 @@ def linux_entries(staged, version):
     return [(name, data, *(rest or [0o644])) for name, data, *rest in with_sums(entries, False)]
 
 
+def zip_mode(name):
+    """The Unix mode of a zip entry: the program may run, the rest is read-write for its owner."""
+    return 0o755 if name.endswith(".exe") else 0o644
+
+
 def write_zip(path, top, entries, when):
     date_time = time.gmtime(when)[:6]
     with zipfile.ZipFile(path, "w") as archive:
         for name, data in entries:
             info = zipfile.ZipInfo(f"{top}/{name}", date_time=date_time)
-            info.create_system = 0  # MS-DOS attributes, whatever the building system
+            # Made on Unix, whatever the building system, with the file's mode
+            # in the high half of the external attributes: unzip on Linux and
+            # macOS gives the mode (without one, 0600), Windows reads the low
+            # half (no attributes: a plain file).
+            info.create_system = 3
+            info.external_attr = (stat.S_IFREG | zip_mode(name)) << 16
             info.compress_type = zipfile.ZIP_DEFLATED
             archive.writestr(info, data, compresslevel=9)
 
@@ -258,7 +272,14 @@ def check_zip(path, version):
         for info in archive.infolist():
             if not info.filename.isascii() or not info.filename.startswith(top):
                 fail(f"{path}: entry {info.filename!r} is not an ASCII name under {top}")
-            contents[info.filename[len(top):]] = archive.read(info)
+            name = info.filename[len(top):]
+            mode = info.external_attr >> 16
+            want = stat.S_IFREG | zip_mode(name)
+            if info.create_system != 3 or mode != want:
+                got = f"{stat.S_IMODE(mode):04o}" if info.create_system == 3 else "0600"
+                fail(f"{path}: {info.filename} unpacks on Linux and macOS as mode {got}, "
+                     f"not {stat.S_IMODE(want):04o}")
+            contents[name] = archive.read(info)
     for required in ("dll-32bit/swingkit.dll", "dll-64bit/swingkit.dll", "dll-32bit/swingkit-plus.dll",
                      "dll-64bit/swingkit-plus.dll", "swingkit.exe",
                      "README-zh.txt", "README-en.txt", "LICENSE.txt", "CHANGELOG.md",
@@ -307,7 +328,8 @@ def check_tarball(path, version, work):
         else:
             archive.extractall(work)
     for required in ("bin/swingkit", "lib/libswingkit.so", "lib/libswingkit-plus.so",
-                     "include/swingkit/swingkit.h",
+                     "include/swingkit/swingkit.h", "lib/libswingkit_core.a",
+                     "lib/cmake/swingkit/swingkit-config.cmake",
                      "README-zh.txt", "README-en.txt", "LICENSE", "CHANGELOG.md", "SHA256SUMS.txt"):
         if required not in contents:
             fail(f"{path}: no {required}")
