@@ -36,6 +36,7 @@ Command AddVerticesCommand(CLI::App& app);
 Command AddEventsCommand(CLI::App& app);
 Command AddScanCommand(CLI::App& app);
 Command AddChartCommand(CLI::App& app);
+Command AddZonesCommand(CLI::App& app);
 
 // "swingkit: MESSAGE", "swingkit: warning: ..." and "swingkit: note: ..." on
 // stderr, in the tool's language (cli/messages.h), control characters in
@@ -107,8 +108,8 @@ std::string ExistingFolder(const std::filesystem::path& path);  // a folder that
 std::string NotAFile(const std::filesystem::path& path);        // no file: a folder or nothing yet
 std::string NotAFolder(const std::filesystem::path& path);      // no folder: a file or nothing yet
 
-// What the commands that list one chart's findings take (vertices, events):
-// FILE, --level, --format, -o, --bom and the read options.
+// What the commands that list one chart's findings take (vertices, events,
+// zones): FILE, --level, --format, -o, --bom and the read options.
 enum class ListingFormat { Csv, Json };
 struct ListingArgs {
     std::filesystem::path file;

@@ -24,8 +24,8 @@ using namespace swingkit;
 using namespace swingkit::cli;
 
 // The tool's commands, in the order of its help.
-constexpr AddCommand kCommands[] = {AddVerticesCommand, AddEventsCommand, AddScanCommand,
-                                    AddChartCommand};
+constexpr AddCommand kCommands[] = {AddVerticesCommand, AddEventsCommand, AddZonesCommand,
+                                    AddScanCommand, AddChartCommand};
 
 // A name that starts with - and is no option of the command is most likely a
 // file: says how to give it, where the parser would only say that FILE is

@@ -171,7 +171,7 @@ bool ScanPictures::FinishReport(const std::vector<scan::ScanRow>& rows,
 
 namespace {
 
-std::optional<pictures::ReportVertex> ReportVertexOf(const std::optional<scan::LastVertex>& v) {
+std::optional<pictures::ReportVertex> ReportVertexOf(const std::optional<scan::TimedVertex>& v) {
     if (!v) return std::nullopt;
     return pictures::ReportVertex{v->time, v->kind, v->price};
 }

@@ -99,7 +99,8 @@ struct SegmentStream {
     // never a turning point, so its bar is not needed.)
     void KeptWith(bool withLast, float lastPrice, SegmentTail& kept) const {
         if (withLast && fed + 1 >= kWindow) {
-            // The seven vertices of the position that `last` completes.
+            // The seven vertices of the position that the vertex of price
+            // `lastPrice` completes: the last six fed, then it.
             float v[kWindow];
             const int32_t first = fed >= kWindow ? 1 : 0;  // where those six start in `price`
             for (int32_t k = 0; k + 1 < kWindow; ++k) {

@@ -30,14 +30,14 @@ void StreamStrokes(int32_t count, const float* high, const float* low, Sink& sin
     list.size = 0;
     list.firstPos = 0;
     TurningPoints points;
-    LastVertex last{VertexKind::None, 0, 0, 0, 0.0f};
+    AcceptedVertex last{VertexKind::None, 0, 0, 0, 0.0f};
     // The choice for the entries with both neighbours in the list; the next
     // entry's turning point is known at the bar that opened its next run,
     // list.startBar[list.size], and not before.
     const auto choose = [&]() {
         FindTurningPoints(list, points);
         for (int32_t t = 0; t < points.size; ++t) {
-            const LastVertex old = last;
+            const AcceptedVertex old = last;
             const StrokeChoice choice = ChooseVertex(list, points.entry[t], last);
             if (choice != StrokeChoice::Ignored) {
                 sink.Change(last.bar + 1, choice, old, last);
@@ -56,19 +56,6 @@ void StreamStrokes(int32_t count, const float* high, const float* low, Sink& sin
     list.startBar[list.size] = count;
     choose();
     sink.Through(count);
-}
-
-// The bar whose high (a top) or low (a bottom) the vertex's merged run
-// copied. A run's price is replaced only by a strictly higher or lower one
-// (or never, with no direction), so it is the first bar of the run whose
-// price equals it.
-inline int32_t PriceBar(const LastVertex& vertex, const float* high, const float* low) {
-    const float* prices = vertex.kind == VertexKind::Top ? high : low;
-    int32_t b = vertex.startBar;
-    while (b < vertex.bar && !(prices[b] == vertex.price)) {
-        ++b;
-    }
-    return b;
 }
 
 }  // namespace swingkit

@@ -1,7 +1,8 @@
 // Fuzz target for the vertices known at each bar. The bytes become bars
-// (bar_bytes.h); VertexEvents, KnownStrokeKinds, KnownSegmentKinds and
-// StrokePriceBars must equal their plain references, which recompute
-// formulas 1 and 3 on every prefix of the chart, and, run again with every
+// (bar_bytes.h); VertexEvents, KnownStrokeKinds, KnownSegmentKinds,
+// StrokePriceBars, KnownZones and KnownZonePlaces must equal their plain
+// references, which recompute formulas 1 and 3 on every prefix of the
+// chart, and, run again with every
 // input and output ending at a no-access page, give the same result and
 // touch nothing past `count`. The references take time in the square of the
 // bar count, so they see the first fuzz::kPrefixBars bars; on a longer chart
@@ -108,6 +109,8 @@ void RunEmptyCount(int32_t count) {
     KnownStrokeKinds(count, out, in, in);
     KnownSegmentKinds(count, out, in, in, 1.0f);
     StrokePriceBars(count, static_cast<int32_t*>(b.out.End()), in, in);
+    KnownZones(count, in, in, 1.0f, VertexLevels::All,
+               [](const KnownZone&) noexcept { Fail("a known zone with a count of 0 or less"); });
 }
 
 // On a chart longer than `head`: the events known up to the head's last bar,

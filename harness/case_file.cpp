@@ -177,4 +177,103 @@ bool ReadCaseFile(const std::string& path, std::vector<FormulaCase>& cases, std:
     return true;
 }
 
+namespace {
+
+bool ParseZone(std::istringstream& words, Zone& zone, std::string& error) {
+    std::string level, exit, bound[4];
+    if (!(words >> level >> zone.firstBar >> zone.lastBar >> bound[0] >> bound[1] >> bound[2] >>
+          bound[3] >> zone.moves >> exit)) {
+        error = "'zone' needs LEVEL FIRST LAST TOP BOTTOM HIGH LOW MOVES EXIT";
+        return false;
+    }
+    if (level != "stroke" && level != "segment") {
+        error = "a zone's level is stroke or segment, not '" + level + "'";
+        return false;
+    }
+    zone.level = level == "stroke" ? VertexLevel::Stroke : VertexLevel::Segment;
+    float* prices[] = {&zone.top, &zone.bottom, &zone.high, &zone.low};
+    for (int k = 0; k < 4; ++k) {
+        if (!ParseValue(bound[k], *prices[k])) {
+            error = "'" + bound[k] + "' is not a number or 0x-bits value";
+            return false;
+        }
+    }
+    if (exit == "up" || exit == "down" || exit == "open") {
+        zone.exit = exit == "up" ? ZoneExit::Up : exit == "down" ? ZoneExit::Down : ZoneExit::Open;
+        return true;
+    }
+    error = "a zone's exit is up, down or open, not '" + exit + "'";
+    return false;
+}
+
+}  // namespace
+
+bool ReadZoneCaseFile(const std::string& path, std::vector<ZoneCase>& cases, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = path + ": cannot open the case file";
+        return false;
+    }
+    std::vector<ZoneCase> read;
+    std::string line;
+    int lineNumber = 0;
+    std::string problem;
+    auto fail = [&](const std::string& what) {
+        error = path + ":" + std::to_string(lineNumber) + ": " + what;
+        return false;
+    };
+    while (std::getline(file, line)) {
+        ++lineNumber;
+        const std::size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key)) continue;
+        if (key == "case") {
+            read.emplace_back();
+            if (!(words >> read.back().name)) return fail("'case' needs a name");
+            read.back().where = path + ":" + std::to_string(lineNumber);
+            continue;
+        }
+        if (read.empty()) return fail("'" + key + "' before the first 'case' line");
+        ZoneCase& c = read.back();
+        if (key == "series") {
+            std::string token;
+            while (words >> token) {
+                if (!ParseToken(token, c.series, problem)) return fail(problem);
+            }
+        } else if (key == "levels") {
+            std::string levels;
+            words >> levels;
+            if (levels == "strokes") {
+                c.levels = VertexLevels::Strokes;
+            } else if (levels == "segments") {
+                c.levels = VertexLevels::Segments;
+            } else if (levels == "all") {
+                c.levels = VertexLevels::All;
+            } else {
+                return fail("'levels' is strokes, segments or all, not '" + levels + "'");
+            }
+        } else if (key == "zone") {
+            Zone zone{};
+            if (!ParseZone(words, zone, problem)) return fail(problem);
+            c.zones.push_back(zone);
+        } else {
+            return fail("unknown key '" + key + "'");
+        }
+    }
+    for (const ZoneCase& c : read) {
+        if (c.series.empty()) {
+            error = c.where + ": case '" + c.name + "' has no series";
+            return false;
+        }
+    }
+    if (read.empty()) {
+        error = path + ": no cases in the file";
+        return false;
+    }
+    cases = std::move(read);
+    return true;
+}
+
 }  // namespace swingkit::harness

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <swingkit/swingkit.h>
+
 namespace swingkit::harness {
 
 struct FormulaCase {
@@ -35,5 +37,23 @@ struct FormulaCase {
 // Reads every case in `path`. On a malformed file returns false with
 // "path:line: what is wrong" in `error`.
 bool ReadCaseFile(const std::string& path, std::vector<FormulaCase>& cases, std::string& error);
+
+// Hand-worked zones of a vertex series, kept as a text file of blocks:
+//   case <name>
+//   series <values>       a vertex series, values as above
+//   levels strokes|segments|all   optional, strokes by default: the levels
+//                         whose zones the case lists, all of them
+//   zone stroke|segment FIRST LAST TOP BOTTOM HIGH LOW MOVES up|down|open
+//                         one line per zone, each level in bar order; no
+//                         zone line: the levels have no zone
+struct ZoneCase {
+    std::string name;
+    std::string where;  // "file:line" of the case's first line
+    std::vector<float> series;
+    VertexLevels levels = VertexLevels::Strokes;
+    std::vector<Zone> zones;  // strokes first
+};
+
+bool ReadZoneCaseFile(const std::string& path, std::vector<ZoneCase>& cases, std::string& error);
 
 }  // namespace swingkit::harness

@@ -148,4 +148,32 @@ std::vector<float> MakeOddVertexSeries(uint64_t seed) {
     return series;
 }
 
+Chart ZigzagChart(const std::vector<float>& vertices) {
+    constexpr float kTall = 0.25f;
+    Chart chart;
+    const auto add = [&chart](float high) {
+        chart.high.push_back(high);
+        chart.low.push_back(high - kTall);
+        chart.close.push_back(high - kTall);
+    };
+    add(vertices[0] + 2 * kTall);
+    for (std::size_t k = 0; k < vertices.size(); ++k) {
+        // A top's high and a bottom's low are its price.
+        const float h = k % 2 == 1 ? vertices[k] : vertices[k] + kTall;
+        add(h);
+        if (k + 1 < vertices.size()) {
+            const float next = k % 2 == 0 ? vertices[k + 1] : vertices[k + 1] + kTall;
+            for (int i = 1; i < 4; ++i) {
+                add(h + (next - h) * static_cast<float>(i) / 4.0f);
+            }
+        }
+    }
+    const float last = chart.high.back();
+    const float away = vertices.size() % 2 == 1 ? kTall : -kTall;  // from the last vertex
+    add(last + away);
+    add(last + 2 * away);
+    chart.close[0] = 0.0f;
+    return chart;
+}
+
 }  // namespace swingkit::harness

@@ -26,6 +26,14 @@ const char* ShapeName(ChartShape shape);
 // `count` bars of `shape`, each close equal to its low.
 Chart MakeChart(ChartShape shape, uint64_t seed, int32_t count);
 
+// A zigzag through the stroke vertex prices `vertices`, the first a bottom,
+// one every four bars from bar 1 on, each bar a quarter tall, then two
+// bars away from the last: each vertex is a turning point four merged bars
+// after the one before and is known at the bar after it. Bar 0 lies above
+// the first bottom and its close is 0, so the strokes alone make the
+// segments; every other close is its bar's low.
+Chart ZigzagChart(const std::vector<float>& vertices);
+
 // A vertex series with ties, infinities, denormals, -0, NaN and negative
 // values between and among its vertices, of 1 to 400 bars.
 std::vector<float> MakeOddVertexSeries(uint64_t seed);

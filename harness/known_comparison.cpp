@@ -50,7 +50,94 @@ void Add(std::vector<std::string>& differences, std::string difference) {
     if (!difference.empty()) differences.push_back(std::move(difference));
 }
 
+void CollectKnownZone(void* context, const KnownZone& known) {
+    static_cast<std::vector<KnownZone>*>(context)->push_back(known);
+}
+
+bool SameZone(const Zone& a, const Zone& b) {
+    return a.level == b.level && a.firstBar == b.firstBar && a.lastBar == b.lastBar &&
+           BitsOf(a.top) == BitsOf(b.top) && BitsOf(a.bottom) == BitsOf(b.bottom) &&
+           BitsOf(a.high) == BitsOf(b.high) && BitsOf(a.low) == BitsOf(b.low) &&
+           a.moves == b.moves && a.exit == b.exit;
+}
+
+std::string DescribeKnownZone(const KnownZone& k) {
+    return "known " + std::to_string(k.knownBar) + ": " +
+           (k.known ? DescribeZone(k.zone)
+                    : std::string(k.level == VertexLevel::Stroke ? "stroke" : "segment") +
+                          " zone none");
+}
+
+// The first place where two lists differ, or empty.
+template <typename Record, typename Same, typename Describe>
+std::string FirstRecordDifference(const std::string& what, const std::vector<Record>& actual,
+                                  const std::vector<Record>& wanted, Same same, Describe describe) {
+    const std::size_t n = actual.size() < wanted.size() ? actual.size() : wanted.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!same(actual[i], wanted[i])) {
+            return what + " " + std::to_string(i) + " is " + describe(actual[i]) + ", wanted " +
+                   describe(wanted[i]);
+        }
+    }
+    if (actual.size() != wanted.size()) {
+        const bool more = actual.size() > wanted.size();
+        return std::to_string(actual.size()) + " " + what + "s, wanted " +
+               std::to_string(wanted.size()) + "; the first extra one " +
+               describe(more ? actual[n] : wanted[n]);
+    }
+    return {};
+}
+
+std::vector<KnownZone> OfLevel(const std::vector<KnownZone>& zones, VertexLevel level) {
+    std::vector<KnownZone> kept;
+    for (const KnownZone& z : zones) {
+        if (z.level == level) kept.push_back(z);
+    }
+    return kept;
+}
+
 }  // namespace
+
+std::string DescribeZone(const Zone& z) {
+    const char* exit = z.exit == ZoneExit::Up ? "up" : z.exit == ZoneExit::Down ? "down" : "open";
+    return std::string(z.level == VertexLevel::Stroke ? "stroke" : "segment") + " zone bars " +
+           std::to_string(z.firstBar) + "-" + std::to_string(z.lastBar) + ", top " +
+           DescribeFloat(z.top) + ", bottom " + DescribeFloat(z.bottom) + ", high " +
+           DescribeFloat(z.high) + ", low " + DescribeFloat(z.low) + ", " +
+           std::to_string(z.moves) + " moves, " + exit;
+}
+
+std::string FirstZoneDifference(const std::vector<Zone>& actual, const std::vector<Zone>& wanted) {
+    return FirstRecordDifference("zone", actual, wanted, SameZone, DescribeZone);
+}
+
+std::vector<KnownZone> ListKnownZones(const Chart& chart, VertexLevels levels) {
+    std::vector<KnownZone> zones;
+    const int32_t count = static_cast<int32_t>(chart.high.size());
+    KnownZones(count, chart.high.data(), chart.low.data(), count > 0 ? chart.close[0] : 0.0f,
+               levels, &CollectKnownZone, &zones);
+    return zones;
+}
+
+std::vector<KnownZone> PlainKnownZones(const Chart& chart, VertexLevels levels) {
+    std::vector<KnownZone> zones;
+    const int32_t count = static_cast<int32_t>(chart.high.size());
+    (void)reference::KnownZones(count, chart.high.data(), chart.low.data(),
+                                count > 0 ? chart.close[0] : 0.0f, levels, &CollectKnownZone,
+                                &zones);
+    return zones;
+}
+
+std::string FirstKnownZoneDifference(const std::vector<KnownZone>& actual,
+                                     const std::vector<KnownZone>& wanted) {
+    return FirstRecordDifference(
+        "known zone", actual, wanted,
+        [](const KnownZone& a, const KnownZone& b) {
+            return a.knownBar == b.knownBar && a.level == b.level && a.known == b.known &&
+                   SameZone(a.zone, b.zone);
+        },
+        DescribeKnownZone);
+}
 
 std::vector<VertexEvent> ListVertexEvents(const Chart& chart, VertexLevels levels) {
     std::vector<VertexEvent> events;
@@ -113,6 +200,37 @@ std::vector<std::string> CompareKnownWithPlain(const Chart& chart) {
     high = chart.high;
     KnownSegmentKinds(count, low.data(), high.data(), low.data(), firstClose);
     Add(differences, FirstDifference("known segment kinds written over the lows", low, plain));
+
+    const auto named = [](const char* what, std::string difference) {
+        return difference.empty() ? difference : what + (": " + difference);
+    };
+    const std::vector<KnownZone> zones = ListKnownZones(chart, VertexLevels::All);
+    Add(differences, named("known zones", FirstKnownZoneDifference(
+                                              zones, PlainKnownZones(chart, VertexLevels::All))));
+    Add(differences, named("known stroke zones alone",
+                           FirstKnownZoneDifference(ListKnownZones(chart, VertexLevels::Strokes),
+                                                    OfLevel(zones, VertexLevel::Stroke))));
+    Add(differences, named("known segment zones alone",
+                           FirstKnownZoneDifference(ListKnownZones(chart, VertexLevels::Segments),
+                                                    OfLevel(zones, VertexLevel::Segment))));
+    // The places (formulas 12 and 13), also over each input.
+    for (const VertexLevel level : {VertexLevel::Stroke, VertexLevel::Segment}) {
+        const std::string name =
+            std::string(level == VertexLevel::Stroke ? "stroke" : "segment") + " zone places";
+        std::vector<float> places(n, -1.0f);
+        KnownZonePlaces(count, places.data(), chart.high.data(), chart.low.data(),
+                        chart.close.data(), level);
+        (void)reference::KnownZonePlaces(count, plain.data(), chart.high.data(), chart.low.data(),
+                                         chart.close.data(), level);
+        Add(differences, FirstDifference(name, places, plain));
+        for (int over = 0; over < 3; ++over) {
+            std::vector<float> series[3] = {chart.high, chart.low, chart.close};
+            KnownZonePlaces(count, series[over].data(), series[0].data(), series[1].data(),
+                            series[2].data(), level);
+            const char* const names[] = {" over the highs", " over the lows", " over the closes"};
+            Add(differences, FirstDifference(name + names[over], series[over], plain));
+        }
+    }
 
     std::vector<int32_t> priceBars(n, -2), plainBars(n, -2);
     const auto comparePriceBars = [&](const char* what) {

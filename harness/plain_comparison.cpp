@@ -44,6 +44,43 @@ void SWINGKIT_CDECL PlainKnownSegmentKinds(int32_t count, float* out, const floa
     if (count > 0) (void)reference::KnownSegmentKinds(count, out, inA, inB, inC[0]);
 }
 
+void SWINGKIT_CDECL PlainStrokeZoneTops(int32_t count, float* out, const float* inA, const float*,
+                                        const float*) {
+    if (count > 0) (void)reference::ZoneTops(count, out, inA, VertexLevel::Stroke);
+}
+
+void SWINGKIT_CDECL PlainStrokeZoneBottoms(int32_t count, float* out, const float* inA,
+                                           const float*, const float*) {
+    if (count > 0) (void)reference::ZoneBottoms(count, out, inA, VertexLevel::Stroke);
+}
+
+void SWINGKIT_CDECL PlainSegmentZoneTops(int32_t count, float* out, const float* inA, const float*,
+                                         const float*) {
+    if (count > 0) (void)reference::ZoneTops(count, out, inA, VertexLevel::Segment);
+}
+
+void SWINGKIT_CDECL PlainSegmentZoneBottoms(int32_t count, float* out, const float* inA,
+                                            const float*, const float*) {
+    if (count > 0) (void)reference::ZoneBottoms(count, out, inA, VertexLevel::Segment);
+}
+
+void SWINGKIT_CDECL PlainStrokeVerticesAtPriceBars(int32_t count, float* out, const float* inA,
+                                                   const float* inB, const float* inC) {
+    if (count > 0) (void)reference::StrokeVerticesAtPriceBars(count, out, inA, inB, inC[0]);
+}
+
+void SWINGKIT_CDECL PlainKnownStrokeZonePlaces(int32_t count, float* out, const float* inA,
+                                               const float* inB, const float* inC) {
+    if (count > 0) (void)reference::KnownZonePlaces(count, out, inA, inB, inC, VertexLevel::Stroke);
+}
+
+void SWINGKIT_CDECL PlainKnownSegmentZonePlaces(int32_t count, float* out, const float* inA,
+                                                const float* inB, const float* inC) {
+    if (count > 0) {
+        (void)reference::KnownZonePlaces(count, out, inA, inB, inC, VertexLevel::Segment);
+    }
+}
+
 struct PlainRow {
     int number;
     FormulaFunc func;
@@ -53,8 +90,8 @@ struct PlainRow {
 constexpr int32_t kAnyLength = INT32_MAX;
 
 // Every formula of the list, by number in the list's order. The known kinds
-// recompute formulas 1 and 3 on every prefix of the chart, a time that grows
-// with the square of the bars.
+// and the known zones' places recompute formulas 1 and 3 on every prefix of
+// the chart, a time that grows with the square of the bars.
 constexpr PlainRow kPlainFormulas[] = {
     {1, &PlainStrokeVertices, kAnyLength},
     {2, &PlainVertexLine, kAnyLength},
@@ -62,6 +99,13 @@ constexpr PlainRow kPlainFormulas[] = {
     {4, &PlainSegmentVertices, kAnyLength},
     {5, &PlainKnownStrokeKinds, kPrefixPlainBars},
     {6, &PlainKnownSegmentKinds, kPrefixPlainBars},
+    {7, &PlainStrokeZoneTops, kAnyLength},
+    {8, &PlainStrokeZoneBottoms, kAnyLength},
+    {9, &PlainSegmentZoneTops, kAnyLength},
+    {10, &PlainSegmentZoneBottoms, kAnyLength},
+    {11, &PlainStrokeVerticesAtPriceBars, kAnyLength},
+    {12, &PlainKnownStrokeZonePlaces, kPrefixPlainBars},
+    {13, &PlainKnownSegmentZonePlaces, kPrefixPlainBars},
 };
 
 constexpr bool CoversTheList() {

@@ -36,4 +36,39 @@ void SWINGKIT_CDECL KnownSegmentKinds(int32_t count, float* out, const float* in
     swingkit::KnownSegmentKinds(count, out, inA, inB, inC[0]);
 }
 
+void SWINGKIT_CDECL StrokeZoneTops(int32_t count, float* out, const float* inA, const float*,
+                                   const float*) {
+    swingkit::ZoneTops(count, out, inA, VertexLevel::Stroke);
+}
+
+void SWINGKIT_CDECL StrokeZoneBottoms(int32_t count, float* out, const float* inA, const float*,
+                                      const float*) {
+    swingkit::ZoneBottoms(count, out, inA, VertexLevel::Stroke);
+}
+
+void SWINGKIT_CDECL SegmentZoneTops(int32_t count, float* out, const float* inA, const float*,
+                                    const float*) {
+    swingkit::ZoneTops(count, out, inA, VertexLevel::Segment);
+}
+
+void SWINGKIT_CDECL SegmentZoneBottoms(int32_t count, float* out, const float* inA, const float*,
+                                       const float*) {
+    swingkit::ZoneBottoms(count, out, inA, VertexLevel::Segment);
+}
+
+void SWINGKIT_CDECL StrokeVerticesAtPriceBars(int32_t count, float* out, const float* inA,
+                                              const float* inB, const float* inC) {
+    swingkit::StrokeVerticesAtPriceBars(count, out, inA, inB, inC[0]);
+}
+
+void SWINGKIT_CDECL KnownStrokeZonePlaces(int32_t count, float* out, const float* inA,
+                                          const float* inB, const float* inC) {
+    swingkit::KnownZonePlaces(count, out, inA, inB, inC, VertexLevel::Stroke);
+}
+
+void SWINGKIT_CDECL KnownSegmentZonePlaces(int32_t count, float* out, const float* inA,
+                                           const float* inB, const float* inC) {
+    swingkit::KnownZonePlaces(count, out, inA, inB, inC, VertexLevel::Segment);
+}
+
 }  // namespace swingkit::abi

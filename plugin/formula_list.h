@@ -37,6 +37,27 @@ void SWINGKIT_CDECL KnownStrokeKinds(int32_t count, float* out, const float* inA
 // formula 1.
 void SWINGKIT_CDECL KnownSegmentKinds(int32_t count, float* out, const float* inA, const float* inB,
                                       const float* inC);
+// Formulas 7 and 8: the top (7) or bottom (8) of each stroke zone of the
+// vertex series `inA` over the zone's bars.
+void SWINGKIT_CDECL StrokeZoneTops(int32_t count, float* out, const float* inA, const float* inB,
+                                   const float* inC);
+void SWINGKIT_CDECL StrokeZoneBottoms(int32_t count, float* out, const float* inA, const float* inB,
+                                      const float* inC);
+// Formulas 9 and 10: the same for the segment zones of `inA`.
+void SWINGKIT_CDECL SegmentZoneTops(int32_t count, float* out, const float* inA, const float* inB,
+                                    const float* inC);
+void SWINGKIT_CDECL SegmentZoneBottoms(int32_t count, float* out, const float* inA,
+                                       const float* inB, const float* inC);
+// Formula 11: formula 1's vertices at their price bars, of highs `inA`, lows
+// `inB` and the first close `inC`[0].
+void SWINGKIT_CDECL StrokeVerticesAtPriceBars(int32_t count, float* out, const float* inA,
+                                              const float* inB, const float* inC);
+// Formulas 12 and 13: each close of `inC` against the last stroke (12) or
+// segment (13) zone known at its bar, of highs `inA` and lows `inB`.
+void SWINGKIT_CDECL KnownStrokeZonePlaces(int32_t count, float* out, const float* inA,
+                                          const float* inB, const float* inC);
+void SWINGKIT_CDECL KnownSegmentZonePlaces(int32_t count, float* out, const float* inA,
+                                           const float* inB, const float* inC);
 
 // The entry point the terminal calls for the adapter `Adapter`: it returns at
 // once for a count of 0 or less, and runs the adapter in the default
@@ -56,7 +77,8 @@ void SWINGKIT_CDECL EntryPoint(int32_t count, float* out, const float* inA, cons
 // What a formula reads besides `count`.
 enum class FormulaInput : int32_t {
     None = 0,      // the end row
-    Bars,          // `inA` highs, `inB` lows, the first value of `inC`
+    Bars,          // `inA` highs, `inB` lows, `inC` closes: formulas 1, 6 and 11 read
+                   // only its first value, formula 5 none of it
     VertexSeries,  // `inA` only; `inB` and `inC` are never read
 };
 
@@ -119,6 +141,20 @@ inline constexpr FormulaInfo kFormulaList[] = {
      kInSwingkitPlus},
     {6, "KnownSegmentKinds", AdapterOf<&abi::KnownSegmentKinds>{}, FormulaInput::Bars, true,
      kInSwingkitPlus},
+    {7, "StrokeZoneTops", AdapterOf<&abi::StrokeZoneTops>{}, FormulaInput::VertexSeries, true,
+     kInSwingkitPlus},
+    {8, "StrokeZoneBottoms", AdapterOf<&abi::StrokeZoneBottoms>{}, FormulaInput::VertexSeries, true,
+     kInSwingkitPlus},
+    {9, "SegmentZoneTops", AdapterOf<&abi::SegmentZoneTops>{}, FormulaInput::VertexSeries, true,
+     kInSwingkitPlus},
+    {10, "SegmentZoneBottoms", AdapterOf<&abi::SegmentZoneBottoms>{}, FormulaInput::VertexSeries,
+     true, kInSwingkitPlus},
+    {11, "StrokeVerticesAtPriceBars", AdapterOf<&abi::StrokeVerticesAtPriceBars>{},
+     FormulaInput::Bars, true, kInSwingkitPlus},
+    {12, "KnownStrokeZonePlaces", AdapterOf<&abi::KnownStrokeZonePlaces>{}, FormulaInput::Bars,
+     true, kInSwingkitPlus},
+    {13, "KnownSegmentZonePlaces", AdapterOf<&abi::KnownSegmentZonePlaces>{}, FormulaInput::Bars,
+     true, kInSwingkitPlus},
     {},
 };
 

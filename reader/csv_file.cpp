@@ -291,13 +291,22 @@ bool NamesAPrice(std::string_view text) {
                      count, ignored)) {
         return false;
     }
+    // A header names its columns: a line with a number among its fields is a
+    // row, even one that holds the word of a price column (a scan's zone
+    // exit "open", say).
+    bool named = false;
     for (const std::string_view field : fields) {
         const Role role = RoleOf(field);
-        if (role == Role::Open || role == Role::High || role == Role::Low || role == Role::Close) {
-            return true;
+        named = named || role == Role::Open || role == Role::High || role == Role::Low ||
+                role == Role::Close;
+        double value = 0.0;
+        const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
+        if (!field.empty() && result.ec == std::errc() &&
+            result.ptr == field.data() + field.size()) {
+            return false;
         }
     }
-    return false;
+    return named;
 }
 
 // The bars of a text as they are read, in blocks that grow from a thousand

@@ -17,4 +17,21 @@ inline const char* VertexKindWord(int32_t kind) {
     return kind == kTopKind || kind == kBottomKind ? kVertexKindWords[kind] : "";
 }
 
+// A zone's exit by ZoneExit's value: 0 open (it takes the last move), 1 up,
+// 2 down. Any other value has no word.
+inline constexpr const char* kZoneExitWords[] = {"open", "up", "down"};
+
+inline const char* ZoneExitWord(int32_t exit) {
+    return exit >= 0 && exit <= 2 ? kZoneExitWords[exit] : "";
+}
+
+// Where a close stands against a zone by ZonePlace's value: 1 above its top,
+// 2 inside, 3 below its bottom. 0 (a close that is not a number) has no
+// word, and neither has any other value.
+inline constexpr const char* kZonePlaceWords[] = {"", "above", "inside", "below"};
+
+inline const char* ZonePlaceWord(int32_t place) {
+    return place >= 1 && place <= 3 ? kZonePlaceWords[place] : "";
+}
+
 }  // namespace swingkit::reader

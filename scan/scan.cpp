@@ -13,6 +13,7 @@
 
 #include "reader/periods.h"
 #include "reader/utf8.h"
+#include "reader/words.h"
 #include "scan/folders.h"
 
 namespace swingkit::scan {
@@ -140,15 +141,31 @@ bool IsTableNotChart(const fs::path& path) {
 }
 
 // The last vertex of kind other than None in `kinds`, if any.
-std::optional<LastVertex> LastOf(const reader::Chart& chart, const std::vector<float>& prices,
-                                 const std::vector<VertexKind>& kinds) {
+std::optional<TimedVertex> LastOf(const reader::Chart& chart, const std::vector<float>& prices,
+                                  const std::vector<VertexKind>& kinds) {
     for (std::size_t i = kinds.size(); i-- > 0;) {
         if (kinds[i] != VertexKind::None) {
-            return LastVertex{static_cast<int32_t>(i), chart.time[i], kinds[i], prices[i]};
+            return TimedVertex{static_cast<int32_t>(i), chart.time[i], kinds[i], prices[i]};
         }
     }
     return std::nullopt;
 }
+
+namespace {
+
+// The last zone of each level of the stroke vertices, with the last close's
+// place against it.
+void LastZones(const reader::Chart& chart, const std::vector<float>& strokes, ScanRow& row) {
+    const auto count = static_cast<int32_t>(strokes.size());
+    VertexZones(count, strokes.data(), VertexLevels::All, [&](const Zone& zone) noexcept {
+        std::optional<LastZone>& last =
+            zone.level == VertexLevel::Stroke ? row.strokeZone : row.segmentZone;
+        last = LastZone{zone, chart.time[static_cast<std::size_t>(zone.firstBar)],
+                        PlaceAgainst(zone, chart.close.back())};
+    });
+}
+
+}  // namespace
 
 ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
     ScanRow row;
@@ -171,6 +188,7 @@ ScanRow SummariseChart(const std::string& file, const reader::Chart& chart) {
     SegmentVertices(count, segments.data(), strokes.data(), segmentKinds.data());
     row.lastStroke = LastOf(chart, strokes, strokeKinds);
     row.lastSegment = LastOf(chart, segments, segmentKinds);
+    LastZones(chart, strokes, row);
     std::vector<float>& kinds = strokes;  // no longer needed as vertices
     KnownStrokeKinds(count, kinds.data(), chart.high.data(), chart.low.data());
     row.strokeTurn = LastTurn(chart, kinds);
@@ -317,6 +335,16 @@ const std::vector<Column>& TableColumns() {
         {"segment_turn_bars_ago", T::Count},
         {"latest", T::Text},
         {"last_complete", T::Text},
+        {"stroke_zone_top", T::Price},
+        {"stroke_zone_bottom", T::Price},
+        {"stroke_zone_first_time", T::Time},
+        {"stroke_zone_exit", T::Text},
+        {"stroke_zone_place", T::Text},
+        {"segment_zone_top", T::Price},
+        {"segment_zone_bottom", T::Price},
+        {"segment_zone_first_time", T::Time},
+        {"segment_zone_exit", T::Text},
+        {"segment_zone_place", T::Text},
     };
     return columns;
 }
@@ -336,7 +364,7 @@ void TableCells(const ScanRow& r, std::vector<Cell>& cells) {
         cells[k].empty = !given;
         cells[k++].count = value;
     };
-    const auto vertex = [&](const std::optional<LastVertex>& v) {
+    const auto vertex = [&](const std::optional<TimedVertex>& v) {
         time(v.has_value(), v ? v->time : reader::BarTime{0, -1});
         cells[k].empty = !v;
         cells[k++].kind = v ? v->kind : VertexKind::None;
@@ -363,6 +391,20 @@ void TableCells(const ScanRow& r, std::vector<Cell>& cells) {
     const auto yesNo = [&](bool value) { text(r.bars > 0 ? (value ? "yes" : "no") : ""); };
     yesNo(r.latest);
     yesNo(r.lastComplete);
+    const auto price = [&](bool given, float value) {
+        cells[k].empty = !given;
+        cells[k++].price = value;
+    };
+    for (const std::optional<LastZone>* zone : {&r.strokeZone, &r.segmentZone}) {
+        const LastZone z =
+            zone->value_or(LastZone{Zone{}, reader::BarTime{0, -1}, ZonePlace::None});
+        const bool given = zone->has_value();
+        price(given, z.zone.top);
+        price(given, z.zone.bottom);
+        time(given, z.firstTime);
+        text(given ? reader::ZoneExitWord(static_cast<int32_t>(z.zone.exit)) : "");
+        text(reader::ZonePlaceWord(static_cast<int32_t>(z.place)));
+    }
 }
 
 }  // namespace swingkit::scan

@@ -17,12 +17,21 @@
 
 namespace swingkit::scan {
 
-// The last vertex of one level.
-struct LastVertex {
+// A vertex of one level with the time of its bar (a row's last vertices).
+struct TimedVertex {
     int32_t bar;
     reader::BarTime time;
     VertexKind kind;
     float price;
+};
+
+// The last zone of one level of a chart: the last zone of its whole history,
+// which is the one known on its last bar, and where the last close stands
+// against it.
+struct LastZone {
+    Zone zone;
+    reader::BarTime firstTime;
+    ZonePlace place;  // None for a NaN close
 };
 
 // A bar at which the kind of the last known vertex changed.
@@ -61,7 +70,7 @@ struct ScanRow {
     reader::Adjustment adjustment = reader::Adjustment::Unstated;
     int32_t bars = 0;
     reader::BarTime lastTime{0, -1};
-    std::optional<LastVertex> lastStroke, lastSegment;
+    std::optional<TimedVertex> lastStroke, lastSegment;
     // The last bar at which the kind of the last vertex known (KnownStrokeKinds,
     // KnownSegmentKinds) changed; none while no vertex is known.
     std::optional<Turn> strokeTurn, segmentTurn;
@@ -72,6 +81,8 @@ struct ScanRow {
     // Why the hook (ScanOptions::eachChart) failed for this file's chart;
     // empty when it did not. The row stays whatever the hook did.
     std::string hookError;
+    // VertexZones over the stroke vertices; none while the level has no zone.
+    std::optional<LastZone> strokeZone, segmentZone;
 };
 
 // What a caller does with each chart read (the tool's pictures): called on

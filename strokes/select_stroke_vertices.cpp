@@ -46,15 +46,16 @@ void FindTurningPoints(MergedList& list, TurningPoints& points) {
 namespace {
 
 // The choice of vertices over the turning points in order, writing `out`
-// (and `kinds`): a replaced vertex's bar back to 0 first. (The same choice
-// made with bit masks instead of branches measured about 10% slower
-// overall: only some merged bars are turning points, and the masks cost
-// every one of them.)
-template <bool kWithKinds>
-void ChooseVertices(const MergedList& list, const TurningPoints& points, LastVertex& last,
-                    float* out, VertexKind* kinds) {
+// (and `kinds`): a replaced vertex's bar back to 0 first; with `atPriceBars`
+// each vertex at its price bar instead of its own. (The same choice made
+// with bit masks instead of branches measured about 10% slower overall:
+// only some merged bars are turning points, and the masks cost every one of
+// them.)
+template <bool kWithKinds, bool kAtPriceBars>
+void ChooseVertices(const MergedList& list, const TurningPoints& points, AcceptedVertex& last,
+                    float* out, VertexKind* kinds, PriceBarState* atPriceBars) {
     for (int32_t t = 0; t < points.size; ++t) {
-        const int32_t oldBar = last.bar;
+        const int32_t oldBar = kAtPriceBars ? atPriceBars->lastPriceBar : last.bar;
         const StrokeChoice choice = ChooseVertex(list, points.entry[t], last);
         if (choice == StrokeChoice::Ignored) {
             continue;
@@ -65,23 +66,35 @@ void ChooseVertices(const MergedList& list, const TurningPoints& points, LastVer
                 kinds[oldBar] = VertexKind::None;
             }
         }
-        out[last.bar] = last.price;
+        int32_t bar = last.bar;
+        if (kAtPriceBars) {
+            bar = PriceBar(last, atPriceBars->high, atPriceBars->low);
+            atPriceBars->lastPriceBar = bar;
+        }
+        out[bar] = last.price;
         if (kWithKinds) {
-            kinds[last.bar] = last.kind;
+            kinds[bar] = last.kind;
         }
     }
 }
 
 }  // namespace
 
-void SelectStrokeVertices(MergedList& list, LastVertex& last, float* out, VertexKind* kinds) {
+void SelectStrokeVertices(MergedList& list, AcceptedVertex& last, float* out, VertexKind* kinds) {
     TurningPoints points;
     FindTurningPoints(list, points);
     if (kinds != nullptr) {
-        ChooseVertices<true>(list, points, last, out, kinds);
+        ChooseVertices<true, false>(list, points, last, out, kinds, nullptr);
     } else {
-        ChooseVertices<false>(list, points, last, out, nullptr);
+        ChooseVertices<false, false>(list, points, last, out, nullptr, nullptr);
     }
+}
+
+void SelectStrokeVerticesAtPriceBars(MergedList& list, AcceptedVertex& last, PriceBarState& state,
+                                     float* out) {
+    TurningPoints points;
+    FindTurningPoints(list, points);
+    ChooseVertices<false, true>(list, points, last, out, nullptr, &state);
 }
 
 }  // namespace swingkit

@@ -11,8 +11,9 @@
 
 namespace swingkit {
 
-// The last accepted stroke vertex: the selection's state across blocks.
-struct LastVertex {
+// A stroke vertex as the choice of vertices accepted it, with its merged
+// bar; the last one is the selection's state across blocks.
+struct AcceptedVertex {
     VertexKind kind;   // None until the first vertex is accepted
     int32_t pos;       // merged-bar position of its merged bar
     int32_t startBar;  // first bar of its merged bar
@@ -41,7 +42,7 @@ enum class StrokeChoice : int32_t { Ignored, Accepted, Replaced };
 // least as far; one of the other kind is accepted four merged bars on, or
 // three when they span at least four bars. `last` becomes the new last
 // vertex when the turning point is accepted or replaces it.
-inline StrokeChoice ChooseVertex(const MergedList& list, int32_t j, LastVertex& last) {
+inline StrokeChoice ChooseVertex(const MergedList& list, int32_t j, AcceptedVertex& last) {
     const VertexKind kind = list.high[j] > list.high[j + 1] ? VertexKind::Top : VertexKind::Bottom;
     const int32_t p = list.firstPos + j;
     const int32_t e = list.startBar[j + 1] - 1;  // the last bar of its run
@@ -58,7 +59,7 @@ inline StrokeChoice ChooseVertex(const MergedList& list, int32_t j, LastVertex& 
         choice = accept ? StrokeChoice::Accepted : StrokeChoice::Ignored;
     }
     if (choice != StrokeChoice::Ignored) {
-        last = LastVertex{kind, p, list.startBar[j], e, v};
+        last = AcceptedVertex{kind, p, list.startBar[j], e, v};
     }
     return choice;
 }
@@ -67,6 +68,44 @@ inline StrokeChoice ChooseVertex(const MergedList& list, int32_t j, LastVertex& 
 // in it: the turning-point test, then the choice of vertices, which writes
 // `out` (and `kinds` when not null) in the order of the plain selection. The
 // list's padding lanes are overwritten.
-void SelectStrokeVertices(MergedList& list, LastVertex& last, float* out, VertexKind* kinds);
+void SelectStrokeVertices(MergedList& list, AcceptedVertex& last, float* out, VertexKind* kinds);
+
+// The bar whose high (a top) or low (a bottom) the vertex's merged run
+// copied. A run's price is replaced only by a strictly higher or lower one
+// (or never, with no direction), so it is the first bar of the run whose
+// price equals it.
+inline int32_t PriceBar(const AcceptedVertex& vertex, const float* high, const float* low) {
+    const float* prices = vertex.kind == VertexKind::Top ? high : low;
+    const float price = vertex.price;
+    // Most runs are a bar or a few long: their first three bars without a
+    // branch on the prices (where a search's exit would be mispredicted).
+    const int32_t start = vertex.startBar;
+    const int32_t second = start + 1 < vertex.bar ? start + 1 : vertex.bar;
+    const int32_t third = start + 2 < vertex.bar ? start + 2 : vertex.bar;
+    int32_t found = prices[third] == price ? third : vertex.bar;
+    found = prices[second] == price ? second : found;
+    found = prices[start] == price ? start : found;
+    if (found == vertex.bar && start + 3 < vertex.bar) {
+        int32_t b = start + 3;
+        while (b < vertex.bar && !(prices[b] == price)) {
+            ++b;
+        }
+        found = b;
+    }
+    return found;
+}
+
+// The bars and where the last vertex's price came from, for the selection
+// that writes each vertex at its price bar (formula 11).
+struct PriceBarState {
+    const float* high;
+    const float* low;
+    int32_t lastPriceBar;  // of the last accepted vertex
+};
+
+// SelectStrokeVertices with each vertex written at its PriceBar, a replaced
+// vertex's price bar back to 0 first.
+void SelectStrokeVerticesAtPriceBars(MergedList& list, AcceptedVertex& last, PriceBarState& state,
+                                     float* out);
 
 }  // namespace swingkit

@@ -1,4 +1,5 @@
-// Formula 1 in one streaming pass over the bars, a block of kBlockBars at a
+// Formula 1 (and formula 11, the same vertices at their price bars) in one
+// streaming pass over the bars, a block of kBlockBars at a
 // time: MergeBars merges the block's bars and lists the merged bars it
 // finishes, then SelectStrokeVertices tests them for tops and bottoms and
 // chooses the vertices. Between blocks only the last two merged bars, the
@@ -35,13 +36,11 @@ void Fill(Value* values, int32_t first, int32_t end, Value value) {
     }
 }
 
-}  // namespace
-
-void StrokeVertices(int32_t count, float* out, const float* high, const float* low,
-                    float firstClose, VertexKind* kinds) noexcept {
-    if (count <= 0) {
-        return;
-    }
+// Formula 1, or with kAtPriceBars formula 11 (`kinds` null): each vertex
+// at its price bar.
+template <bool kAtPriceBars>
+void StrokePass(int32_t count, float* out, const float* high, const float* low, float firstClose,
+                VertexKind* kinds) {
     // Every bar of `out` (and `kinds`) is cleared before the first vertex is
     // written: all at once when an output overlaps an input or the other
     // output, as the plain formula does; otherwise a block ahead of the
@@ -67,7 +66,15 @@ void StrokeVertices(int32_t count, float* out, const float* high, const float* l
     MergedList list;
     list.size = 0;
     list.firstPos = 0;
-    LastVertex last{VertexKind::None, 0, 0, 0, 0.0f};
+    AcceptedVertex last{VertexKind::None, 0, 0, 0, 0.0f};
+    PriceBarState atPriceBars{high, low, 0};
+    const auto select = [&]() {
+        if (kAtPriceBars) {
+            SelectStrokeVerticesAtPriceBars(list, last, atPriceBars, out);
+        } else {
+            SelectStrokeVertices(list, last, out, kinds);
+        }
+    };
     // Bar 0 opens the first run, with no direction.
     OpenRun run{0, high[0], low[0], MergeDirection::None};
     for (int32_t first = 1; first < count; first += kBlockBars) {
@@ -79,15 +86,35 @@ void StrokeVertices(int32_t count, float* out, const float* high, const float* l
             }
         }
         MergeBars(run, list, high, low, first, end);
-        SelectStrokeVertices(list, last, out, kinds);
+        select();
         KeepLastTwo(list);
     }
     // The last run ends at the last bar.
     AppendRun(list, run);
     list.startBar[list.size] = count;
-    SelectStrokeVertices(list, last, out, kinds);
+    select();
     // Copied as bytes so that any NaN payload survives unchanged.
     std::memcpy(&out[0], &firstClose, sizeof(float));
+}
+
+}  // namespace
+
+void StrokeVertices(int32_t count, float* out, const float* high, const float* low,
+                    float firstClose, VertexKind* kinds) noexcept {
+    if (count <= 0) {
+        return;
+    }
+    StrokePass<false>(count, out, high, low, firstClose, kinds);
+}
+
+void StrokeVerticesAtPriceBars(int32_t count, float* out, const float* high, const float* low,
+                               float firstClose) noexcept {
+    if (count <= 0) {
+        return;
+    }
+    // A vertex's price bar lies in its own merged run, which starts after the
+    // vertex before, so the writes come in the order formula 1's do.
+    StrokePass<true>(count, out, high, low, firstClose, nullptr);
 }
 
 }  // namespace swingkit

@@ -391,14 +391,15 @@ TEST(ScanCsv, NeutralisesNamesOnly) {
     row.outcome = scan::Outcome::Read;
     row.bars = 3;
     row.lastTime = {20240102, -1};
-    row.lastStroke = scan::LastVertex{1, {20240101, -1}, VertexKind::Bottom, -2.5f};
+    row.lastStroke = scan::TimedVertex{1, {20240101, -1}, VertexKind::Bottom, -2.5f};
     scan::ScanRow skipped = row;
     skipped.outcome = scan::Outcome::Skipped;
     std::ostringstream out;
     cli::WriteScanCsv(out, {row, skipped});
     const std::string text = out.str();
-    EXPECT_EQ(text.substr(text.find('\n') + 1),
-              "\"'-1.csv\",\"'-1\",,day,,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,,no,no\n");
+    EXPECT_EQ(
+        text.substr(text.find('\n') + 1),
+        "\"'-1.csv\",\"'-1\",,day,,3,2024-01-02,2024-01-01,bottom,-2.5,1,,,,,,,,no,no,,,,,,,,,,\n");
 }
 
 TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
@@ -410,6 +411,8 @@ TEST(ScanFolder, TablesWithoutPriceColumnsAreNotCharts) {
     } cases[] = {
         {"scan.csv",
          "file,symbol,period,bars,last_time,last_stroke_time\nx.day,x,day,1,2024-01-02,\n", true},
+        // A row that holds a price column's word (a zone exit) is no header.
+        {"scan-zones.csv", "file,bars,stroke_zone_exit\nx.day,300,open\ny.day,20,up\n", true},
         {"names.tsv", "\xEF\xBB\xBFname\tvalue\n", true},
         // The Windows tool's own table, with its byte order mark.
         {"scan-bom.csv",
@@ -547,15 +550,32 @@ TEST(ScanFolder, LatestAndLastCompleteByPeriod) {
         std::ostringstream out;
         cli::WriteScanCsv(out, rows);
         const std::string text = out.str();
-        const std::string header = text.substr(0, text.find('\n'));
-        EXPECT_EQ(header.substr(header.rfind(",latest,")), ",latest,last_complete");
+        // The cells of a line (no name here holds a comma).
+        const auto cellsOf = [](const std::string& line) {
+            std::vector<std::string> cells(1);
+            for (const char ch : line) {
+                if (ch == ',') {
+                    cells.emplace_back();
+                } else {
+                    cells.back() += ch;
+                }
+            }
+            return cells;
+        };
+        const std::vector<std::string> header = cellsOf(text.substr(0, text.find('\n')));
+        const std::size_t latest = static_cast<std::size_t>(
+            std::find(header.begin(), header.end(), "latest") - header.begin());
+        ASSERT_LT(latest + 1, header.size()) << text;
+        EXPECT_EQ(header[latest + 1], "last_complete");
         for (const auto& c : cases) {
             if (std::string(c.period) != period) continue;
             const std::size_t at = text.find("\n" + std::string(c.file) + ",");
             ASSERT_NE(at, std::string::npos) << c.file << "\n" << text;
             const std::string row = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
-            const std::string want = std::string(",") + c.latest + "," + c.complete;
-            EXPECT_EQ(row.substr(row.size() - std::min(row.size(), want.size())), want)
+            const std::vector<std::string> cells = cellsOf(row);
+            ASSERT_EQ(cells.size(), header.size()) << row;
+            EXPECT_EQ(cells[latest] + "," + cells[latest + 1],
+                      std::string(c.latest) + "," + c.complete)
                 << period << " " << c.file << ": " << row;
         }
     }

@@ -11,6 +11,7 @@
 
 #include <swingkit/swingkit.h>
 
+#include "harness/chart_shapes.h"
 #include "harness/known_comparison.h"
 #include "harness/reference/plain_formulas.h"
 #include "harness/vertex_kinds.h"
@@ -34,35 +35,6 @@ Chart FromBars(const std::vector<std::pair<float, float>>& bars) {
         chart.low.push_back(l);
         chart.close.push_back(l);
     }
-    return chart;
-}
-
-// A zigzag through the stroke vertex prices `vertices`, the first a bottom,
-// one every four bars from bar 1 on, each bar a quarter tall, then two
-// rising bars: each vertex is a turning point four merged bars after the
-// one before and is known at the bar after it. Bar 0 lies above the first
-// bottom and its close is 0, so the strokes alone make the segments.
-Chart Zigzag(const std::vector<float>& vertices) {
-    constexpr float kTall = 0.25f;
-    std::vector<std::pair<float, float>> bars = {{vertices[0] + 2 * kTall, vertices[0] + kTall}};
-    for (std::size_t k = 0; k < vertices.size(); ++k) {
-        // A top's high and a bottom's low are its price.
-        const float h = k % 2 == 1 ? vertices[k] : vertices[k] + kTall;
-        bars.push_back({h, h - kTall});
-        if (k + 1 < vertices.size()) {
-            const float next = k % 2 == 0 ? vertices[k + 1] : vertices[k + 1] + kTall;
-            for (int i = 1; i < 4; ++i) {
-                const float step = h + (next - h) * static_cast<float>(i) / 4.0f;
-                bars.push_back({step, step - kTall});
-            }
-        }
-    }
-    const float last = bars.back().first;
-    const float away = vertices.size() % 2 == 1 ? kTall : -kTall;  // from the last vertex
-    bars.push_back({last + away, last + away - kTall});
-    bars.push_back({last + 2 * away, last + 2 * away - kTall});
-    Chart chart = FromBars(bars);
-    chart.close[0] = 0.0f;
     return chart;
 }
 
@@ -139,7 +111,7 @@ std::vector<HandCase> HandCases() {
          // (10 >= 9 and 10 >= 9.5) and is written at once (v1 9 >= v4 7).
          // With v10 known (bar 42) the higher top v7 (12) supersedes it, and
          // is held pending (v5 9.5 < v8 10): no segment vertex is left.
-         Zigzag({5, 9, 6, 10, 7, 9.5f, 9, 12, 10, 11, 10.5f}),
+         harness::ZigzagChart({5, 9, 6, 10, 7, 9.5f, 9, 12, 10, 11, 10.5f}),
          VertexLevels::Segments,
          {{26, kSegment, kAdded, 13, kTop, 10}, {42, kSegment, kRemoved, 13, kTop, 10}},
          {{2, kBottom},

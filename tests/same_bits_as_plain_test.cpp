@@ -15,6 +15,7 @@
 #include <swingkit/swingkit.h>
 
 #include "harness/float_bits.h"
+#include "harness/known_comparison.h"
 #include "harness/plain_comparison.h"
 #include "harness/reference/plain_formulas.h"
 #include "harness/vertex_kinds.h"
@@ -99,6 +100,40 @@ TEST(SameBitsAsPlain, SegmentVerticesWithAndWithoutKinds) {
     }
 }
 
+// The formulas that may write over their vertex series (the public
+// header), with `out` the series itself: the plain formula's bits, with
+// `out` holding the series where a formula writes nothing.
+TEST(SameBitsAsPlain, VertexFormulasOverTheirSeries) {
+    for (const int number : {2, 3, 7, 8, 9, 10}) {
+        const FormulaInfo* f = FindFormula(number);
+        ASSERT_NE(f, nullptr) << number;
+        for (const harness::NamedSeries& s : Series()) {
+            const int32_t count = static_cast<int32_t>(s.series.size());
+            std::vector<float> over = s.series, plain = s.series;
+            f->func(count, over.data(), over.data(), nullptr, nullptr);
+            harness::PlainFormula(number)(count, plain.data(), s.series.data(), nullptr, nullptr);
+            const std::string d = harness::FirstDifference("out", over, plain);
+            ASSERT_TRUE(d.empty()) << f->name << " over " << s.name << ": " << d;
+        }
+    }
+}
+
+// The zones of both levels of every series, record by record.
+TEST(SameBitsAsPlain, VertexZones) {
+    const auto collect = [](void* context, const Zone& zone) {
+        static_cast<std::vector<Zone>*>(context)->push_back(zone);
+    };
+    for (const harness::NamedSeries& s : Series()) {
+        const int32_t count = static_cast<int32_t>(s.series.size());
+        std::vector<Zone> zones, plain;
+        VertexZones(count, s.series.data(), VertexLevels::All, collect, &zones);
+        ASSERT_TRUE(
+            reference::VertexZones(count, s.series.data(), VertexLevels::All, collect, &plain));
+        const std::string d = harness::FirstZoneDifference(zones, plain);
+        ASSERT_TRUE(d.empty()) << s.name << ": " << d;
+    }
+}
+
 // Formula 1 with `out` overlapping its highs or lows: the very series, or
 // starting a few bars before it. Cleared first, as the plain formula does,
 // whatever the input then holds.
@@ -141,6 +176,14 @@ TEST(SameBitsAsPlain, CountsBelowOneTouchNothing) {
         VertexLine(count, &out, nullptr);
         SegmentVertices(count, &out, nullptr, &kind);
         SegmentLine(count, &out, nullptr);
+        StrokeVerticesAtPriceBars(count, &out, nullptr, nullptr, 1.0f);
+        ZoneTops(count, &out, nullptr, VertexLevel::Segment);
+        ZoneBottoms(count, &out, nullptr, VertexLevel::Stroke);
+        KnownZonePlaces(count, &out, nullptr, nullptr, nullptr, VertexLevel::Segment);
+        VertexZones(count, nullptr, VertexLevels::All,
+                    [](const Zone&) noexcept { ADD_FAILURE() << "a zone of no bar"; });
+        KnownZones(count, nullptr, nullptr, 1.0f, VertexLevels::All,
+                   [](const KnownZone&) noexcept { ADD_FAILURE() << "a known zone of no bar"; });
         EXPECT_EQ(harness::BitsOf(out), harness::BitsOf(7.0f)) << count;
         EXPECT_EQ(kind, kGarbageKind) << count;
     }

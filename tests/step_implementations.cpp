@@ -62,7 +62,7 @@ void SelectStrokeVertices(const MergedBar* merged, int32_t mergedCount, float* o
     MergedList list;
     list.size = 0;
     list.firstPos = 0;
-    LastVertex last{VertexKind::None, 0, 0, 0, 0.0f};
+    AcceptedVertex last{VertexKind::None, 0, 0, 0, 0.0f};
     for (int32_t first = 0; first < mergedCount; first += kBlock) {
         const int32_t end = BlockEnd(first, mergedCount, kBlock);
         for (int32_t q = first; q < end; ++q) {

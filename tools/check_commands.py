@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The command-line tool as a user runs it, one case a test (cli.GROUP.NAME):
 
-  vertices, events, period, chart  the command on a sample file, run from the
+  vertices, events, zones, period, chart  the command on a sample file, run from the
       source folder so that the file is named as in the README, writes
       exactly the committed expected output: every build prints what the
       Linux one prints (the Windows tool's CSVs to a file with a UTF-8 byte
@@ -53,6 +53,12 @@ VERTICES = [
 ]
 # The changes bar by bar, expected in events/.
 EVENTS = [
+    ("sample_chart", "sample_chart.csv", "csv"),
+    ("sh600000_day", "vipdoc/sh/lday/sh600000.day", "csv"),
+    ("sz000001_lc1", "vipdoc/sz/minline/sz000001.lc1", "json"),
+]
+# The zones of both levels, expected in zones/.
+ZONES = [
     ("sample_chart", "sample_chart.csv", "csv"),
     ("sh600000_day", "vipdoc/sh/lday/sh600000.day", "csv"),
     ("sz000001_lc1", "vipdoc/sz/minline/sz000001.lc1", "json"),
@@ -200,6 +206,7 @@ class Failure(Exception):
 
 def cases(windows):
     names = [f"vertices.{c[0]}" for c in VERTICES] + [f"events.{c[0]}" for c in EVENTS]
+    names += [f"zones.{c[0]}" for c in ZONES]
     names += [f"period.{c[0]}" for c in PERIODS] + [f"chart.{c[0]}" for c in CHARTS]
     names += ["version"]
     names += [f"error.{c[0]}" for c in ERRORS if not (windows and c[3:] == ("native",))]
@@ -307,10 +314,10 @@ def run_case(tool, case):
     group, _, name = case.partition(".")
     expected = os.path.join(tool.root, "tests", "expected", "cli")
     mark = tool.csv_mark()
-    if group in ("vertices", "events"):
-        table = VERTICES if group == "vertices" else EVENTS
+    if group in ("vertices", "events", "zones"):
+        table = {"vertices": VERTICES, "events": EVENTS, "zones": ZONES}[group]
         entry = next(c for c in table if c[0] == name)
-        folder = "events/" if group == "events" else ""
+        folder = "" if group == "vertices" else f"{group}/"
         os.makedirs(os.path.join(tool.work, folder), exist_ok=True)
         fmt = entry[2]
         check_output(tool, [group, f"data/{entry[1]}", "--format", fmt],
@@ -376,7 +383,7 @@ def run_case(tool, case):
 def check_chinese_help(tool):
     """The help of the tool and of each command in Chinese: every description
     in Chinese with its punctuation full-width, every heading too."""
-    for command in ([], ["vertices"], ["events"], ["scan"], ["chart"]):
+    for command in ([], ["vertices"], ["events"], ["zones"], ["scan"], ["chart"]):
         text = tool.succeed(command + ["--help"], language="zh").stdout.decode("utf-8")
         lines = text.replace("\r\n", "\n").splitlines()
         descriptions = [lines[0]]

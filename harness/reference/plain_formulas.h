@@ -35,5 +35,21 @@ bool StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
 // StrokePriceBars of every prefix, each vertex's entry kept.
 bool KnownStrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
                           const float* low) noexcept;
+bool StrokeVerticesAtPriceBars(int32_t count, float* out, const float* high, const float* low,
+                               float firstClose) noexcept;
+
+// The zones as their definition reads: the moves of the whole series listed
+// first, each zone then found by looking ahead through them; the segment
+// zones over the plain SegmentVertices.
+bool VertexZones(int32_t count, const float* strokeVertices, VertexLevels levels, ZoneSink sink,
+                 void* context) noexcept;
+bool ZoneTops(int32_t count, float* out, const float* strokeVertices, VertexLevel level) noexcept;
+bool ZoneBottoms(int32_t count, float* out, const float* strokeVertices,
+                 VertexLevel level) noexcept;
+// By recomputing formulas 1 and 4 and the zones on every prefix.
+bool KnownZones(int32_t count, const float* high, const float* low, float firstClose,
+                VertexLevels levels, KnownZoneSink sink, void* context) noexcept;
+bool KnownZonePlaces(int32_t count, float* out, const float* high, const float* low,
+                     const float* close, VertexLevel level) noexcept;
 
 }  // namespace swingkit::reference

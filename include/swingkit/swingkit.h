@@ -14,11 +14,12 @@
 // nothing past `count`, never changes an input, keeps no state and throws
 // nothing. No call allocates memory: each works in one pass with a few
 // kilobytes of stack at most, so none can fail, on a large chart too. Outputs
-// must not overlap the inputs, except that formulas 2 and 3 may write over
-// their vertex series and formulas 5 and 6 over `high` or `low` (formula 1
-// writes bars before it reads them, so its `out` must not be `high` or
-// `low`). Calls on
-// different threads do not interfere as long as they write different outputs.
+// must not overlap the inputs, except that formulas 2, 3 and 7 to 10 may
+// write over their vertex series, formulas 5 and 6 over `high` or `low`,
+// and formulas 12 and 13 over `high`, `low` or `close` (formulas 1 and 11
+// write bars before they read them, so their `out` must not be `high` or
+// `low`). Calls on different threads do not interfere as long as they
+// write different outputs.
 #pragma once
 
 #include <cstdint>
@@ -157,5 +158,141 @@ void StrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
 // every chart cut after its bar, so each such bar has one price bar.
 void KnownStrokePriceBars(int32_t count, int32_t* priceBars, const float* high,
                           const float* low) noexcept;
+
+// Formula 1's vertices each at the bar its price came from (formula 11):
+// every bar of `out` is written, `firstClose` at bar 0 (bit for bit), each
+// stroke vertex's price at its StrokePriceBars bar, 0 elsewhere. Formula 2
+// over it draws the stroke line through the candles' own highs and lows.
+void StrokeVerticesAtPriceBars(int32_t count, float* out, const float* high, const float* low,
+                               float firstClose) noexcept;
+
+// ---- Zones -------------------------------------------------------------------
+//
+// The price ranges that the moves of one level keep returning to.
+//
+// Moves. The moves of a vertex series are the lines between its consecutive
+// vertices; a line that starts at bar 0 (formula 1's first close) is no
+// move. A move's low and high are the lower and the higher of its two
+// vertex prices.
+//
+// Opening. From the first move on: where moves k, k + 1 and k + 2 exist and
+// the lowest of their highs (the zone's top) lies strictly above the
+// highest of their lows (its bottom), a zone opens with these three moves;
+// otherwise the search tries move k + 1.
+//
+// Extending and ending. The zone takes each next move that reaches strictly
+// inside it (its low below the top and its high above the bottom); top and
+// bottom stay as the three opening moves set them. At the first next move
+// that does not (it lies wholly at or above the top: exit Up; at or below
+// the bottom: Down), the zone has ended: the move before that one left it
+// and is not the zone's own, unless it is one of the three that opened it.
+// The search for the next zone goes on from the move that did not return,
+// so a zone can start at the bar where the one before ends.
+//
+// A zone that still takes the last move is open (exit Open), and all its
+// moves are its own. Every price of a zone is a vertex's own float, bit for
+// bit: they are compared, never computed.
+
+enum class ZoneExit : int32_t { Open = 0, Up = 1, Down = 2 };
+
+struct Zone {
+    VertexLevel level;
+    int32_t firstBar;  // where its first move starts
+    int32_t lastBar;   // where its last own move ends
+    float top;         // the lowest high of the three moves that opened it
+    float bottom;      // the highest low of those three
+    float high;        // the highest high of its own moves
+    float low;         // the lowest low of its own moves
+    int32_t moves;     // how many moves are its own: 3 or more
+    ZoneExit exit;
+};
+
+// Receives each zone; must not throw.
+using ZoneSink = void (*)(void* context, const Zone& zone);
+
+// The zones of the levels asked, strokes first, each level in bar order:
+// level Stroke, those of the moves of `strokeVertices` itself (formula 1's
+// output, or any vertex series); level Segment, those of its segment
+// vertices (SegmentVertices, formula 4, over it). One pass over the series
+// for each level, nothing allocated.
+void VertexZones(int32_t count, const float* strokeVertices, VertexLevels levels, ZoneSink sink,
+                 void* context) noexcept;
+
+// VertexZones with any callable taking (const Zone&) that does not throw.
+template <typename Receive>
+void VertexZones(int32_t count, const float* strokeVertices, VertexLevels levels,
+                 Receive&& receive) noexcept {
+    using Callable = typename std::remove_reference<Receive>::type;
+    VertexZones(
+        count, strokeVertices, levels,
+        [](void* context, const Zone& zone) { (*static_cast<Callable*>(context))(zone); },
+        const_cast<void*>(static_cast<const void*>(&receive)));
+}
+
+// Formulas 7 to 10: over each zone of `level` of `strokeVertices`
+// (VertexZones), from its first bar to its last (an open zone: to the last
+// bar of the chart), its top (ZoneTops: formulas 7 and 9) or its bottom
+// (ZoneBottoms: 8 and 10); 0 elsewhere. A zone that starts at the bar where
+// the one before ends takes that bar. Every bar of `out` is written; `out`
+// may be `strokeVertices` itself.
+void ZoneTops(int32_t count, float* out, const float* strokeVertices, VertexLevel level) noexcept;
+void ZoneBottoms(int32_t count, float* out, const float* strokeVertices,
+                 VertexLevel level) noexcept;
+
+// Where a close stands against a zone: Above its top, Inside (bottom <=
+// close <= top), Below its bottom, or None for a NaN close.
+enum class ZonePlace : int32_t { None = 0, Above = 1, Inside = 2, Below = 3 };
+
+inline ZonePlace PlaceAgainst(const Zone& zone, float close) noexcept {
+    if (close > zone.top) return ZonePlace::Above;
+    if (close < zone.bottom) return ZonePlace::Below;
+    return close == close ? ZonePlace::Inside : ZonePlace::None;
+}
+
+// The last zone of one level known from bar `knownBar` on: the last zone of
+// the chart cut after that bar (formula 1 over bars 0 to knownBar, and for
+// segments formula 4 over that, bar 0 holding the first close), until the
+// level's next record.
+struct KnownZone {
+    int32_t knownBar;
+    VertexLevel level;
+    bool known;  // false: no zone of the level is known (`zone` is all zeros)
+    Zone zone;
+};
+
+// Receives each record; must not throw.
+using KnownZoneSink = void (*)(void* context, const KnownZone& known);
+
+// For the levels asked, a record at each bar t where the last zone known
+// differs from the one known at t - 1 (none before bar 0) in any field, in
+// order of knownBar, strokes before segments within one bar; applying them
+// up to t gives the last zone of each level known at t. The last zone
+// changes only at a bar where the stroke vertices do: it grows, ends (or,
+// when the last stroke vertex moves further, is open again) or gives way to
+// a later one; a segment zone can also give way to an earlier one or to
+// none as the segment tail changes, and so can a stroke zone when the last
+// stroke vertex moves to a price of 0 or below (no vertex of the series).
+// One pass over the bars, nothing allocated.
+void KnownZones(int32_t count, const float* high, const float* low, float firstClose,
+                VertexLevels levels, KnownZoneSink sink, void* context) noexcept;
+
+// KnownZones with any callable taking (const KnownZone&) that does not throw.
+template <typename Receive>
+void KnownZones(int32_t count, const float* high, const float* low, float firstClose,
+                VertexLevels levels, Receive&& receive) noexcept {
+    using Callable = typename std::remove_reference<Receive>::type;
+    KnownZones(
+        count, high, low, firstClose, levels,
+        [](void* context, const KnownZone& known) { (*static_cast<Callable*>(context))(known); },
+        const_cast<void*>(static_cast<const void*>(&receive)));
+}
+
+// Formulas 12 (level Stroke) and 13 (Segment): `out`[t] is the ZonePlace of
+// `close`[t] against the last zone of `level` known at bar t (KnownZones,
+// `close`[0] being the first close), 0 while none is known. It depends on
+// bars 0 to t only: it never repaints. Every bar of `out` is written; `out`
+// may be `high`, `low` or `close` itself.
+void KnownZonePlaces(int32_t count, float* out, const float* high, const float* low,
+                     const float* close, VertexLevel level) noexcept;
 
 }  // namespace swingkit

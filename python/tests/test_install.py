@@ -32,8 +32,8 @@ def run(command, **kwargs):
 
 def test_wheel_builds_installs_and_imports_in_a_fresh_environment(tmp_path):
     source = tmp_path / "source"
-    for folder in ("cmake", "include", "simd", "lines", "strokes", "segments", "events", "reader",
-                   "scan", "pictures"):
+    for folder in ("cmake", "include", "simd", "lines", "strokes", "segments", "events", "zones",
+                   "reader", "scan", "pictures"):
         shutil.copytree(REPO / folder, source / folder)
     shutil.copy(REPO / "CMakeLists.txt", source)
     shutil.copytree(REPO / "python", source / "python",

@@ -56,6 +56,7 @@ def as_csv_cells(table):
             return value.strftime("%Y-%m-%d %H:%M" if period in INTRADAY else "%Y-%m-%d")
         if column.endswith("_price"):
             assert table[column].dtype == np.float32, column
+        if table[column].dtype == np.float32:  # the prices, the zones' tops and bottoms too
             return np.format_float_positional(np.float32(value), unique=True, trim="-")
         return str(value)
 
