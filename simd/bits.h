@@ -33,8 +33,8 @@ inline uint32_t PositiveBits32(const float* values) {
         return _mm_castps_si128(_mm_cmpgt_ps(_mm_loadu_ps(values + at), zero));
     };
     // Each pack keeps a lane's all-ones or zero as a narrower one, in order.
-    const __m128i low = _mm_packs_epi16(_mm_packs_epi32(lanes(0), lanes(4)),
-                                        _mm_packs_epi32(lanes(8), lanes(12)));
+    const __m128i low =
+        _mm_packs_epi16(_mm_packs_epi32(lanes(0), lanes(4)), _mm_packs_epi32(lanes(8), lanes(12)));
     const __m128i high = _mm_packs_epi16(_mm_packs_epi32(lanes(16), lanes(20)),
                                          _mm_packs_epi32(lanes(24), lanes(28)));
     return static_cast<uint32_t>(_mm_movemask_epi8(low)) |

@@ -81,8 +81,9 @@ struct ZoneFill {
     float* out;
     int32_t count;
     bool tops;
-    bool cleared;  // every bar already holds 0 when the zones come to it
-    int32_t next;  // first bar not yet written
+    bool cleared;       // every bar already holds 0 when the zones come to it
+    int32_t next;       // first bar not yet written
+    int32_t endedLast;  // the last bar of the zone that ended last, or -1
 
     // Writes `value` to bars next .. end - 1 (none when end <= next).
     void Fill(int32_t end, float value) {
@@ -117,11 +118,21 @@ struct ZoneFill {
 
     float ValueOf(const Zone& zone) const { return tops ? zone.top : zone.bottom; }
 
+    // The bars of `zone` from next (or its first bar) to end - 1, and 0
+    // before them; the bar it shares with the zone before, if any, too.
+    void Take(const Zone& zone, int32_t end) {
+        const float value = ValueOf(zone);
+        if (zone.firstBar == endedLast) {
+            out[zone.firstBar] = value;
+        }
+        Zeros(zone.firstBar);
+        Fill(end, value);
+    }
+
     // An ended zone, or the open one at the end.
     void operator()(const Zone& zone) {
-        if (zone.firstBar < next) next = zone.firstBar;
-        Zeros(zone.firstBar);
-        Fill(zone.exit == ZoneExit::Open ? count : zone.lastBar + 1, ValueOf(zone));
+        Take(zone, zone.exit == ZoneExit::Open ? count : zone.lastBar + 1);
+        endedLast = zone.lastBar;
     }
 
     // Every bar before `readTo` read: the bars whose zone is decided are
@@ -133,9 +144,7 @@ struct ZoneFill {
         }
         Zone open;
         if (stream.OpenZone(open)) {
-            if (open.firstBar < next) next = open.firstBar;
-            Zeros(open.firstBar);
-            Fill(end, ValueOf(open));
+            Take(open, end);
         } else {
             Zeros(end);
         }
@@ -154,13 +163,28 @@ void FillZones(int32_t count, float* out, const float* strokeVertices, VertexLev
     if (level == VertexLevel::Stroke && !Overlap(out, strokeVertices, count)) {
         // Each stretch cleared as it is listed; the zones then write only
         // their own bars.
-        ZoneFill fill{out, count, tops, true, 0};
+        ZoneFill fill{out, count, tops, true, 0, -1};
         FeedStrokeVertices<true>(count, strokeVertices, stream, fill, settle(fill), out);
         Zone open;
         if (stream.OpenZone(open)) fill(open);
         return;
     }
-    ZoneFill fill{out, count, tops, false, 0};
+    if (level == VertexLevel::Segment && !Overlap(out, strokeVertices, count)) {
+        // The same for the segment zones: each stretch cleared as formula
+        // 3's pass lists it, and the bars decided so far settled.
+        ZoneFill fill{out, count, tops, true, 0, -1};
+        SegmentFeed<ZoneFill> feed{stream, fill};
+        StreamSegments<VertexListOf<kZoneBars>>(
+            count, strokeVertices, feed,
+            [&](VertexListOf<kZoneBars>& list, const float* series, int32_t first, int32_t end) {
+                fill.Settle(stream, first);
+                AppendFewVertices<true>(list, series, first, end, out);
+            });
+        Zone open;
+        if (stream.OpenZone(open)) fill(open);
+        return;
+    }
+    ZoneFill fill{out, count, tops, false, 0, -1};
     if (level == VertexLevel::Stroke) {
         FeedStrokeVertices<false>(count, strokeVertices, stream, fill, settle(fill), nullptr);
     } else {
