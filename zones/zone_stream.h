@@ -14,6 +14,10 @@
 
 namespace swingkit {
 
+// The zones' passes over a vertex series read it in stretches of this many
+// bars (formulas 7 to 10).
+constexpr int32_t kZoneStretchBars = 512;
+
 // A move between two consecutive vertices.
 struct ZoneMove {
     int32_t startBar;

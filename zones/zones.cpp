@@ -21,18 +21,16 @@ struct SegmentFeed {
     void Keep(const SegmentVertex& vertex) { stream.Feed(vertex.bar, vertex.price, ended); }
 };
 
-// Every vertex of the series, listed a stretch of kZoneBars at a time, to
+// Every vertex of the series, listed a stretch of kZoneStretchBars at a time, to
 // `stream`, and after each stretch `settle(stream, end)`, every bar before
 // `end` read. With kClear, `clear` is cleared over each stretch as it is
 // listed, before its vertices are fed.
-constexpr int32_t kZoneBars = 512;
-
 template <bool kClear, typename Ended, typename Settle>
 void FeedStrokeVertices(int32_t count, const float* strokeVertices, ZoneStream& stream,
                         Ended& ended, Settle&& settle, float* clear) {
-    int32_t bars[kZoneBars + 3];
-    for (int32_t first = 0; first < count; first += kZoneBars) {
-        const int32_t end = count - first > kZoneBars ? first + kZoneBars : count;
+    int32_t bars[kZoneStretchBars + 3];
+    for (int32_t first = 0; first < count; first += kZoneStretchBars) {
+        const int32_t end = count - first > kZoneStretchBars ? first + kZoneStretchBars : count;
         const int32_t found = ListFewVertices<kClear>(strokeVertices, first, end, bars, clear);
         stream.FeedAt(bars, found, strokeVertices, ended);
         settle(stream, end);
@@ -174,9 +172,10 @@ void FillZones(int32_t count, float* out, const float* strokeVertices, VertexLev
         // 3's pass lists it, and the bars decided so far settled.
         ZoneFill fill{out, count, tops, true, 0, -1};
         SegmentFeed<ZoneFill> feed{stream, fill};
-        StreamSegments<VertexListOf<kZoneBars>>(
+        StreamSegments<VertexListOf<kZoneStretchBars>>(
             count, strokeVertices, feed,
-            [&](VertexListOf<kZoneBars>& list, const float* series, int32_t first, int32_t end) {
+            [&](VertexListOf<kZoneStretchBars>& list, const float* series, int32_t first,
+                int32_t end) {
                 fill.Settle(stream, first);
                 AppendFewVertices<true>(list, series, first, end, out);
             });
