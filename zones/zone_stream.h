@@ -162,9 +162,10 @@ public:
         return LastZone(zone);
     }
 
-    // The first bar whose zone a later vertex can still change, once every
-    // bar before `readTo` has been read (later vertices stand at or after
-    // it). Each bar before it lies in a zone already ended, in the open zone
+    // The first bar whose zone a later vertex can still change, when every
+    // vertex still to come stands at or after bar `readTo` (the bar after
+    // the last read, as the stroke vertices are fed; 0 when nothing is known
+    // of them). Each bar before it lies in a zone already ended, in the open zone
     // (OpenZone; from its first bar on), or in none. While a zone is open,
     // its bars through the start of the move it took last are its own
     // whatever comes; while searching, a zone can open with the first move

@@ -70,9 +70,10 @@ struct SinkZones {
 
 // Formulas 7 to 10: each zone's top or bottom over its bars, 0 between. A
 // zone starts at or after the bar where the one before ends, and takes it.
-// The bars up to a zone's last bar are written once it has ended; a zone still taking moves after
-// kSettleBars more bars has its bars so far written then, so that a long
-// zone is written while the stretches that hold it are still in cache.
+// The bars up to a zone's last bar are written once it has ended; a zone
+// still taking moves after kSettleBars more bars has its bars so far written
+// then, so that a long zone is written while the stretches that hold it are
+// still in cache.
 constexpr int32_t kSettleBars = 4096;
 
 struct ZoneFill {
@@ -133,8 +134,8 @@ struct ZoneFill {
         endedLast = zone.lastBar;
     }
 
-    // Every bar before `readTo` read: the bars whose zone is decided are
-    // written when there are kSettleBars of them.
+    // The bars whose zone is decided (FirstUndecidedBar; every vertex still
+    // to come at or after `readTo`), once there are kSettleBars of them.
     void Settle(const ZoneStream& stream, int32_t readTo) {
         const int32_t end = stream.FirstUndecidedBar(readTo);
         if (end - next < kSettleBars) {
@@ -176,7 +177,9 @@ void FillZones(int32_t count, float* out, const float* strokeVertices, VertexLev
             count, strokeVertices, feed,
             [&](VertexListOf<kZoneStretchBars>& list, const float* series, int32_t first,
                 int32_t end) {
-                fill.Settle(stream, first);
+                // Segment vertices come long after their bars are read: no
+                // bar is known to lie before every one still to come.
+                fill.Settle(stream, 0);
                 AppendFewVertices<true>(list, series, first, end, out);
             });
         Zone open;
