@@ -80,9 +80,8 @@ struct ZoneFill {
     float* out;
     int32_t count;
     bool tops;
-    bool cleared;       // every bar already holds 0 when the zones come to it
-    int32_t next;       // first bar not yet written
-    int32_t endedLast;  // the last bar of the zone that ended last, or -1
+    bool cleared;  // every bar already holds 0 when the zones come to it
+    int32_t next;  // first bar not yet written
 
     // Writes `value` to bars next .. end - 1 (none when end <= next).
     void Fill(int32_t end, float value) {
@@ -118,12 +117,12 @@ struct ZoneFill {
     float ValueOf(const Zone& zone) const { return tops ? zone.top : zone.bottom; }
 
     // The bars of `zone` from next (or its first bar) to end - 1, and 0
-    // before them; the bar it shares with the zone before, if any, too.
+    // before them. Its first bar is written in any case: it may be the last
+    // of the zone before, written already, which the later zone takes (next
+    // lies at most one bar past a zone's first bar).
     void Take(const Zone& zone, int32_t end) {
         const float value = ValueOf(zone);
-        if (zone.firstBar == endedLast) {
-            out[zone.firstBar] = value;
-        }
+        out[zone.firstBar] = value;
         Zeros(zone.firstBar);
         Fill(end, value);
     }
@@ -131,7 +130,6 @@ struct ZoneFill {
     // An ended zone, or the open one at the end.
     void operator()(const Zone& zone) {
         Take(zone, zone.exit == ZoneExit::Open ? count : zone.lastBar + 1);
-        endedLast = zone.lastBar;
     }
 
     // The bars whose zone is decided (FirstUndecidedBar; every vertex still
@@ -162,7 +160,7 @@ void FillZones(int32_t count, float* out, const float* strokeVertices, VertexLev
     if (level == VertexLevel::Stroke && !Overlap(out, strokeVertices, count)) {
         // Each stretch cleared as it is listed; the zones then write only
         // their own bars.
-        ZoneFill fill{out, count, tops, true, 0, -1};
+        ZoneFill fill{out, count, tops, true, 0};
         FeedStrokeVertices<true>(count, strokeVertices, stream, fill, settle(fill), out);
         Zone open;
         if (stream.OpenZone(open)) fill(open);
@@ -171,7 +169,7 @@ void FillZones(int32_t count, float* out, const float* strokeVertices, VertexLev
     if (level == VertexLevel::Segment && !Overlap(out, strokeVertices, count)) {
         // The same for the segment zones: each stretch cleared as formula
         // 3's pass lists it, and the bars decided so far settled.
-        ZoneFill fill{out, count, tops, true, 0, -1};
+        ZoneFill fill{out, count, tops, true, 0};
         SegmentFeed<ZoneFill> feed{stream, fill};
         StreamSegments<VertexListOf<kZoneStretchBars>>(
             count, strokeVertices, feed,
@@ -186,7 +184,7 @@ void FillZones(int32_t count, float* out, const float* strokeVertices, VertexLev
         if (stream.OpenZone(open)) fill(open);
         return;
     }
-    ZoneFill fill{out, count, tops, false, 0, -1};
+    ZoneFill fill{out, count, tops, false, 0};
     if (level == VertexLevel::Stroke) {
         FeedStrokeVertices<false>(count, strokeVertices, stream, fill, settle(fill), nullptr);
     } else {
