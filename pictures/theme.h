@@ -41,6 +41,12 @@ struct Theme {
     double markerMinSlot;  // bars narrower than this get no vertex markers
     double gridWidth;
     const char* provisionalDash;  // the dashes of the lines' unfinished parts, as stroke-dasharray
+    // The zones' boxes, in the colour of their level's line: a translucent
+    // fill (its opacity) and a border (its opacity and width), the segment
+    // zones' stronger than the stroke zones'. An open zone's right edge is
+    // dashed as the lines' unfinished parts are.
+    double strokeZoneFill, strokeZoneEdge, strokeZoneWidth;
+    double segmentZoneFill, segmentZoneEdge, segmentZoneWidth;
 
     // Layout in pixels: margins around the two panes, the price pane above
     // and the volume pane below.

@@ -24,7 +24,7 @@
     h: +pane.getAttribute('height') };
   var PARTS = ['grid', 'axis-labels', 'stroke-line', 'segment-line', 'title', 'volume-up', 'volume-down',
     'volume-flat', 'up-wicks', 'up-bodies', 'down-wicks', 'down-bodies', 'flat-bars', 'stroke-tops',
-    'stroke-bottoms', 'segment-tops', 'segment-bottoms'];
+    'stroke-bottoms', 'segment-tops', 'segment-bottoms', 'stroke-zones', 'segment-zones'];
 
   function fire(type, x, y, extra) {
     var r = svg.getBoundingClientRect();

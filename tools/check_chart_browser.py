@@ -197,6 +197,10 @@ def normalised(element):
     return [(child.tag.replace(SVG, ""), sorted(child.attrib.items()), child.text or "") for child in element]
 
 
+# The parts that are groups of elements, compared element by element.
+GROUPS = ("axis-labels", "stroke-line", "segment-line", "title", "stroke-zones", "segment-zones")
+
+
 def writer_parts(svg_text):
     root = ET.fromstring(svg_text)
     parts = {}
@@ -204,7 +208,7 @@ def writer_parts(svg_text):
         ident = element.get("id")
         if element.tag == f"{SVG}path" and ident:
             parts[ident] = element.get("d")
-        elif element.tag == f"{SVG}g" and ident in ("axis-labels", "stroke-line", "segment-line", "title"):
+        elif element.tag == f"{SVG}g" and ident in GROUPS:
             parts[ident] = normalised(element)
     return parts
 
@@ -213,7 +217,7 @@ def page_parts(parts):
     """The probe's record of a redraw, normalised as the writer's parts."""
     out = {}
     for ident, value in parts.items():
-        if ident in ("axis-labels", "stroke-line", "segment-line", "title"):
+        if ident in GROUPS:
             group = ET.fromstring(f'<g xmlns="http://www.w3.org/2000/svg">{value}</g>')
             out[ident] = normalised(group)
         else:
