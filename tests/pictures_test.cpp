@@ -740,6 +740,54 @@ TEST(Page, HoldsAFewScreensWhateverTheChartsLength) {
     EXPECT_LT(sizes[1], sizes[0] * 3 / 2);
 }
 
+// `bars` daily bars of a seeded random walk, whose strokes make a zone
+// every few dozen bars.
+reader::Chart RandomWalk(int32_t bars) {
+    reader::Chart chart = ZigZag(bars, 5, 20.0f);
+    uint64_t state = 20240101;
+    float price = 20.0f;
+    for (std::size_t i = 0; i < chart.time.size(); ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const float step = (static_cast<float>(state >> 40) / 16777216.0f - 0.5f) * 0.4f;
+        const float open = price;
+        price = std::max(1.0f, price + step);
+        chart.open[i] = open;
+        chart.close[i] = price;
+        chart.high[i] = std::max(open, price) + 0.05f;
+        chart.low[i] = std::min(open, price) - 0.05f;
+    }
+    return chart;
+}
+
+// The page holds the zones its drawing redraws and those a wider view
+// shows at least a pixel wide: of a long chart, a few a pixel column, not
+// every zone of the chart.
+TEST(Page, HoldsTheZonesOfAFewScreensWhateverTheChartsLength) {
+    pictures::PictureOptions options;
+    options.last = 200;
+    std::size_t held[2] = {}, all[2] = {};
+    double columns = 0;
+    for (const int32_t bars : {20000, 400000}) {
+        const reader::Chart chart = RandomWalk(bars);
+        pictures::ChartLines lines;
+        pictures::ComputeLines(chart, lines);
+        std::string page;
+        pictures::WriteHtml(chart, lines, options, page);
+        const std::size_t from = page.find("\"zones\":[");
+        ASSERT_NE(from, std::string::npos);
+        const std::string zones = page.substr(from, page.find("]]", from) - from);
+        const int k = bars == 20000 ? 0 : 1;
+        held[k] = static_cast<std::size_t>(std::count(zones.begin(), zones.end(), '[')) - 1;
+        all[k] = lines.zones.size();
+        columns = pictures::PictureFrame(chart, lines, options).price.width;
+    }
+    // Nearly every zone of the shorter chart shows at least a pixel wide in
+    // the whole chart's view.
+    EXPECT_GT(held[0] * 10, all[0] * 9);
+    EXPECT_GT(all[1], 2000u);
+    EXPECT_LT(static_cast<double>(held[1]), columns) << held[1] << " of " << all[1] << " zones";
+}
+
 struct Point {
     double x, y;
 };
