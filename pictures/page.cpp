@@ -110,6 +110,7 @@ void ThemeField(std::string& out, const Theme& t) {
     StringField(out, "background", t.colour.background);
     StringField(out, "crosshair", t.colour.crosshair);
     NumberField(out, "markerGap", t.markerGap);
+    NumberField(out, "zoneMinWidth", t.zoneMinWidth);
     NumberField(out, "fontSize", t.fontSize);
     out += '}';
 }
@@ -183,20 +184,21 @@ Frame LevelFrame(const reader::Chart& chart, const ChartLines& lines, const Pict
 
 // The zones the page holds, in the order of lines.zones: those whose box
 // crosses the detail, which the page's drawing redraws, and those whose box
-// is at least a pixel wide in a wider view, which the tooltip names there.
-// So the page holds a few zones a pixel column at most, whatever the
-// chart's length.
+// a wider view draws (at least the theme's zoneMinWidth wide), which the
+// tooltip names there. So the page holds a few zones a pixel column at
+// most, whatever the chart's length.
 std::vector<const Zone*> HeldZones(const ChartLines& lines, const PageViews& views,
-                                   const std::vector<Frame>& levels) {
+                                   const std::vector<Frame>& levels, const Theme& theme) {
     std::vector<const Zone*> held;
     for (const Zone& zone : lines.zones) {
         const int32_t end = ZoneBoxEnd(zone, lines);
-        auto crossing = [&](Window w) {
-            return std::min(end, w.Last()) - std::max(zone.firstBar, w.first);
-        };
-        bool keep = crossing(views.detail) > 0;
+        bool keep =
+            std::max(zone.firstBar, views.detail.first) < std::min(end, views.detail.Last());
         for (std::size_t k = 0; k < levels.size() && !keep; ++k) {
-            keep = crossing(views.levels[k]) * levels[k].slot >= 1.0;
+            const Frame& f = levels[k];
+            const int32_t a = std::max(zone.firstBar, f.window.first),
+                          b = std::min(end, f.window.Last());
+            keep = a < b && f.X(b) - f.X(a) >= theme.zoneMinWidth;  // as DrawZones draws it
         }
         if (keep) held.push_back(&zone);
     }
@@ -303,7 +305,7 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     std::vector<Frame> levels;
     for (const Window& level : views.levels)
         levels.push_back(LevelFrame(chart, lines, options, level));
-    ZonesField(out, chart, HeldZones(lines, views, levels));
+    ZonesField(out, chart, HeldZones(lines, views, levels, *options.theme));
     Key(out, "log");
     out += options.log ? "true" : "false";
     Key(out, "parts");

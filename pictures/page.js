@@ -197,7 +197,8 @@
     var at = drawing.PriceAt(p.y), last = view.first + view.count - 1;
     data.zones.forEach(function (z) {
       var a = Math.max(z[1], view.first), b = Math.min(z[5] === OPEN ? n - 1 : z[2], last);
-      if (a >= b || p.x < drawing.BarX(a) || p.x > drawing.BarX(b) || at > z[3] || at < z[4]) return;
+      if (a >= b || drawing.BarX(b) - drawing.BarX(a) < theme.zoneMinWidth) return;  // not drawn
+      if (p.x < drawing.BarX(a) || p.x > drawing.BarX(b) || at > z[3] || at < z[4]) return;
       out.push(ZONE[z[0]] + ' ' + WORDS.top + ' ' + price(z[3]) + '  ' + WORDS.bottom + ' ' + price(z[4]),
         '  ' + z[6] + ' \u2013 ' + z[7] + '  ' + EXIT_WORD + ' ' + EXIT[z[5]]);
     });

@@ -64,15 +64,6 @@ void Attribute(std::string& out, const char* name, const char* value) {
     out += '"';
 }
 
-// An opacity in full, where tenths are too coarse.
-void OpacityAttribute(std::string& out, const char* name, double value) {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    AppendDouble(out, value);
-    out += '"';
-}
-
 void NumberAttribute(std::string& out, const char* name, double value) {
     out += ' ';
     out += name;
@@ -246,6 +237,7 @@ void DrawZones(const ChartLines& lines, VertexLevel level, const Frame& f, const
                      y1 = InPane(yBottom, paneTop, paneBottom);
         if (!(y1 > y0)) continue;  // above or below the pane
         const double x0 = f.X(a), x1 = f.X(b);
+        if (x1 - x0 < theme.zoneMinWidth) continue;
         Box(fills, x0, y0, x1, y1);
         // The edges clockwise from the top one, each from a corner to the next.
         const bool isOpen = zone.exit == ZoneExit::Open, rightEdge = end <= last;
@@ -272,8 +264,7 @@ void DrawZones(const ChartLines& lines, VertexLevel level, const Frame& f, const
     const bool segment = level == VertexLevel::Segment;
     if (!fills.View().empty()) {
         std::string element = "<path stroke=\"none\"";
-        OpacityAttribute(element, "fill-opacity",
-                         segment ? theme.segmentZoneFill : theme.strokeZoneFill);
+        Attribute(element, "fill-opacity", segment ? theme.segmentZoneFill : theme.strokeZoneFill);
         element += " d=\"";
         out.Append(element);
         out.Append(fills.View());
@@ -376,11 +367,11 @@ void WriteLegend(const Frame& f, const Theme& theme, std::string& out) {
                 out += "<path";
                 Attribute(out, "id", segment ? "legend-segment-zone" : "legend-stroke-zone");
                 Attribute(out, "fill", colour);
-                OpacityAttribute(out, "fill-opacity",
-                                 segment ? theme.segmentZoneFill : theme.strokeZoneFill);
+                Attribute(out, "fill-opacity",
+                          segment ? theme.segmentZoneFill : theme.strokeZoneFill);
                 Attribute(out, "stroke", colour);
-                OpacityAttribute(out, "stroke-opacity",
-                                 segment ? theme.segmentZoneEdge : theme.strokeZoneEdge);
+                Attribute(out, "stroke-opacity",
+                          segment ? theme.segmentZoneEdge : theme.strokeZoneEdge);
                 NumberAttribute(out, "stroke-width",
                                 segment ? theme.segmentZoneWidth : theme.strokeZoneWidth);
                 out += " d=\"";
@@ -615,13 +606,13 @@ void LineGroup(std::string& out, Part p, const char* colour, double width,
 }
 
 // A level's zones: their fills, borders and dashed edges in its line's colour.
-void ZoneGroup(std::string& out, Part p, const char* colour, double width, double edgeOpacity,
+void ZoneGroup(std::string& out, Part p, const char* colour, double width, const char* edgeOpacity,
                const PictureParts& parts) {
     std::string attributes;
     Attribute(attributes, "fill", colour);
     Attribute(attributes, "stroke", colour);
     NumberAttribute(attributes, "stroke-width", width);
-    OpacityAttribute(attributes, "stroke-opacity", edgeOpacity);
+    Attribute(attributes, "stroke-opacity", edgeOpacity);
     GroupElement(out, p, attributes, parts);
 }
 

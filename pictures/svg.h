@@ -115,7 +115,8 @@ struct PictureParts {
 
 // The zones of `level` as boxes in the price pane, clipped to the
 // window: from the centre of a zone's first bar to that of its last (an
-// open zone's: the chart's last bar), between its bottom and its top.
+// open zone's: the chart's last bar), between its bottom and its top; a box
+// narrower than the theme's zoneMinWidth is left out.
 // Appends to `out` a path of the boxes' fills, one of their borders, and
 // one of the dashed right edges of open zones, each only when it has
 // something; a border is drawn only where the box has its own edge, not

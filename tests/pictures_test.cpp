@@ -571,6 +571,21 @@ TEST(Svg, ZonesAreBoxesFromFirstToLastBarBetweenBottomAndTopCutByTheWindow) {
         // Under the candles and the lines.
         EXPECT_LT(svg.find("<g id=\"stroke-zones\""), svg.find("<g id=\"candles\"")) << c.what;
     }
+    // Where bars are far denser than pixels, a box narrower than a pixel is
+    // left out: at 0.04 pixels a bar the first zone's 30 bars are 1.2
+    // pixels wide, the open zone's 20 bars 0.8; at 0.03 both are narrower.
+    pictures::Frame f =
+        pictures::MakeFrame(chart, lines, {0, 61}, 390, 300, pictures::DarkTheme(), 2, false);
+    f.slot = 0.04;  // X(b) = 15.5 + (b + 0.5) * 0.04
+    pictures::PathText drawn;
+    pictures::DrawZones(lines, VertexLevel::Stroke, f, pictures::DarkTheme(), drawn);
+    EXPECT_NE(drawn.View().find("d=\"M15.7 137.7H16.9V183.2H15.7Z\""), std::string::npos)
+        << drawn.View();
+    EXPECT_EQ(drawn.View().find("stroke-dasharray"), std::string::npos) << drawn.View();
+    f.slot = 0.03;
+    pictures::PathText none;
+    pictures::DrawZones(lines, VertexLevel::Stroke, f, pictures::DarkTheme(), none);
+    EXPECT_EQ(none.View(), "");
 }
 
 // The segment zones of a real chart in the segment line's colour, beneath
