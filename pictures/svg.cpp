@@ -1,6 +1,7 @@
 #include "pictures/svg.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -307,10 +308,34 @@ void DrawAxes(const PictureBars& bars, const Frame& f, const Theme& theme, Pictu
     const int maxTimeTicks =
         std::max(1, static_cast<int>(f.price.width / theme.minTimeTickSpacing));
     const uint8_t rank = ChooseTimeTickRank(bars.ranks, f.window, maxTimeTicks);
+    // The ticks of the rank and coarser ones; where a coarser boundary falls
+    // close to a finer one (a month opening on a Friday, beside the next
+    // Monday's week), the finer tick gives way so that the labels stay apart.
+    struct TimeTick {
+        int32_t bar;
+        uint8_t rank;
+        double x, halfWidth;
+        std::string label;
+    };
+    std::vector<TimeTick> candidates;
     for (int32_t b = f.window.first; b <= f.window.Last(); ++b) {
         const uint8_t r = bars.ranks[static_cast<std::size_t>(b)];
         if (r == 0 || r < rank) continue;
-        const double x = f.X(b);
+        std::string label = TimeTickLabel(bars.chart, b, r);
+        const double halfWidth = TextWidth(label, fontSize, theme.charWidth) / 2;
+        candidates.push_back({b, r, f.X(b), halfWidth, std::move(label)});
+    }
+    const auto crowds = [&](const TimeTick& a, const TimeTick& b) {
+        return std::abs(a.x - b.x) < a.halfWidth + b.halfWidth + fontSize;
+    };
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        const TimeTick& tick = candidates[k];
+        const bool givesWay =
+            (k > 0 && candidates[k - 1].rank > tick.rank && crowds(candidates[k - 1], tick)) ||
+            (k + 1 < candidates.size() && candidates[k + 1].rank > tick.rank &&
+             crowds(candidates[k + 1], tick));
+        if (givesWay) continue;
+        const double x = tick.x;
         MoveTo(grid, x, f.price.y);
         VerticalTo(grid, f.price.Bottom());
         MoveTo(grid, x, f.volume.y);
@@ -319,7 +344,7 @@ void DrawAxes(const PictureBars& bars, const Frame& f, const Theme& theme, Pictu
         const char* anchor = x < f.price.x + 30         ? "start"
                              : x > f.price.Right() - 30 ? "end"
                                                         : "middle";
-        Text(labels, x, f.volume.Bottom() + fontSize + 6, anchor, TimeTickLabel(bars.chart, b, r));
+        Text(labels, x, f.volume.Bottom() + fontSize + 6, anchor, tick.label);
     }
     Text(labels, f.volume.Right() + 6, f.volume.y + fontSize, nullptr, ShortVolume(f.volumeMax));
     Text(labels, f.volume.Right() + 6, f.volume.Bottom(), nullptr, "VOL");

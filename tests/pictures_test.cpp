@@ -162,6 +162,12 @@ TEST(TimeTicks, MinuteChartsOverDaysLabelSessionsDaysMonthsOrYears) {
     } cases[] = {
         {720, {"13:00", "01-03", "13:00", "01-04", "13:00"}},                       // three days
         {100800, {"2024-04", "2024-07", "2024-10", "2025", "2025-04", "2025-07"}},  // 420 days
+        // Fifty days in weeks: February opens on a Thursday and March on a
+        // Friday, two and one trading days before the weeks of 02-05 and
+        // 03-04, whose labels give way to the months'.
+        {12000,
+         {"01-08", "01-15", "01-22", "01-29", "2024-02", "02-12", "02-19", "02-26", "2024-03",
+          "03-11"}},
     };
     for (const auto& c : cases) {
         const reader::Chart chart = MinuteBars(c.bars);
