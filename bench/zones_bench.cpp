@@ -9,10 +9,18 @@
 //   formula 3                                  against a pass that reads the strokes and
 //                                              writes `out` ("stream"), what any formula
 //                                              that reads a series and writes every bar costs
+//   the listing of formulas 7 and 8 ("list")   against formula 3: their pass over the
+//                                              strokes with no zone, the vertices listed
+//                                              and `out` cleared, what bounds them
+//   the segment pass of formulas 9 and 10      against formula 3: formula 3's pass as
+//   ("segments")                               they run it, listing and clearing as they
+//                                              do, with no zone, what bounds them
 //   formula 11 (vertices at their price bars)  against formula 1
 //   formula 12 (stroke zone places)            against formula 5
 //   formula 13 (segment zone places)           against formula 6
-// and the most heap any call had in use at once (none expected).
+// and the most heap any call had in use at once (none expected). Each call
+// is timed right after the one it is measured against, over the same
+// arrays, so that both find their inputs equally warm in the caches.
 //   swingkit_zones_bench [ROUNDS]
 #include <algorithm>
 #include <chrono>
@@ -23,7 +31,10 @@
 
 #include "harness/chart_shapes.h"
 #include "harness/counting_new.h"
+#include "lines/vertex_scan.h"
 #include "plugin/formula_list.h"
+#include "segments/segment_pass.h"
+#include "zones/zone_stream.h"
 
 namespace {
 
@@ -38,8 +49,45 @@ void SWINGKIT_CDECL StreamSeries(int32_t count, float* out, const float* series,
 }
 constexpr int kStream = 0;  // its number in the table below
 
+// The floor of formulas 7 and 8: their listing of the series, stretch by
+// stretch, clearing `out` on the way; the vertices' prices are summed into
+// out[0] so that the listing is not left out.
+void SWINGKIT_CDECL ListingFloor(int32_t count, float* out, const float* series, const float*,
+                                 const float*) {
+    int32_t bars[kZoneStretchBars + 3];
+    float sum = 0.0f;
+    for (int32_t first = 0; first < count; first += kZoneStretchBars) {
+        const int32_t end = count - first > kZoneStretchBars ? first + kZoneStretchBars : count;
+        const int32_t found = ListFewVertices<true>(series, first, end, bars, out);
+        for (int32_t k = 0; k < found; ++k) sum += series[bars[k]];
+    }
+    out[0] = sum;
+}
+constexpr int kListing = -1;
+
+// The floor of formulas 9 and 10: formula 3's segment pass in their
+// stretches, listing and clearing as they do, the segment vertices' prices
+// summed into out[0].
+void SWINGKIT_CDECL SegmentPassFloor(int32_t count, float* out, const float* series, const float*,
+                                     const float*) {
+    struct Sum {
+        float sum;
+        void Keep(const SegmentVertex& vertex) { sum += vertex.price; }
+    } sum{0.0f};
+    using List = VertexListOf<kZoneStretchBars>;
+    StreamSegments<List>(count, series, sum,
+                         [&](List& list, const float* in, int32_t first, int32_t end) {
+                             AppendFewVertices<true>(list, in, first, end, out);
+                         });
+    out[0] = sum.sum;
+}
+constexpr int kSegmentPass = -2;
+
 FormulaFunc FuncOf(int number) {
-    return number == kStream ? &StreamSeries : FindFormula(number)->func;
+    if (number == kStream) return &StreamSeries;
+    if (number == kListing) return &ListingFloor;
+    if (number == kSegmentPass) return &SegmentPassFloor;
+    return FindFormula(number)->func;
 }
 
 struct Timed {
@@ -58,9 +106,9 @@ int main(int argc, char** argv) {
                                           harness::ChartShape::InsideBars,
                                           harness::ChartShape::TiesAndZeros};
     const int32_t sizes[] = {10000, 1000000, 10000000};
-    std::printf("%-13s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %10s\n", "shape", "bars",
-                "3 ns/bar", "3/stream", "7/3", "8/3", "9/3", "10/3", "1 ns/bar", "11/1", "5 ns/bar",
-                "12/5", "6 ns/bar", "13/6", "peak heap");
+    std::printf("%-13s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %10s\n", "shape",
+                "bars", "3 ns/bar", "3/stream", "7/3", "8/3", "list/3", "9/3", "10/3", "segs/3",
+                "1 ns/bar", "11/1", "5 ns/bar", "12/5", "6 ns/bar", "13/6", "peak heap");
     for (const harness::ChartShape shape : shapes) {
         for (const int32_t count : sizes) {
             const harness::Chart chart = harness::MakeChart(shape, 42, count);
@@ -69,18 +117,20 @@ int main(int argc, char** argv) {
             FindFormula(kStrokeVerticesFormula)
                 ->func(count, strokes.data(), chart.high.data(), chart.low.data(),
                        chart.close.data());
-            // The floors first, each timed like the calls.
+            // Each call right after its floor, timed like the calls.
             Timed timed[] = {{kStream, kStream, false},
                              {3, kStream, false},
-                             {1, 1, true},
-                             {5, 5, true},
-                             {6, 6, true},
                              {7, 3, false},
                              {8, 3, false},
+                             {kListing, 3, false},
                              {9, 3, false},
                              {10, 3, false},
+                             {kSegmentPass, 3, false},
+                             {1, 1, true},
                              {11, 1, true},
+                             {5, 5, true},
                              {12, 5, true},
+                             {6, 6, true},
                              {13, 6, true}};
             // Small charts get more rounds, so that each is timed for about as long.
             const int repeat = count <= 10000 ? 100 : 1;
@@ -112,12 +162,12 @@ int main(int argc, char** argv) {
             std::size_t heap = 0;
             for (const Timed& t : timed) heap = std::max(heap, t.heap);
             const double perBar = 1e9 / count;
-            std::printf("%-13s %9d %9.2f %8.2fx %8.2fx %8.2fx %8.2fx %8.2fx %9.2f %8.2fx %9.2f "
-                        "%8.2fx %9.2f "
-                        "%8.2fx %10zu\n",
+            std::printf("%-13s %9d %9.2f %8.2fx %8.2fx %8.2fx %8.2fx %8.2fx %8.2fx %8.2fx %9.2f "
+                        "%8.2fx %9.2f %8.2fx %9.2f %8.2fx %10zu\n",
                         harness::ShapeName(shape), count, best(3) * perBar, ratio(3), ratio(7),
-                        ratio(8), ratio(9), ratio(10), best(1) * perBar, ratio(11),
-                        best(5) * perBar, ratio(12), best(6) * perBar, ratio(13), heap);
+                        ratio(8), ratio(kListing), ratio(9), ratio(10), ratio(kSegmentPass),
+                        best(1) * perBar, ratio(11), best(5) * perBar, ratio(12), best(6) * perBar,
+                        ratio(13), heap);
         }
     }
     return 0;

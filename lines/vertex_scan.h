@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "simd/bits.h"
 #include "simd/lanes.h"
 #include "simd/sse2.h"
 
@@ -31,6 +32,49 @@ inline int32_t ListVertices(const float* series, int32_t first, int32_t end, int
     for (; i < end; ++i) {
         bars[found] = i;
         found += series[i] > 0.0f ? 1 : 0;
+    }
+    return found;
+}
+
+// ListVertices for a series whose vertices are few, as formula 1's are (one
+// every 20 to 40 bars): with SSE2, 32 bars are compared into the bits of one
+// word, and its set bits are taken three at a time without a branch (a word
+// with more goes on bit by bit), so a stretch costs about a compare per four
+// bars and a few operations per vertex. The same bars as ListVertices;
+// `bars` has room for end - first + 3 entries. With kClear, also writes 0 to
+// clear[first .. end - 1] (an array apart from `series`) on the way, while
+// the loop waits on the compares anyway.
+template <bool kClear = false>
+inline int32_t ListFewVertices(const float* series, int32_t first, int32_t end, int32_t* bars,
+                               float* clear = nullptr) {
+    int32_t found = 0;
+    int32_t i = first;
+#if SWINGKIT_SSE2
+    const __m128 zero = _mm_setzero_ps();
+    for (; i + 32 <= end; i += 32) {
+        uint32_t word = PositiveBits32(series + i);
+        if (kClear) {
+            for (int32_t k = 0; k < 32; k += 4) {
+                _mm_storeu_ps(clear + i + k, zero);
+            }
+        }
+        // Each step writes an entry and keeps it only for a set bit.
+        for (int32_t k = 0; k < 3; ++k) {
+            bars[found] = i + LowestSetBit(word | 0x80000000u);
+            found += word != 0 ? 1 : 0;
+            word &= word - 1;
+        }
+        while (word != 0) {
+            bars[found] = i + LowestSetBit(word);
+            ++found;
+            word &= word - 1;
+        }
+    }
+#endif
+    for (; i < end; ++i) {
+        bars[found] = i;
+        found += series[i] > 0.0f ? 1 : 0;
+        if (kClear) clear[i] = 0.0f;
     }
     return found;
 }

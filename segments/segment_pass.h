@@ -23,13 +23,26 @@
 
 namespace swingkit {
 
+// Lists the vertices of each stretch into the stroke list: AppendVertices.
+struct ListEveryStretch {
+    template <typename List>
+    void operator()(List& list, const float* series, int32_t first, int32_t end) const {
+        AppendVertices(list, series, first, end);
+    }
+};
+
 // Calls keeper.Keep(vertex) for each segment vertex of `strokeVertices`
 // (SegmentVertices), in bar order. A vertex is handed on only once the
 // stretch that holds its bar has been read, so a keeper may write an output
-// that overlaps the input at and before that bar. `count` > 0.
-template <typename Keeper>
-void StreamSegments(int32_t count, const float* strokeVertices, Keeper& keeper) {
-    VertexList list;
+// that overlaps the input at and before that bar. The series is read in
+// stretches of List::kStretchBars; `lister(list, series, first, end)`
+// appends the vertices of each, as AppendVertices does, the stretches in
+// order. `count` > 0.
+template <typename List = VertexList, typename Keeper, typename Lister = ListEveryStretch>
+void StreamSegments(int32_t count, const float* strokeVertices, Keeper& keeper,
+                    Lister&& lister = Lister{}) {
+    constexpr int32_t kBars = List::kStretchBars;
+    List list;
     list.size = 0;
     list.firstPos = 0;
     // The last segment turning point recorded, which the next candidate is weighed against.
@@ -39,10 +52,10 @@ void StreamSegments(int32_t count, const float* strokeVertices, Keeper& keeper) 
 
     // The candidate stroke of the first position (5) is stroke 3.
     int32_t nextStroke = 3;
-    int32_t candidates[kScanBars + 3];
-    for (int32_t first = 0; first < count; first += kScanBars) {
-        const int32_t end = count - first > kScanBars ? first + kScanBars : count;
-        AppendVertices(list, strokeVertices, first, end);
+    int32_t candidates[kBars + 3];
+    for (int32_t first = 0; first < count; first += kBars) {
+        const int32_t end = count - first > kBars ? first + kBars : count;
+        lister(list, strokeVertices, first, end);
         // Every candidate whose strokes up to two after it are complete: the
         // plain walk stops before the last stroke, which never completes.
         const int32_t from = nextStroke - list.firstPos;

@@ -87,7 +87,8 @@ inline bool IsCandidate(const float* v) {
 // a branch). Writes the list entries of the candidate strokes s whose entries lie in first .. end -
 // 1 to `candidates` (room for end - first + 3) and returns how many. Needs entries first - 2 .. end
 // + 2 of the list.
-inline int32_t FindCandidates(VertexList& list, int32_t first, int32_t end, int32_t* candidates) {
+template <typename List>
+inline int32_t FindCandidates(List& list, int32_t first, int32_t end, int32_t* candidates) {
     const float* v = list.price;
     int32_t found = 0;
     int32_t e = first;
@@ -168,7 +169,8 @@ inline void RecordTurningPoint(const float* v, int32_t b, int32_t p, LastTurning
 }
 
 // The same for the candidate stroke at entry e of `list`.
-inline void RecordTurningPoint(const VertexList& list, int32_t e, LastTurningPoint& lastfx,
+template <typename List>
+inline void RecordTurningPoint(const List& list, int32_t e, LastTurningPoint& lastfx,
                                WrittenVertices& written) {
     RecordTurningPoint(list.price + e, list.bar[e], list.firstPos + e - 1, lastfx, written);
 }

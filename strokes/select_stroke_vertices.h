@@ -7,6 +7,8 @@
 
 #include <swingkit/swingkit.h>
 
+#include "simd/bits.h"
+#include "simd/sse2.h"
 #include "strokes/merge_bars.h"
 
 namespace swingkit {
@@ -73,26 +75,41 @@ void SelectStrokeVertices(MergedList& list, AcceptedVertex& last, float* out, Ve
 // The bar whose high (a top) or low (a bottom) the vertex's merged run
 // copied. A run's price is replaced only by a strictly higher or lower one
 // (or never, with no direction), so it is the first bar of the run whose
-// price equals it.
-inline int32_t PriceBar(const AcceptedVertex& vertex, const float* high, const float* low) {
+// price equals it: the plain search, PriceBar's reference.
+inline int32_t PriceBarBySearch(const AcceptedVertex& vertex, const float* high, const float* low) {
     const float* prices = vertex.kind == VertexKind::Top ? high : low;
-    const float price = vertex.price;
-    // Most runs are a bar or a few long: their first three bars without a
-    // branch on the prices (where a search's exit would be mispredicted).
-    const int32_t start = vertex.startBar;
-    const int32_t second = start + 1 < vertex.bar ? start + 1 : vertex.bar;
-    const int32_t third = start + 2 < vertex.bar ? start + 2 : vertex.bar;
-    int32_t found = prices[third] == price ? third : vertex.bar;
-    found = prices[second] == price ? second : found;
-    found = prices[start] == price ? start : found;
-    if (found == vertex.bar && start + 3 < vertex.bar) {
-        int32_t b = start + 3;
-        while (b < vertex.bar && !(prices[b] == price)) {
-            ++b;
-        }
-        found = b;
+    int32_t b = vertex.startBar;
+    while (b < vertex.bar && !(prices[b] == vertex.price)) {
+        ++b;
     }
-    return found;
+    return b;
+}
+
+// PriceBarBySearch. With SSE2, four bars are compared at once: those of a
+// run longer than four bars four at a time from its first, then the last
+// four through the vertex's bar, the lanes before the bars not yet compared
+// masked off, without a branch on the prices (most runs are a few bars,
+// and a search's exit would be mispredicted). Reads no bar outside the run
+// and the three before its last.
+inline int32_t PriceBar(const AcceptedVertex& vertex, const float* high, const float* low) {
+#if SWINGKIT_SSE2
+    if (vertex.bar >= 3) {
+        const float* prices = vertex.kind == VertexKind::Top ? high : low;
+        const __m128 price = _mm_set1_ps(vertex.price);
+        int32_t b = vertex.startBar;
+        for (; vertex.bar - b >= 4; b += 4) {
+            const int32_t equal = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(prices + b), price));
+            if (equal != 0) return b + LowestSetBit(static_cast<uint32_t>(equal));
+        }
+        // Bars b .. vertex.bar, one to four of them, as the last lanes of
+        // the four through vertex.bar; one of them holds the price.
+        const int32_t last4 = vertex.bar - 3;
+        const int32_t equal = _mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(prices + last4), price)) &
+                              (15 << (b - last4));
+        return last4 + LowestSetBit(static_cast<uint32_t>(equal | 8));
+    }
+#endif
+    return PriceBarBySearch(vertex, high, low);
 }
 
 // The bars and where the last vertex's price came from, for the selection

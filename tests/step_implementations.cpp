@@ -14,6 +14,7 @@
 #include "segments/stroke_list.h"
 #include "strokes/merge_bars.h"
 #include "strokes/select_stroke_vertices.h"
+#include "zones/zone_stream.h"
 
 namespace swingkit::test {
 namespace {
@@ -77,18 +78,26 @@ void SelectStrokeVertices(const MergedBar* merged, int32_t mergedCount, float* o
     }
 }
 
-// The vertex list a stretch of bars at a time. Stroke k runs from vertex k
-// to vertex k + 1; the streamed steps test its direction in place (rising
-// when the end price lies strictly above the start price), which the plain
-// record keeps as a field.
-template <int32_t kBlock>
+// The vertex list a stretch of bars at a time, listed as formula 3 lists it
+// (AppendVertices) or, with kFew, as the zones' pass does (AppendFewVertices,
+// clearing an array of its own). Stroke k runs from vertex k to vertex k +
+// 1; the streamed steps test its direction in place (rising when the end
+// price lies strictly above the start price), which the plain record keeps
+// as a field.
+template <int32_t kBlock, bool kFew = false>
 int32_t BuildStrokeList(int32_t count, const float* inA, Stroke* strokes) {
-    VertexList list;
+    VertexListOf < kBlock<kScanBars ? kScanBars : kBlock> list;
     list.size = 0;
     list.firstPos = 0;
+    std::vector<float> cleared(kFew ? static_cast<std::size_t>(count > 0 ? count : 0) : 0, 1.0f);
     int32_t n = 0;
     for (int32_t first = 0; first < count; first += kBlock) {
-        AppendVertices(list, inA, first, BlockEnd(first, count, kBlock));
+        if (kFew) {
+            AppendFewVertices<true>(list, inA, first, BlockEnd(first, count, kBlock),
+                                    cleared.data());
+        } else {
+            AppendVertices(list, inA, first, BlockEnd(first, count, kBlock));
+        }
         for (int32_t k = n - list.firstPos; k < list.size; ++k) {
             const int32_t vertex = list.firstPos + k;
             if (vertex > 0) {
@@ -105,6 +114,9 @@ int32_t BuildStrokeList(int32_t count, const float* inA, Stroke* strokes) {
         }
         n = list.firstPos + list.size;
         CarryVertices(list);
+    }
+    for (std::size_t i = 0; i < cleared.size(); ++i) {
+        EXPECT_EQ(cleared[i], 0.0f) << "bar " << i << " not cleared by the listing";
     }
     return n;
 }
@@ -131,13 +143,13 @@ void WriteMarked(float* out, VertexMark* marks, const SegmentVertex& vertex) {
 // vertices at a time; every vertex the step has made final is written out.
 template <int32_t kBlock>
 void FindSegmentTurningPoints(const Stroke* strokes, int32_t n, float* out, VertexMark* marks) {
-    VertexList list;
+    VertexListOf < kBlock<kScanBars ? kScanBars : kBlock> list;
     list.size = 0;
     list.firstPos = 0;
     LastTurningPoint lastfx{0, 0, 0.0f, false, VertexKind::None};
     WrittenVertices written{};
     int32_t nextStroke = 3;  // the candidate stroke of the first position
-    int32_t candidates[kCarriedVertices + kScanBars + 3];
+    int32_t candidates[kCarriedVertices + (kBlock < kScanBars ? kScanBars : kBlock) + 3];
     for (int32_t first = 0; first < n; first += kBlock) {
         const int32_t end = BlockEnd(first, n, kBlock);
         for (int32_t k = first; k < end; ++k) {
@@ -191,12 +203,12 @@ void FilterSegmentVertices(int32_t count, float* out, const VertexMark* marks) {
     }
 }
 
-template <int32_t kBars, int32_t kMergedBars, int32_t kScan, int32_t kVertices>
+template <int32_t kBars, int32_t kMergedBars, int32_t kScan, int32_t kVertices, bool kFew = false>
 constexpr StepImplementation Streamed(const char* name) {
     return StepImplementation{name,
                               &MergeBars<kBars>,
                               &SelectStrokeVertices<kMergedBars>,
-                              &BuildStrokeList<kScan>,
+                              &BuildStrokeList<kScan, kFew>,
                               &FindSegmentTurningPoints<kVertices>,
                               &FilterSegmentVertices};
 }
@@ -210,8 +222,17 @@ const std::vector<StepImplementation>& StepImplementations() {
          &reference::FilterSegmentVertices},
         Streamed<kBlockBars, kBlockBars, kScanBars, kScanBars>("Streamed"),
         Streamed<1, 1, 1, 1>("StreamedOneAtATime"),
+        // The stroke list as the zones' segment pass builds it.
+        Streamed<kBlockBars, kBlockBars, kZoneStretchBars, kZoneStretchBars, true>(
+            "StreamedAsZones"),
     };
     return implementations;
+}
+
+PriceBars PriceBarsOf(VertexKind kind, int32_t startBar, int32_t bar, float price,
+                      const float* high, const float* low) {
+    const AcceptedVertex vertex{kind, 0, startBar, bar, price};
+    return PriceBars{PriceBar(vertex, high, low), PriceBarBySearch(vertex, high, low)};
 }
 
 }  // namespace swingkit::test

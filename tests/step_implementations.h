@@ -36,10 +36,21 @@ struct StepImplementation {
 
 inline void PrintTo(const StepImplementation& steps, std::ostream* os) { *os << steps.name; }
 
-// Plain; Streamed, in the blocks and stretches the formulas use; and
+// Plain; Streamed, in the blocks and stretches the formulas use;
 // StreamedOneAtATime, one bar, merged bar or vertex per block, so that every
-// step carries its state over at every element.
+// step carries its state over at every element; and StreamedAsZones, the
+// stroke list listed and stretched as the zones' segment pass does.
 const std::vector<StepImplementation>& StepImplementations();
+
+// The bar of a vertex's price (formula 11) of kind `kind` whose merged run
+// spans bars startBar .. bar: as formula 11 finds it, and by the plain
+// search beside it.
+struct PriceBars {
+    int32_t found;
+    int32_t plain;
+};
+PriceBars PriceBarsOf(VertexKind kind, int32_t startBar, int32_t bar, float price,
+                      const float* high, const float* low);
 
 // A case of a step's table, run by one implementation.
 template <typename Case>

@@ -122,6 +122,77 @@ INSTANTIATE_TEST_SUITE_P(
                        3})),
     StepCaseName());
 
+// Series long enough for the listings' wide steps: 32 bars compared at once
+// and their vertices taken a few at a time, stretches carried over. Each
+// row is a pattern over 1,100 bars (over two zone stretches and a few
+// hundred bars more): bar b holds Value(b), 0 if no vertex.
+struct LongSeries {
+    const char* name;
+    float (*value)(int32_t bar);
+};
+
+void PrintTo(const LongSeries& c, std::ostream* os) { *os << c.name; }
+
+// A price that differs from bar to bar, so a vertex listed at the wrong bar
+// shows.
+float PriceAt(int32_t bar) { return 1.0f + static_cast<float>(bar % 97) * 0.25f; }
+
+// Which bars of each 32 are vertices, by a mask per pattern.
+bool InMask(uint32_t mask, int32_t bar) { return ((mask >> (bar % 32)) & 1u) != 0; }
+
+// Bits 0 and 31 of a word, its three, four and five lowest bits, a lone
+// vertex every 64 bars: the number of vertices of a word around the few
+// taken without a branch.
+const LongSeries kLongSeries[] = {
+    {"a_vertex_at_every_bar", [](int32_t b) { return PriceAt(b); }},
+    {"every_other_bar", [](int32_t b) { return b % 2 == 0 ? PriceAt(b) : 0.0f; }},
+    {"first_and_last_bar_of_each_32",
+     [](int32_t b) { return InMask(0x80000001u, b) ? PriceAt(b) : 0.0f; }},
+    {"three_in_each_32", [](int32_t b) { return InMask(0x00410010u, b) ? PriceAt(b) : 0.0f; }},
+    {"four_in_each_32", [](int32_t b) { return InMask(0x10410010u, b) ? PriceAt(b) : 0.0f; }},
+    {"five_in_each_32", [](int32_t b) { return InMask(0x10410011u, b) ? PriceAt(b) : 0.0f; }},
+    {"one_in_every_64", [](int32_t b) { return b % 64 == 37 ? PriceAt(b) : 0.0f; }},
+    // Every kind of value that is no vertex, in every lane, between vertices
+    // at every fifth bar: NaN of either sign, -0, +0, negatives, -inf; the
+    // smallest positive float and +inf are vertices.
+    {"odd_values_in_every_lane",
+     [](int32_t b) {
+         const float odd[] = {
+             kNaN, -kNaN, -0.0f, 0.0f, -3.0f, -kInf, FloatOf(0x80000001u), FloatOf(0xffc00001u)};
+         if (b % 5 == 0) return PriceAt(b);
+         if (b % 37 == 1) return kTiny;
+         if (b % 41 == 2) return kInf;
+         return odd[b % 8];
+     }},
+    {"no_vertex", [](int32_t b) { return b % 3 == 0 ? -0.0f : kNaN; }},
+};
+
+class BuildStrokeListLong : public StepTest<LongSeries> {};
+
+// Every implementation lists the strokes the plain step lists, field by
+// field, on series of 1,100 bars and on their first 33, 511, 512 and 513.
+TEST_P(BuildStrokeListLong, MatchesThePlainStep) {
+    for (const int32_t count : {33, 511, 512, 513, 1100}) {
+        std::vector<float> series(static_cast<std::size_t>(count));
+        for (int32_t b = 0; b < count; ++b) series[static_cast<std::size_t>(b)] = Case().value(b);
+        std::vector<Stroke> got(series.size() + 1, kUnset), plain(series.size() + 1, kUnset);
+        const int32_t n = Steps().buildStrokeList(count, series.data(), got.data());
+        ASSERT_EQ(n, reference::BuildStrokeList(count, series.data(), plain.data()))
+            << count << " bars";
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            SCOPED_TRACE(::testing::Message() << count << " bars, entry " << k);
+            EXPECT_EQ(BitsOf(got[k].low), BitsOf(plain[k].low));
+            EXPECT_EQ(BitsOf(got[k].high), BitsOf(plain[k].high));
+            EXPECT_EQ(got[k].direction, plain[k].direction);
+            EXPECT_EQ(got[k].startBar, plain[k].startBar);
+            EXPECT_EQ(got[k].endBar, plain[k].endBar);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, BuildStrokeListLong,
+                         InEveryImplementation(::testing::ValuesIn(kLongSeries)), StepCaseName());
+
 class BuildStrokeListEmpty : public ::testing::TestWithParam<StepImplementation> {};
 
 TEST_P(BuildStrokeListEmpty, CountOfZeroOrLessGivesNoStroke) {

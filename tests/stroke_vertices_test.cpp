@@ -289,3 +289,68 @@ TEST(StrokeVerticesRandom, AlternatingVerticesAtRunEndsWithTheirRunsPrices) {
 
 }  // namespace
 }  // namespace swingkit::test
+
+namespace swingkit::test {
+namespace {
+
+// A vertex's price bar (formula 11): the first bar of its merged run whose
+// high (a top) or low (a bottom) equals its price. Each row is a run of
+// bars start .. last over `prices` (both the highs and the lows), the
+// price, and the bar it must be found at, as formula 11 finds it and by the
+// plain search.
+struct PriceBarCase {
+    const char* name;
+    std::vector<float> prices;
+    int32_t start;
+    int32_t last;
+    float price;
+    int32_t expected;
+};
+
+void PrintTo(const PriceBarCase& c, std::ostream* os) { *os << c.name; }
+
+class PriceBarTest : public ::testing::TestWithParam<PriceBarCase> {};
+
+TEST_P(PriceBarTest, FirstBarOfTheRunWithThePrice) {
+    const PriceBarCase& c = GetParam();
+    for (const VertexKind kind : {VertexKind::Top, VertexKind::Bottom}) {
+        // The other series holds a price everywhere, which must not be read.
+        const std::vector<float> other(c.prices.size(), c.price);
+        const float* high = kind == VertexKind::Top ? c.prices.data() : other.data();
+        const float* low = kind == VertexKind::Top ? other.data() : c.prices.data();
+        const PriceBars bars = PriceBarsOf(kind, c.start, c.last, c.price, high, low);
+        EXPECT_EQ(bars.plain, c.expected)
+            << "plain search, " << (kind == VertexKind::Top ? "top" : "bottom");
+        EXPECT_EQ(bars.found, c.expected) << (kind == VertexKind::Top ? "top" : "bottom");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, PriceBarTest,
+    ::testing::Values(
+        PriceBarCase{"one_bar", {1, 2, 3, 9, 4}, 3, 3, 9, 3},
+        PriceBarCase{"at_the_last_bar", {1, 2, 3, 4, 9}, 2, 4, 9, 4},
+        PriceBarCase{"at_the_first_bar_of_three", {1, 9, 2, 3}, 1, 3, 9, 1},
+        // The same price before the run is not its bar.
+        PriceBarCase{"same_price_before_the_run", {9, 9, 9, 1, 9, 2}, 3, 5, 9, 4},
+        PriceBarCase{"first_of_equal_prices", {1, 2, 9, 9, 9, 3}, 1, 5, 9, 2},
+        PriceBarCase{"zeros_of_either_sign_are_equal", {1, 2, 0.0f, -0.0f, 3}, 1, 4, -0.0f, 2},
+        PriceBarCase{"nan_before_the_price", {1, harness::kNaN, harness::kNaN, 9, 2}, 1, 4, 9, 3},
+        PriceBarCase{"run_from_bar_0", {9, 1, 2}, 0, 2, 9, 0},
+        PriceBarCase{"run_at_bar_0_alone", {9, 1}, 0, 0, 9, 0},
+        PriceBarCase{"run_ending_at_bar_2", {1, 9, 3, 5}, 0, 2, 9, 1},
+        PriceBarCase{"run_ending_at_bar_3", {1, 2, 3, 9, 5}, 0, 3, 9, 3},
+        // Runs longer than four bars: in each group of four and at the end.
+        PriceBarCase{"five_bars_price_first", {0, 9, 1, 1, 1, 1, 0}, 1, 5, 9, 1},
+        PriceBarCase{"five_bars_price_last", {0, 1, 1, 1, 1, 9, 0}, 1, 5, 9, 5},
+        PriceBarCase{
+            "eight_bars_price_in_the_second_four", {0, 1, 1, 1, 1, 1, 9, 1, 9, 0}, 1, 8, 9, 6},
+        PriceBarCase{"nine_bars_price_at_the_last", {0, 1, 1, 1, 1, 1, 1, 1, 1, 9}, 1, 9, 9, 9},
+        PriceBarCase{
+            "eleven_bars_price_in_the_overlap", {0, 1, 1, 1, 1, 1, 1, 1, 1, 9, 1, 9}, 1, 11, 9, 9}),
+    [](const ::testing::TestParamInfo<PriceBarCase>& param) {
+        return std::string(param.param.name);
+    });
+
+}  // namespace
+}  // namespace swingkit::test

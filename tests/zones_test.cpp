@@ -13,9 +13,11 @@
 
 #include "harness/case_file.h"
 #include "harness/chart_shapes.h"
+#include "harness/float_bits.h"
 #include "harness/known_comparison.h"
 #include "harness/plain_comparison.h"
 #include "harness/reference/plain_formulas.h"
+#include "plugin/formula_list.h"
 
 namespace swingkit::harness {
 void PrintTo(const ZoneCase& c, std::ostream* os) { *os << c.where; }
@@ -54,6 +56,30 @@ TEST_P(ZoneCaseTest, CoreAndPlainGiveTheWorkedZones) {
     for (const auto& [name, zones] : {std::pair{"core", &core}, std::pair{"plain", &plain}}) {
         const std::string d = harness::FirstZoneDifference(*zones, c.zones);
         EXPECT_TRUE(d.empty()) << c.where << " (" << name << "): " << d;
+    }
+}
+
+// Formulas 7 to 10 over each case's series with its vertices spread 700
+// bars apart (a vertex at bar b moved to bar 700 b), so that a zone, and
+// the search before the first segment vertex is known, span many of the
+// formulas' stretches: the plain formulas' bits, with `out` an array of its
+// own (filled with garbage) and with `out` the series itself.
+TEST_P(ZoneCaseTest, SpreadApartTheFormulasGiveThePlainBits) {
+    const harness::ZoneCase& c = GetParam();
+    constexpr int32_t kApart = 700;
+    const int32_t count = (static_cast<int32_t>(c.series.size()) - 1) * kApart + 1;
+    std::vector<float> series(static_cast<std::size_t>(count), 0.0f);
+    for (std::size_t b = 0; b < c.series.size(); ++b) series[b * kApart] = c.series[b];
+    for (const int number : {7, 8, 9, 10}) {
+        std::vector<float> plain(series.size(), harness::kNaN);
+        harness::PlainFormula(number)(count, plain.data(), series.data(), nullptr, nullptr);
+        std::vector<float> apart(series.size(), harness::kNaN), over = series;
+        FindFormula(number)->func(count, apart.data(), series.data(), nullptr, nullptr);
+        FindFormula(number)->func(count, over.data(), over.data(), nullptr, nullptr);
+        EXPECT_EQ(harness::FirstDifference("out", apart, plain), "")
+            << c.where << ", formula " << number;
+        EXPECT_EQ(harness::FirstDifference("out", over, plain), "")
+            << c.where << ", formula " << number << " over its series";
     }
 }
 

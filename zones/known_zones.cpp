@@ -25,6 +25,14 @@ inline bool SameZone(const LastZone& a, const LastZone& b) {
     return a.known == b.known && std::memcmp(&a.zone, &b.zone, sizeof(Zone)) == 0;
 }
 
+// Two last zones that give every close the same place: both unknown, or
+// both known with the same top and bottom, bit for bit.
+inline bool SamePlaces(const LastZone& a, const LastZone& b) {
+    if (a.known != b.known) return false;
+    return !a.known || (std::memcmp(&a.zone.top, &b.zone.top, sizeof(float)) == 0 &&
+                        std::memcmp(&a.zone.bottom, &b.zone.bottom, sizeof(float)) == 0);
+}
+
 inline void ReadLast(const ZoneStream& stream, LastZone& last) {
     last.known = stream.LastZone(last.zone);
     if (!last.known) last.zone = Zone{};
@@ -132,8 +140,10 @@ struct ZoneLister {
 };
 
 // Formulas 12 and 13: each bar's close against the zone known then, written
-// up to each change with the zone before it, and up to each bar the pass
-// has read past. Each bar's close is read right before its place is
+// up to each change of the zone's top, bottom or being known with the zone
+// before it, and up to each bar the pass has read past, so that the bars
+// between are written in one loop however many stroke changes leave the
+// zone as it was. Each bar's close is read right before its place is
 // written, so `out` may be `close` (or `high` or `low`, which the pass has
 // read by then).
 template <typename Zones>
@@ -168,8 +178,12 @@ struct PlaceWriter {
 
     void Change(int32_t knownBar, StrokeChoice choice, const AcceptedVertex& old,
                 const AcceptedVertex& now) {
-        FillTo(knownBar);
-        zones.Change(choice, old, now, last);
+        LastZone zone;
+        zones.Change(choice, old, now, zone);
+        if (!SamePlaces(zone, last)) {
+            FillTo(knownBar);
+            last = zone;
+        }
     }
 
     void Through(int32_t bar) { FillTo(bar); }
