@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -34,6 +35,7 @@
 #include "reader/ascii.h"
 #include "reader/calendar.h"
 #include "reader/chart_reader.h"
+#include "reader/names.h"
 #include "reader/periods.h"
 #include "reader/utf8.h"
 #include "reader/words.h"
@@ -673,15 +675,39 @@ const char* FaultName(reader::ReadFault fault) {
     return "invalid";
 }
 
+// Reads a list of codes and names (the tool's --names) from the file whose
+// name's bytes are `path`. Returns a dict of the reader's error message,
+// None when the list was read, and then the list; and its warnings.
+py::dict ReadNames(const py::bytes& pathBytes) {
+    const std::string path = pathBytes;
+    auto list = std::make_shared<reader::NameList>();
+    std::vector<std::string> warnings;
+    std::string error;
+    bool read;
+    {
+        py::gil_scoped_release release;
+        read = reader::ReadNameList(std::filesystem::path(path), *list, warnings, error);
+    }
+    py::dict result;
+    result["error"] = read ? py::object(py::none()) : py::object(FileNameText(error));
+    result["list"] = read ? py::cast(list) : py::object(py::none());
+    py::list warningList;
+    for (const std::string& w : warnings) warningList.append(FileNameText(w));
+    result["warnings"] = warningList;
+    return result;
+}
+
 // Reads a chart file with the reader of the command-line tool. `path` holds
 // the file name's bytes (os.fsencode). Returns a dict of the reader's error
 // message, None when the file was read, and then the symbol, the code, name,
 // period and adjustment, the warnings and the columns (times as nanoseconds,
 // prices, volume, amount when the file has it). A file read with a time past
 // what a pandas timestamp holds is an error naming its first such bar.
-py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale, const std::string& period) {
+py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale, const std::string& period,
+                   std::shared_ptr<reader::NameList> names) {
     const std::string path = pathBytes;
-    const reader::ReadOptions options = OptionsOf(priceScale, 0, {}, period);
+    reader::ReadOptions options = OptionsOf(priceScale, 0, {}, period);
+    options.names = std::move(names);
     reader::Chart chart;
     std::vector<std::string> warnings;
     reader::ReadError error;
@@ -752,12 +778,14 @@ int8_t WordCode(const swingkit::scan::Column& column, const swingkit::scan::Cell
 
 py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& period,
               int32_t unknownCodeScale,
-              const std::vector<std::pair<std::string, int32_t>>& symbolScales) {
+              const std::vector<std::pair<std::string, int32_t>>& symbolScales,
+              std::shared_ptr<reader::NameList> names) {
     namespace scan = swingkit::scan;
     const std::string folder = folderBytes;
     scan::ScanOptions options;
     options.jobs = jobs;
     options.read = OptionsOf(0, unknownCodeScale, symbolScales, period);
+    options.read.names = std::move(names);
     options.checkChart = [](const scan::ChartFile& file, const reader::Chart& chart,
                             std::string& error) {
         const std::size_t past = FirstBarPastTimestamps(chart);
@@ -1057,10 +1085,16 @@ PYBIND11_MODULE(_core, m) {
           "(known bars, is known, first bars, exits, prices, price bars, is top) of the changes "
           "of the last zone known, the last three with a row for each of top and bottom; and "
           "formula 12's or 13's places.");
+    py::class_<reader::NameList, std::shared_ptr<reader::NameList>>(
+        m, "NameList", "A list of codes and names that read_names read.")
+        .def("__len__", &reader::NameList::Size);
+    m.def("read_names", &ReadNames, py::arg("path"),
+          "A list of codes and names as a dict, or the reader's message as its error.");
     m.def("read_chart", &ReadChart, py::arg("path"), py::arg("price_scale"), py::arg("period"),
+          py::arg("names").none(true),
           "The columns of a chart file as a dict, or the reader's message as its error.");
     m.def("scan", &Scan, py::arg("folder"), py::arg("jobs"), py::arg("period"),
-          py::arg("unknown_code_scale"), py::arg("symbol_scales"),
+          py::arg("unknown_code_scale"), py::arg("symbol_scales"), py::arg("names").none(true),
           "The scan of a folder: its table's columns, and the files skipped and failed.");
     m.def("build_period", &BuildPeriod, py::arg("frame"), py::arg("period"), py::arg("name"),
           "The bars of a period built from a chart's, or the reader's message as its error.");

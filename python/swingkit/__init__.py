@@ -1164,7 +1164,8 @@ class ChartFileError(ValueError):
 class ChartFileWarning(UserWarning):
     """Something in a chart file that is read anyway: an open or close outside
     its bar's low and high, or a partial record at the end (the terminal
-    writes its files while it downloads)."""
+    writes its files while it downloads); or in a list of names, codes that
+    name no chart for want of their market."""
 
 
 class ScanWarning(UserWarning):
@@ -1223,7 +1224,27 @@ def _open_error(file_name):
     return 0
 
 
-def read_chart(path, price_scale=None, period=None):
+def _name_list(names):
+    """The list of codes and names at the file name `names` (None: none),
+    read as the tool's --names reads it. Raises FileNotFoundError,
+    IsADirectoryError or PermissionError for a file that cannot be opened
+    and ValueError for one that is not such a list, with the reader's
+    message naming the file and the line; warns with ChartFileWarning."""
+    if names is None:
+        return None
+    file_name = _file_name(names)
+    found = _core.read_names(file_name)
+    for message in found["warnings"]:
+        warnings.warn(message, ChartFileWarning, stacklevel=_warning_level())
+    if found["error"] is not None:
+        code = _open_error(file_name)
+        if code:
+            raise OSError(code, found["error"])
+        raise ValueError(found["error"])
+    return found["list"]
+
+
+def read_chart(path, price_scale=None, period=None, names=None):
     """Reads a chart file into a DataFrame indexed by time.
 
     `path` is a str, bytes or os.PathLike file name; any name that os.listdir
@@ -1256,6 +1277,11 @@ def read_chart(path, price_scale=None, period=None):
     thousandths for funds and bonds); give it, a whole number from 1 to
     1000000, for a code the table does not know.
 
+    `names` is the file name of a list of codes and names, as the tool's
+    --names takes it (the terminal's exported code table, or a CSV with code
+    and name columns): a chart whose file names no security (a .day file,
+    say) gets attrs["name"] from it; a name the file has stays.
+
     Raises FileNotFoundError, IsADirectoryError or PermissionError (as open()
     does, with the reader's message) for a file that is missing, a folder or
     not readable; ChartFileError (a ValueError) with the reader's message for
@@ -1263,13 +1289,16 @@ def read_chart(path, price_scale=None, period=None):
     (the last time a pandas timestamp holds; the reader takes dates to 2999),
     naming the file and the bar; ValueError for a bad price_scale or period or
     a name holding a NUL character, TypeError for a path that is not a file
-    name. Issues a ChartFileWarning for each warning of the reader.
+    name. A names list that cannot be opened raises as a chart file does,
+    one that is not such a list ValueError naming its file and line.
+    Issues a ChartFileWarning for each warning of the reader.
     """
     import pandas as pd
 
     file_name = _file_name(path)
     scale = _price_scale(price_scale, "price_scale", "the scale from the file name")
-    columns = _core.read_chart(file_name, scale, _period_word(period))
+    word = _period_word(period)
+    columns = _core.read_chart(file_name, scale, word, _name_list(names))
     if columns["error"] is not None:
         message = _in_python_words(columns["error"], "price_scale=")
         code = _open_error(file_name) if columns["fault"] == "invalid" else 0
@@ -1305,7 +1334,8 @@ def _symbol_scales(price_scale_for):
     return pairs
 
 
-def scan(folder, period=None, jobs=None, price_scale=None, price_scale_for=None, strict=False):
+def scan(folder, period=None, jobs=None, price_scale=None, price_scale_for=None, strict=False,
+         names=None):
     """The command-line tool's scan of a folder, as a DataFrame.
 
     Every chart file under `folder` (the terminal's vipdoc folder, say) is
@@ -1320,6 +1350,9 @@ def scan(folder, period=None, jobs=None, price_scale=None, price_scale_for=None,
                        {"sh204001": 1000}, for those files whatever the table
                        says (symbols in any case)
       strict           --strict: the files that are skipped otherwise fail
+      names            --names: the file name of a list of codes and names
+                       that names the charts whose files name none, as
+                       read_chart takes it
 
     Returns one row per file read, in the order of the tool's CSV (by path),
     with its columns: file (the path from the folder, "/" between names),
@@ -1355,7 +1388,8 @@ def scan(folder, period=None, jobs=None, price_scale=None, price_scale_for=None,
 
     Raises FileNotFoundError for a folder that does not exist,
     NotADirectoryError for a file, PermissionError for a folder that cannot
-    be listed, and ValueError for bad arguments.
+    be listed, and ValueError for bad arguments; a names list raises as
+    read_chart's does.
     """
     import pandas as pd
 
@@ -1379,7 +1413,9 @@ def scan(folder, period=None, jobs=None, price_scale=None, price_scale_for=None,
     symbol_scales = _symbol_scales(price_scale_for)
     if not isinstance(strict, (bool, np.bool_)):
         raise ValueError(f"strict must be True or False, not {strict!r}")
-    found = _core.scan(folder_name, int(jobs), _period_word(period), unknown_scale, symbol_scales)
+    name_list = _name_list(names)
+    found = _core.scan(folder_name, int(jobs), _period_word(period), unknown_scale, symbol_scales,
+                       name_list)
     data = {}
     for name, kind, values, given in found["columns"]:
         if kind == "time":
