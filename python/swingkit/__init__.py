@@ -687,9 +687,10 @@ def _spread(values, picks):
 
     if isinstance(values, pd.Index):
         values = values.array
-    if isinstance(values, pd.arrays.PandasArray) or (
-            not isinstance(values, np.ndarray) and isinstance(values.dtype, np.dtype)):
-        values = values.to_numpy()  # a numpy array in pandas' wrapping
+    # pandas' wrapping of a numpy array (PandasArray, named NumpyExtensionArray from pandas 2.1)
+    wrapped = getattr(pd.arrays, "NumpyExtensionArray", None) or pd.arrays.PandasArray
+    if isinstance(values, wrapped) or (not isinstance(values, np.ndarray) and isinstance(values.dtype, np.dtype)):
+        values = values.to_numpy()
     missing = picks < 0
     if not missing.any():
         return values[picks] if isinstance(values, np.ndarray) else values.take(picks)

@@ -56,8 +56,8 @@ def test_the_plot_draws_the_lines_and_vertices(monkeypatch):
 
 def test_the_tools_find_their_examples():
     """python/bench/backtest.py and tools/make_docs_lines.py run the one
-    block that holds their call."""
-    for call in ("swingkit.events", "swingkit.lines"):
+    block that holds each of their calls."""
+    for call in ("swingkit.events", 'swingkit.known_zones(chart, "strokes")["place"]', "swingkit.lines"):
         doc_examples.find("python", call)
 
 
