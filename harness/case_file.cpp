@@ -93,85 +93,91 @@ bool FinishCase(FormulaCase& c, std::string& error) {
     return true;
 }
 
-}  // namespace
-
-bool ReadCaseFile(const std::string& path, std::vector<FormulaCase>& cases, std::string& error) {
+// Reads the case file at `path` a line at a time: each line without its
+// comment (from '#'), split into its first word, the key, and the rest, is
+// handed to `take(key, words, where)`, which returns "" or what is wrong with
+// the line. Blank lines are skipped. False with `error` = "PATH:LINE: fault"
+// (or "PATH: ..." when it cannot be opened) at the first fault.
+template <typename Take>
+bool ReadKeyedLines(const std::string& path, std::string& error, Take take) {
     std::ifstream file(path);
     if (!file) {
         error = path + ": cannot open the case file";
         return false;
     }
-    std::vector<FormulaCase> read;
     std::string line;
     int lineNumber = 0;
-    std::string problem;
-    auto fail = [&](const std::string& what) {
-        error = path + ":" + std::to_string(lineNumber) + ": " + what;
-        return false;
-    };
     while (std::getline(file, line)) {
         ++lineNumber;
         const std::size_t hash = line.find('#');
-        if (hash != std::string::npos) {
-            line.erase(hash);
-        }
+        if (hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::string key;
-        if (!(words >> key)) {
-            continue;
-        }
-        if (key == "case") {
-            if (!read.empty() && !FinishCase(read.back(), problem)) {
-                return fail(problem);
-            }
-            read.emplace_back();
-            if (!(words >> read.back().name)) {
-                return fail("'case' needs a name");
-            }
-            read.back().where = path + ":" + std::to_string(lineNumber);
-            continue;
-        }
-        if (read.empty()) {
-            return fail("'" + key + "' before the first 'case' line");
-        }
-        FormulaCase& c = read.back();
-        std::vector<float>* series = nullptr;
-        if (key == "formula") {
-            if (!(words >> c.formula)) {
-                return fail("'formula' needs a number");
-            }
-            continue;
-        } else if (key == "inA") {
-            series = &c.inA;
-        } else if (key == "inB") {
-            series = &c.inB;
-            c.hasB = true;
-        } else if (key == "inC") {
-            series = &c.inC;
-            c.hasC = true;
-        } else if (key == "out") {
-            series = &c.outBefore;
-        } else if (key == "expect") {
-            series = &c.expected;
-        } else {
-            return fail("unknown key '" + key + "'");
-        }
-        if (!series->empty()) {
-            return fail("'" + key + "' given twice in case '" + c.name + "'");
-        }
-        std::string token;
-        while (words >> token) {
-            if (!ParseToken(token, *series, problem)) {
-                return fail(problem);
-            }
+        if (!(words >> key)) continue;
+        const std::string where = path + ":" + std::to_string(lineNumber);
+        const std::string problem = take(key, words, where);
+        if (!problem.empty()) {
+            error = where + ": " + problem;
+            return false;
         }
     }
+    return true;
+}
+
+}  // namespace
+
+bool ReadCaseFile(const std::string& path, std::vector<FormulaCase>& cases, std::string& error) {
+    std::vector<FormulaCase> read;
+    const bool lines =
+        ReadKeyedLines(path, error,
+                       [&](const std::string& key, std::istringstream& words,
+                           const std::string& where) -> std::string {
+                           std::string problem;
+                           if (key == "case") {
+                               if (!read.empty() && !FinishCase(read.back(), problem))
+                                   return problem;
+                               read.emplace_back();
+                               if (!(words >> read.back().name)) return "'case' needs a name";
+                               read.back().where = where;
+                               return "";
+                           }
+                           if (read.empty()) return "'" + key + "' before the first 'case' line";
+                           FormulaCase& c = read.back();
+                           std::vector<float>* series = nullptr;
+                           if (key == "formula") {
+                               return words >> c.formula ? "" : "'formula' needs a number";
+                           } else if (key == "inA") {
+                               series = &c.inA;
+                           } else if (key == "inB") {
+                               series = &c.inB;
+                               c.hasB = true;
+                           } else if (key == "inC") {
+                               series = &c.inC;
+                               c.hasC = true;
+                           } else if (key == "out") {
+                               series = &c.outBefore;
+                           } else if (key == "expect") {
+                               series = &c.expected;
+                           } else {
+                               return "unknown key '" + key + "'";
+                           }
+                           if (!series->empty())
+                               return "'" + key + "' given twice in case '" + c.name + "'";
+                           std::string token;
+                           while (words >> token) {
+                               if (!ParseToken(token, *series, problem)) return problem;
+                           }
+                           return "";
+                       });
+    if (!lines) return false;
     if (read.empty()) {
         error = path + ": no cases in the file";
         return false;
     }
+    std::string problem;
     if (!FinishCase(read.back(), problem)) {
-        return fail(problem);
+        error = read.back().where + ": " + problem;
+        return false;
     }
     cases = std::move(read);
     return true;
@@ -209,59 +215,47 @@ bool ParseZone(std::istringstream& words, Zone& zone, std::string& error) {
 }  // namespace
 
 bool ReadZoneCaseFile(const std::string& path, std::vector<ZoneCase>& cases, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot open the case file";
-        return false;
-    }
     std::vector<ZoneCase> read;
-    std::string line;
-    int lineNumber = 0;
-    std::string problem;
-    auto fail = [&](const std::string& what) {
-        error = path + ":" + std::to_string(lineNumber) + ": " + what;
-        return false;
-    };
-    while (std::getline(file, line)) {
-        ++lineNumber;
-        const std::size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::string key;
-        if (!(words >> key)) continue;
-        if (key == "case") {
-            read.emplace_back();
-            if (!(words >> read.back().name)) return fail("'case' needs a name");
-            read.back().where = path + ":" + std::to_string(lineNumber);
-            continue;
-        }
-        if (read.empty()) return fail("'" + key + "' before the first 'case' line");
-        ZoneCase& c = read.back();
-        if (key == "series") {
-            std::string token;
-            while (words >> token) {
-                if (!ParseToken(token, c.series, problem)) return fail(problem);
+    const bool lines = ReadKeyedLines(
+        path, error,
+        [&](const std::string& key, std::istringstream& words,
+            const std::string& where) -> std::string {
+            std::string problem;
+            if (key == "case") {
+                read.emplace_back();
+                if (!(words >> read.back().name)) return "'case' needs a name";
+                read.back().where = where;
+                return "";
             }
-        } else if (key == "levels") {
-            std::string levels;
-            words >> levels;
-            if (levels == "strokes") {
-                c.levels = VertexLevels::Strokes;
-            } else if (levels == "segments") {
-                c.levels = VertexLevels::Segments;
-            } else if (levels == "all") {
-                c.levels = VertexLevels::All;
+            if (read.empty()) return "'" + key + "' before the first 'case' line";
+            ZoneCase& c = read.back();
+            if (key == "series") {
+                std::string token;
+                while (words >> token) {
+                    if (!ParseToken(token, c.series, problem)) return problem;
+                }
+            } else if (key == "levels") {
+                std::string levels;
+                words >> levels;
+                if (levels == "strokes") {
+                    c.levels = VertexLevels::Strokes;
+                } else if (levels == "segments") {
+                    c.levels = VertexLevels::Segments;
+                } else if (levels == "all") {
+                    c.levels = VertexLevels::All;
+                } else {
+                    return "'levels' is strokes, segments or all, not '" + levels + "'";
+                }
+            } else if (key == "zone") {
+                Zone zone{};
+                if (!ParseZone(words, zone, problem)) return problem;
+                c.zones.push_back(zone);
             } else {
-                return fail("'levels' is strokes, segments or all, not '" + levels + "'");
+                return "unknown key '" + key + "'";
             }
-        } else if (key == "zone") {
-            Zone zone{};
-            if (!ParseZone(words, zone, problem)) return fail(problem);
-            c.zones.push_back(zone);
-        } else {
-            return fail("unknown key '" + key + "'");
-        }
-    }
+            return "";
+        });
+    if (!lines) return false;
     for (const ZoneCase& c : read) {
         if (c.series.empty()) {
             error = c.where + ": case '" + c.name + "' has no series";
