@@ -176,6 +176,11 @@ std::optional<pictures::ReportVertex> ReportVertexOf(const std::optional<scan::T
     return pictures::ReportVertex{v->time, v->kind, v->price};
 }
 
+std::optional<pictures::ReportZone> ReportZoneOf(const std::optional<scan::LastZone>& z) {
+    if (!z) return std::nullopt;
+    return pictures::ReportZone{z->zone.top, z->zone.bottom, z->firstTime, z->zone.exit, z->place};
+}
+
 std::optional<int32_t> BarsAgo(const std::optional<scan::Turn>& turn, int32_t bars) {
     if (!turn) return std::nullopt;
     return bars - 1 - turn->bar;
@@ -202,6 +207,8 @@ std::vector<pictures::ReportRow> ReportRows(const std::vector<scan::ScanRow>& ro
         row.segmentTurn = BarsAgo(r.segmentTurn, r.bars);
         row.latest = r.latest;
         row.lastComplete = r.lastComplete;
+        row.strokeZone = ReportZoneOf(r.strokeZone);
+        row.segmentZone = ReportZoneOf(r.segmentZone);
         if (pages.count(r.file) != 0) {
             row.page = pictures::ReportPagePath(PathText(report), run + "/" + r.file);
         }

@@ -29,6 +29,15 @@ void ComputeLines(const reader::Chart& chart, ChartLines& lines) {
         UnfinishedPart(lines.strokeVertices, lines.strokeKinds, chart.high, chart.low);
     lines.segmentProvisional =
         UnfinishedPart(lines.segmentVertices, lines.segmentKinds, chart.high, chart.low);
+    // Counted first, so that the room is taken outside the pass, which may
+    // not throw: the second pass only fills it.
+    std::size_t zones = 0;
+    VertexZones(count, lines.strokeVertices.data(), VertexLevels::All,
+                [&zones](const Zone&) noexcept { ++zones; });
+    lines.zones.reserve(zones);
+    VertexZones(count, lines.strokeVertices.data(), VertexLevels::All,
+                [&lines](const Zone& zone) noexcept { lines.zones.push_back(zone); });
+    lines.lastBar = count - 1;
 }
 
 Provisional UnfinishedPart(const std::vector<float>& vertices, const std::vector<VertexKind>& kinds,
@@ -110,11 +119,13 @@ double Frame::VolumeY(double v) const {
 }
 
 const LegendItem kLegend[] = {
-    {Swatch::SegmentLine, "\u7ebf\u6bb5 segment"},          // 线段
-    {Swatch::StrokeLine, "\u7b14 stroke"},                  // 笔
-    {Swatch::Unfinished, "\u672a\u5b8c\u6210 unfinished"},  // 未完成
-    {Swatch::DownBar, "\u9634\u7ebf down"},                 // 阴线
-    {Swatch::UpBar, "\u9633\u7ebf up"},                     // 阳线
+    {Swatch::SegmentLine, "\u7ebf\u6bb5 segment"},                   // 线段
+    {Swatch::StrokeLine, "\u7b14 stroke"},                           // 笔
+    {Swatch::SegmentZone, "\u7ebf\u6bb5\u4e2d\u67a2 segment zone"},  // 线段中枢
+    {Swatch::StrokeZone, "\u7b14\u4e2d\u67a2 stroke zone"},          // 笔中枢
+    {Swatch::Unfinished, "\u672a\u5b8c\u6210 unfinished"},           // 未完成
+    {Swatch::DownBar, "\u9634\u7ebf down"},                          // 阴线
+    {Swatch::UpBar, "\u9633\u7ebf up"},                              // 阳线
     {Swatch::UpBar, nullptr},
 };
 

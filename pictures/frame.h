@@ -25,7 +25,8 @@ struct Provisional {
 };
 
 // The formulas' outputs over the whole chart, bit for bit what the module
-// gives the terminal for the same bars, and the unfinished part of each line.
+// gives the terminal for the same bars, the unfinished part of each line,
+// and the zones of both levels.
 struct ChartLines {
     std::vector<float> strokeVertices;  // formula 1
     std::vector<VertexKind> strokeKinds;
@@ -34,7 +35,16 @@ struct ChartLines {
     std::vector<VertexKind> segmentKinds;
     std::vector<float> segmentLine;  // formula 3; 0 outside its first and last vertex
     Provisional strokeProvisional, segmentProvisional;
+    // VertexZones over strokeVertices, both levels, strokes first, and the
+    // chart's last bar, where an open zone's box ends.
+    std::vector<Zone> zones;
+    int32_t lastBar = -1;
 };
+
+// The bar where a zone's box ends: its last bar, or an open zone's the chart's last.
+inline int32_t ZoneBoxEnd(const Zone& zone, const ChartLines& lines) {
+    return zone.exit == ZoneExit::Open ? lines.lastBar : zone.lastBar;
+}
 
 // The lines of `chart` into `lines`.
 void ComputeLines(const reader::Chart& chart, ChartLines& lines);
@@ -152,7 +162,7 @@ double Ln(double x);
 // The legend's items from the right edge leftwards, each a swatch and its
 // words in Chinese and English, ended by a zero row. A picture too narrow
 // for them all drops them from the left (the last rows first).
-enum class Swatch { SegmentLine, StrokeLine, Unfinished, DownBar, UpBar };
+enum class Swatch { SegmentLine, StrokeLine, SegmentZone, StrokeZone, Unfinished, DownBar, UpBar };
 struct LegendItem {
     Swatch swatch;
     const char* words;  // null in the row that ends the table

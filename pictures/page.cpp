@@ -110,6 +110,7 @@ void ThemeField(std::string& out, const Theme& t) {
     StringField(out, "background", t.colour.background);
     StringField(out, "crosshair", t.colour.crosshair);
     NumberField(out, "markerGap", t.markerGap);
+    NumberField(out, "zoneMinWidth", t.zoneMinWidth);
     NumberField(out, "fontSize", t.fontSize);
     out += '}';
 }
@@ -174,12 +175,59 @@ void DetailJson(const reader::Chart& chart, const ChartLines& lines, Window deta
     out += '}';
 }
 
+// The frame of a wider view, as the writer draws it.
+Frame LevelFrame(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
+                 Window window) {
+    return MakeFrame(chart, lines, window, options.width, options.height, *options.theme,
+                     PriceDecimals(chart, options), options.log);
+}
+
+// The zones the page holds, in the order of lines.zones: those whose box
+// crosses the detail, which the page's drawing redraws, and those whose box
+// a wider view draws (at least the theme's zoneMinWidth wide), which the
+// tooltip names there. So the page holds a few zones a pixel column at
+// most, whatever the chart's length.
+std::vector<const Zone*> HeldZones(const ChartLines& lines, const PageViews& views,
+                                   const std::vector<Frame>& levels, const Theme& theme) {
+    std::vector<const Zone*> held;
+    for (const Zone& zone : lines.zones) {
+        const int32_t end = ZoneBoxEnd(zone, lines);
+        bool keep =
+            std::max(zone.firstBar, views.detail.first) < std::min(end, views.detail.Last());
+        for (std::size_t k = 0; k < levels.size() && !keep; ++k) {
+            const Frame& f = levels[k];
+            const int32_t a = std::max(zone.firstBar, f.window.first),
+                          b = std::min(end, f.window.Last());
+            keep = a < b && f.X(b) - f.X(a) >= theme.zoneMinWidth;  // as DrawZones draws it
+        }
+        if (keep) held.push_back(&zone);
+    }
+    return held;
+}
+
+// The zones held, each as its numbers for the drawing (AppendZoneNumbers)
+// and the times of its first and last bar, for the tooltip.
+void ZonesField(std::string& out, const reader::Chart& chart,
+                const std::vector<const Zone*>& zones) {
+    Key(out, "zones");
+    out += '[';
+    for (const Zone* zone : zones) {
+        out += '[';
+        AppendZoneNumbers(out, *zone);
+        out += ',';
+        AppendTime(out, chart.time[static_cast<std::size_t>(zone->firstBar)]);
+        out += ',';
+        AppendTime(out, chart.time[static_cast<std::size_t>(zone->lastBar)]);
+        out += "],";
+    }
+    if (zones.empty()) out += ']';
+    else out.back() = ']';
+}
+
 // A level's pixel columns for the crosshair: each column's bars as the
 // writer draws them, with the times of its first and last bar.
-void LevelJson(const reader::Chart& chart, const ChartLines& lines, const PictureOptions& options,
-               Window window, std::string& out) {
-    const Frame f = MakeFrame(chart, lines, window, options.width, options.height, *options.theme,
-                              PriceDecimals(chart, options), options.log);
+void LevelJson(const reader::Chart& chart, const Frame& f, std::string& out) {
+    const Window window = f.window;
     std::vector<Column> columns;
     if (f.Dense()) columns = Columns(chart, f);
     std::vector<int32_t> index, lastBar;
@@ -254,6 +302,10 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     RectField(out, "volumePane", f.volume);
     ThemeField(out, *options.theme);
     DetailJson(chart, lines, views.detail, TimeTickRanks(chart), out);
+    std::vector<Frame> levels;
+    for (const Window& level : views.levels)
+        levels.push_back(LevelFrame(chart, lines, options, level));
+    ZonesField(out, chart, HeldZones(lines, views, levels, *options.theme));
     Key(out, "log");
     out += options.log ? "true" : "false";
     Key(out, "parts");
@@ -269,8 +321,8 @@ void DataJson(const reader::Chart& chart, const ChartLines& lines, const Picture
     out += views.openOnLevel ? "true" : "false";
     Key(out, "levels");
     out += '[';
-    for (const Window& level : views.levels) {
-        LevelJson(chart, lines, options, level, out);
+    for (const Frame& level : levels) {
+        LevelJson(chart, level, out);
         out += ',';
     }
     if (views.levels.empty()) out += ']';

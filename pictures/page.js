@@ -60,6 +60,10 @@
     bytes(x.Times(times.length), times);
     var symbol = new TextEncoder().encode(data.symbol);
     at(Uint8Array, x.Symbol(symbol.length), symbol.length).set(symbol);
+    var zones = [];
+    // Each zone's numbers, without the times of its first and last bar.
+    data.zones.forEach(function (z) { zones.push.apply(zones, z.slice(0, -2)); });
+    at(Float64Array, x.Zones(data.zones.length), zones.length).set(zones);
     x.Settle();
     return x;
   }
@@ -179,6 +183,28 @@
     close: '\u6536\u76d8 close', volume: '\u6210\u4ea4\u91cf volume', stroke: '\u7b14 stroke',
     segment: '\u7ebf\u6bb5 segment', top: '\u9876 top', bottom: '\u5e95 bottom' };
 
+  // A zone's level and exit (ZoneExit's values), in Chinese and English.
+  var ZONE = { 1: '\u7b14\u4e2d\u67a2 stroke zone', 2: '\u7ebf\u6bb5\u4e2d\u67a2 segment zone' };
+  var EXIT = { 0: '\u672a\u79bb\u5f00 open', 1: '\u5411\u4e0a up', 2: '\u5411\u4e0b down' };
+  var EXIT_WORD = '\u79bb\u5f00 exit', OPEN = 0;
+
+  // The tooltip's lines for the zones whose box, as drawn, holds the
+  // pointer (strokes first): each zone's level, top and bottom, the times
+  // of its first and last bar, and how it was left.
+  function zoneLines(p) {
+    var out = [];
+    if (p.y > P.y + P.h) return out;
+    var at = drawing.PriceAt(p.y), last = view.first + view.count - 1;
+    data.zones.forEach(function (z) {
+      var a = Math.max(z[1], view.first), b = Math.min(z[5] === OPEN ? n - 1 : z[2], last);
+      if (a >= b || drawing.BarX(b) - drawing.BarX(a) < theme.zoneMinWidth) return;  // not drawn
+      if (p.x < drawing.BarX(a) || p.x > drawing.BarX(b) || at > z[3] || at < z[4]) return;
+      out.push(ZONE[z[0]] + ' ' + WORDS.top + ' ' + price(z[3]) + '  ' + WORDS.bottom + ' ' + price(z[4]),
+        '  ' + z[6] + ' \u2013 ' + z[7] + '  ' + EXIT_WORD + ' ' + EXIT[z[5]]);
+    });
+    return out;
+  }
+
   // The tooltip's lines for a bar or a column: its time, prices and volume.
   function barLines(when, open, high, low, close, volume) {
     return [when, WORDS.open + ' ' + price(open) + '  ' + WORDS.high + ' ' + price(high),
@@ -239,6 +265,7 @@
     var p = point(e), found = null;
     if (p.x >= P.x && p.x <= P.x + P.w && p.y >= P.y && p.y <= V.y + V.h) found = describe(p);
     if (!found) { hideCrosshair(); return; }
+    found.lines = found.lines.concat(zoneLines(p));
     var x = found.x, d = 'M' + t(x) + ' ' + t(P.y) + 'V' + t(V.y + V.h);
     if (p.y <= P.y + P.h) {
       d += 'M' + t(P.x) + ' ' + t(p.y) + 'H' + t(P.x + P.w);

@@ -2,7 +2,7 @@
 // WebAssembly (by pictures/CMakeLists.txt, for the page's script only), so
 // that the page redraws any window of the bars it holds with the writer's
 // own code and bits. The script hands over the bars once (Hold, Series,
-// Times, Symbol, Settle), then asks for the parts of each window it shows
+// Times, Symbol, Zones, Settle), then asks for the parts of each window it shows
 // (Draw, Output) and for the frame's mapping under the pointer (Slot, BarX,
 // PriceAt, after Draw or FitLevel). Bars are the whole chart's numbers.
 #include <cmath>
@@ -26,6 +26,7 @@ struct Held {
     std::vector<uint8_t> ranks;
     std::string kinds[2];  // the stroke's and the segment's, as digits
     std::string times, text, out;
+    std::vector<double> zones;  // kZoneNumbers a zone
     double layout[kPageLayoutNumbers] = {};
     int32_t base = 0, total = 0;
     int decimals = 2;
@@ -89,6 +90,12 @@ SWINGKIT_EXPORT(Symbol) char* Symbol(int32_t bytes) {
     return &held().text[0];
 }
 
+// Room for the numbers of `count` zones (AppendZoneNumbers).
+SWINGKIT_EXPORT(Zones) double* Zones(int32_t count) {
+    held().zones.assign(static_cast<std::size_t>(count) * kZoneNumbers, 0.0);
+    return held().zones.data();
+}
+
 // Takes in what was written.
 SWINGKIT_EXPORT(Settle) void Settle() {
     Held& h = held();
@@ -99,6 +106,14 @@ SWINGKIT_EXPORT(Settle) void Settle() {
         part->to -= h.base;
     }
     h.chart.symbol = h.text;
+    h.lines.lastBar = h.total - 1 - h.base;
+    h.lines.zones.clear();
+    for (std::size_t k = 0; k + kZoneNumbers <= h.zones.size(); k += kZoneNumbers) {
+        swingkit::Zone zone = ZoneOfNumbers(&h.zones[k]);
+        zone.firstBar -= h.base;
+        zone.lastBar -= h.base;
+        h.lines.zones.push_back(zone);
+    }
     for (std::size_t i = 0; i < h.kinds[0].size(); ++i) {
         h.lines.strokeKinds[i] = KindOfDigit(h.kinds[0][i]);
         h.lines.segmentKinds[i] = KindOfDigit(h.kinds[1][i]);

@@ -76,6 +76,30 @@ void ReadPageLayout(const double* numbers, Frame& f, reader::Chart& chart, Chart
     }
 }
 
+void AppendZoneNumbers(std::string& out, const Zone& zone) {
+    for (const int64_t n : {static_cast<int64_t>(zone.level), static_cast<int64_t>(zone.firstBar),
+                            static_cast<int64_t>(zone.lastBar)}) {
+        AppendInt(out, n);
+        out += ',';
+    }
+    AppendFloat(out, zone.top);
+    out += ',';
+    AppendFloat(out, zone.bottom);
+    out += ',';
+    AppendInt(out, static_cast<int64_t>(zone.exit));
+}
+
+Zone ZoneOfNumbers(const double* n) {
+    Zone zone{};
+    zone.level = n[0] == 2 ? VertexLevel::Segment : VertexLevel::Stroke;
+    zone.firstBar = static_cast<int32_t>(n[1]);
+    zone.lastBar = static_cast<int32_t>(n[2]);
+    zone.top = static_cast<float>(n[3]);
+    zone.bottom = static_cast<float>(n[4]);
+    zone.exit = n[5] == 1 ? ZoneExit::Up : n[5] == 2 ? ZoneExit::Down : ZoneExit::Open;
+    return zone;
+}
+
 char KindDigit(VertexKind kind) {
     switch (kind) {
         case VertexKind::Top: return '1';

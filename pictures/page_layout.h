@@ -30,6 +30,14 @@ inline constexpr std::size_t kPageLayoutNumbers = 29;
 void ReadPageLayout(const double* numbers, Frame& f, reader::Chart& chart, ChartLines& lines,
                     int32_t& total, int& decimals, const Theme*& theme);
 
+// A zone as the page's data holds it for the drawing: its level, first and
+// last bar (the whole chart's), top, bottom and exit, as numbers (the
+// values of VertexLevel and ZoneExit), and back; the rest of the record is
+// not drawn and reads back as 0.
+inline constexpr std::size_t kZoneNumbers = 6;
+void AppendZoneNumbers(std::string& out, const Zone& zone);
+Zone ZoneOfNumbers(const double* numbers);
+
 // A vertex kind as one digit in the page's data, and back.
 char KindDigit(VertexKind kind);
 VertexKind KindOfDigit(char digit);

@@ -46,8 +46,8 @@ tbody tr { cursor: pointer; }
 tbody tr:hover, tbody tr.chosen { background: var(--grid); }
 tr.stale td { opacity: 0.6; }
 tr.unfinished td.state, tr.stale td.state { font-style: italic; }
-.top { color: var(--up); }
-.bottom { color: var(--down); }
+.top, .up, .above { color: var(--up); }
+.bottom, .down, .below { color: var(--down); }
 #chart-frame { display: block; border: 0; flex: none; max-width: 100%; margin-top: 4px; }
 )";
 
@@ -94,6 +94,26 @@ void LevelCells(std::string& out, const std::optional<ReportVertex>& v,
     else out += "null";
 }
 
+// A level's zone cells: its top, bottom, first time, exit and the last
+// close's place; nulls and empty strings where it has none.
+void ZoneCells(std::string& out, const std::optional<ReportZone>& z) {
+    if (!z) {
+        out += ",null,null,\"\",\"\",\"\"";
+        return;
+    }
+    out += ',';
+    AppendFloat(out, z->top);
+    out += ',';
+    AppendFloat(out, z->bottom);
+    out += ',';
+    Text(out, reader::FormatTime(z->firstTime));
+    out += ",\"";
+    out += reader::ZoneExitWord(static_cast<int32_t>(z->exit));
+    out += "\",\"";
+    out += reader::ZonePlaceWord(static_cast<int32_t>(z->place));
+    out += '"';
+}
+
 // One row as an array, in the order of the script's ROW fields.
 void RowJson(std::string& out, const ReportRow& r) {
     out += '[';
@@ -114,6 +134,8 @@ void RowJson(std::string& out, const ReportRow& r) {
     Text(out, r.page.empty() ? std::string() : PathUrl(r.page));
     out += r.latest ? ",1" : ",0";
     out += r.lastComplete ? ",1" : ",0";
+    ZoneCells(out, r.strokeZone);
+    ZoneCells(out, r.segmentZone);
     out += ']';
 }
 

@@ -1,7 +1,9 @@
 // A scan as one self-contained HTML page: a table of the charts read, one
-// row per file, sorted by a click on a column and filtered by period, by
-// the kinds of the last vertices, by how recently a level turned, by text
-// and by whether a row's last bar is the latest of its period and finished
+// row per file, showing either each level's last vertex or its last zone,
+// sorted by a click on a column and filtered by period, by the kinds of the
+// last vertices, by how recently a level turned, by where the last close
+// stands against each level's zone and how the zone was left, by text and
+// by whether a row's last bar is the latest of its period and finished
 // (only those, at first), and below it, within the window, the interactive
 // page of the chart of the selected row (a click, or the up and down
 // arrows), shown in a frame from the file the scan wrote for it next to the
@@ -32,6 +34,15 @@ struct ReportVertex {
     float price;
 };
 
+// The last zone of one level of a chart (the scan's), and where the last
+// close stands against it.
+struct ReportZone {
+    float top, bottom;
+    reader::BarTime firstTime;
+    ZoneExit exit;
+    ZonePlace place;  // None for a close that is not a number
+};
+
 struct ReportRow {
     std::string file;  // from the scanned folder, '/' between names
     std::string symbol;
@@ -45,6 +56,8 @@ struct ReportRow {
     std::optional<int32_t> strokeTurn, segmentTurn;
     // The scan's `latest` and `last_complete`.
     bool latest = false, lastComplete = false;
+    // The scan's zone columns; none where the level has no zone.
+    std::optional<ReportZone> strokeZone, segmentZone;
     std::string page;  // the chart's page from the report's folder; empty for none
 };
 

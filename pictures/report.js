@@ -1,10 +1,12 @@
 // The report page's script: the scan's rows (#report-data) in a table that
-// a click on a column heading sorts (again for the other direction), with
-// filters by period, by the kind of each level's last vertex, by how many
-// bars ago a level turned, by text in the symbol or the name, and by
-// whether a row's last bar is the latest of its period and finished (only
-// those at first; the count of the others is shown, and one click shows
-// them). Only the rows in view are in the document, so a scroll, a sort or a
+// shows each level's last vertex or, at a choice of columns, its last zone,
+// that a click on a column heading sorts (again for the other direction),
+// with filters by period, by the kind of each level's last vertex, by how
+// many bars ago a level turned, by where the last close stands against each
+// level's zone and how the zone was left, by text in the symbol or the name,
+// and by whether a row's last bar is the latest of its period and finished
+// (only those at first; the count of the others is shown, and one click
+// shows them). Only the rows in view are in the document, so a scroll, a sort or a
 // filter costs the same for ten rows as for ten thousand. A click on a row,
 // or the up and down arrows, shows that chart's own page in the frame below.
 // Every text goes in as text, never as markup.
@@ -14,34 +16,57 @@
   // The fields of a row, in the writer's order; `state` is the script's own.
   var F = { file: 0, symbol: 1, name: 2, period: 3, bars: 4, lastTime: 5, strokeTime: 6, strokeKind: 7,
     strokePrice: 8, strokeAgo: 9, segmentTime: 10, segmentKind: 11, segmentPrice: 12, segmentAgo: 13, page: 14,
-    latest: 15, complete: 16, state: 17 };
+    latest: 15, complete: 16, strokeZoneTop: 17, strokeZoneBottom: 18, strokeZoneSince: 19, strokeZoneExit: 20,
+    strokeZonePlace: 21, segmentZoneTop: 22, segmentZoneBottom: 23, segmentZoneSince: 24, segmentZoneExit: 25,
+    segmentZonePlace: 26, state: 27 };
   var KIND_LABEL = { top: '\u9876 top', bottom: '\u5e95 bottom', '': '' };
+  // A zone's exit and the last close's place against it.
+  var EXIT_LABEL = { up: '\u5411\u4e0a up', down: '\u5411\u4e0b down', open: '\u672a\u79bb\u5f00 open', '': '' };
+  var PLACE_LABEL = { above: '\u4e0a\u65b9 above', inside: '\u5185\u90e8 inside', below: '\u4e0b\u65b9 below', '': '' };
+  var LABELS = { strokeKind: KIND_LABEL, segmentKind: KIND_LABEL, strokeZoneExit: EXIT_LABEL,
+    segmentZoneExit: EXIT_LABEL, strokeZonePlace: PLACE_LABEL, segmentZonePlace: PLACE_LABEL };
   var STALE = '\u975e\u6700\u65b0 stale', UNFINISHED = '\u672a\u5b8c\u6210 unfinished';
   // The table's columns: heading in Chinese and in English, field, whether it
   // holds numbers, width in em (the file takes what is left), and the group
   // of the level's columns under one heading, whose own headings name them
-  // within it, and the heading's title when its label says less.
+  // within it, the heading's title when its label says less, and the choice
+  // of columns that shows it (every choice when none): each level's last
+  // vertex, or its last zone (without the bar count, so that the table
+  // stays within 1366 pixels).
   var STROKE = ['\u7b14', 'Stroke'], SEGMENT = ['\u6bb5', 'Segment'];
+  var STROKE_ZONE = ['\u7b14\u4e2d\u67a2', 'Stroke zone'], SEGMENT_ZONE = ['\u6bb5\u4e2d\u67a2', 'Segment zone'];
+  function zoneColumns(level, group, name) {
+    return [['\u9876', 'top', level + 'ZoneTop', true, 6, group, null, 'zones'],
+      ['\u5e95', 'bottom', level + 'ZoneBottom', true, 6.2, group, null, 'zones'],
+      ['\u8d77\u4e8e', 'since', level + 'ZoneSince', false, 10, group, null, 'zones'],
+      ['\u79bb\u5f00', 'exit', level + 'ZoneExit', false, 6.7, group, null, 'zones'],
+      ['\u4f4d\u7f6e', 'place', level + 'ZonePlace', false, 6.3, group,
+        '\u6700\u540e\u6536\u76d8\u76f8\u5bf9' + group[0] + ' Last close against the ' + name, 'zones']];
+  }
   var COLUMNS = [
     ['\u4ee3\u7801', 'Symbol', 'symbol', false, 6.5],
     ['\u540d\u79f0', 'Name', 'name', false, 6],
     ['\u5468\u671f', 'Period', 'period', false, 4.5],
-    ['K\u7ebf\u6570', 'Bars', 'bars', true, 4.5],
+    ['K\u7ebf\u6570', 'Bars', 'bars', true, 4.5, null, null, 'vertices'],
     ['\u6700\u540e\u65f6\u95f4', 'Last time', 'lastTime', false, 10],
     ['\u72b6\u6001', 'State', 'state', false, 9.5],
-    ['\u65f6\u95f4', 'time', 'strokeTime', false, 10, STROKE],
-    ['\u9876\u5e95', 'kind', 'strokeKind', false, 6.5, STROKE],
-    ['\u4ef7\u683c', 'price', 'strokePrice', true, 6.5, STROKE],
+    ['\u65f6\u95f4', 'time', 'strokeTime', false, 10, STROKE, null, 'vertices'],
+    ['\u9876\u5e95', 'kind', 'strokeKind', false, 6.5, STROKE, null, 'vertices'],
+    ['\u4ef7\u683c', 'price', 'strokePrice', true, 6.5, STROKE, null, 'vertices'],
     ['\u8f6c\u6298', 'bars ago', 'strokeAgo', true, 8, STROKE,
-      '\u7b14\u8f6c\u6298(\u6839\u524d) Stroke turned, bars ago'],
-    ['\u65f6\u95f4', 'time', 'segmentTime', false, 10, SEGMENT],
-    ['\u9876\u5e95', 'kind', 'segmentKind', false, 6.5, SEGMENT],
-    ['\u4ef7\u683c', 'price', 'segmentPrice', true, 6.5, SEGMENT],
+      '\u7b14\u8f6c\u6298(\u6839\u524d) Stroke turned, bars ago', 'vertices'],
+    ['\u65f6\u95f4', 'time', 'segmentTime', false, 10, SEGMENT, null, 'vertices'],
+    ['\u9876\u5e95', 'kind', 'segmentKind', false, 6.5, SEGMENT, null, 'vertices'],
+    ['\u4ef7\u683c', 'price', 'segmentPrice', true, 6.5, SEGMENT, null, 'vertices'],
     ['\u8f6c\u6298', 'bars ago', 'segmentAgo', true, 8, SEGMENT,
-      '\u6bb5\u8f6c\u6298(\u6839\u524d) Segment turned, bars ago'],
-    ['\u6587\u4ef6', 'File', 'file', false, 0]
-  ];
-  var PRICES = ['strokePrice', 'segmentPrice'];
+      '\u6bb5\u8f6c\u6298(\u6839\u524d) Segment turned, bars ago', 'vertices']
+  ].concat(zoneColumns('stroke', STROKE_ZONE, 'stroke zone'), zoneColumns('segment', SEGMENT_ZONE, 'segment zone'),
+    [['\u6587\u4ef6', 'File', 'file', false, 0]]);
+  var PRICES = ['strokePrice', 'segmentPrice', 'strokeZoneTop', 'strokeZoneBottom', 'segmentZoneTop',
+    'segmentZoneBottom'];
+  // The choices of columns, and the columns shown: those of the choice.
+  var VIEWS = [['vertices', '\u9876\u70b9 vertices'], ['zones', '\u4e2d\u67a2 zones']];
+  var shownColumns = [];
   var rows = data.rows, N = rows.length;
   rows.forEach(function (r) {
     r[F.state] = [r[F.latest] ? '' : STALE, r[F.complete] ? '' : UNFINISHED].filter(Boolean).join(' \u00b7 ');
@@ -122,6 +147,7 @@
     options.forEach(function (o) { s.appendChild(element('option', { value: o[0] }, o[1])); });
     return s;
   }
+  var viewChoice = labelled('\u5217 Columns', select('columns', VIEWS));
   var anyKind = [['', '\u5168\u90e8 any'], ['top', '\u9876 top'], ['bottom', '\u5e95 bottom']];
   var periodFilter = labelled('\u5468\u671f Period', select('filter-period',
     [['', '\u5168\u90e8 all']].concat(periods.map(function (p) { return [p, p]; }))));
@@ -131,6 +157,19 @@
     element('input', { id: 'filter-within', type: 'number', min: '0', size: '5', style: 'width: 5em' }));
   var withinLevel = labelled('', select('filter-within-level',
     [['either', '\u7b14\u6216\u6bb5 either'], ['stroke', '\u7b14 stroke'], ['segment', '\u6bb5 segment']]));
+  // Each level's zone: where the last close stands against it ('none': no
+  // place, where the level has no zone), and how it was left.
+  var anyPlace = [['', '\u4f4d\u7f6e\u4e0d\u9650 any place'], ['above', PLACE_LABEL.above], ['inside', PLACE_LABEL.inside],
+    ['below', PLACE_LABEL.below], ['none', '\u65e0 none']];
+  var anyExit = [['', '\u79bb\u5f00\u4e0d\u9650 any exit'], ['up', EXIT_LABEL.up], ['down', EXIT_LABEL.down],
+    ['open', EXIT_LABEL.open]];
+  var zoneFilters = [['stroke', STROKE_ZONE], ['segment', SEGMENT_ZONE]].map(function (level) {
+    var place = select('filter-' + level[0] + '-zone-place', anyPlace);
+    var exit = labelled(level[1][0] + ' ' + level[1][1], select('filter-' + level[0] + '-zone-exit', anyExit));
+    exit.parentNode.insertBefore(place, exit);
+    exit.parentNode.insertBefore(document.createTextNode(' '), exit);
+    return { place: place, exit: exit, placeField: F[level[0] + 'ZonePlace'], exitField: F[level[0] + 'ZoneExit'] };
+  });
   var textFilter = labelled('\u641c\u7d22 Search',
     element('input', { id: 'filter-text', type: 'search', size: '12', placeholder: '\u4ee3\u7801\u6216\u540d\u79f0 symbol or name' }));
   var currentFilter = element('input', { id: 'filter-current', type: 'checkbox' });
@@ -144,32 +183,39 @@
   var showHidden = element('button', { id: 'show-hidden', type: 'button' }, '\u5168\u90e8\u663e\u793a Show them');
   filters.appendChild(showHidden);
 
-  // The headings: a column of its own spans both lines; a level's columns
-  // share the first line.
-  var colgroup = scroller.querySelector('colgroup'), groupRow = element('tr', {}), headingRow = element('tr', {});
-  var headings = [];
-  scroller.querySelector('table').setAttribute('data-columns', COLUMNS.map(function (c) { return c[2]; }).join(','));
-  COLUMNS.forEach(function (c, k) {
-    colgroup.appendChild(element('col', c[4] ? { style: 'width: ' + c[4] + 'em' } : {}));
-    var group = c[5], full = c[6] || (group ? group[0] + c[0] + ' ' + group[1] + ' ' + c[1] : c[0] + ' ' + c[1]);
-    var th = element('th', group ? { 'data-column': c[2], title: full, class: 'within' } : { 'data-column': c[2], title: full });
-    th.appendChild(element('span', { class: 'zh' }, c[0]));
-    if (group) th.appendChild(document.createTextNode(' '));
-    th.appendChild(element('span', { class: 'en' }, c[1]));
-    headings.push(th);
-    if (!group) {
-      th.setAttribute('rowspan', '2');
-      groupRow.appendChild(th);
-    } else {
-      if (!k || COLUMNS[k - 1][5] !== group) {
-        var span = COLUMNS.filter(function (o) { return o[5] === group; }).length;
-        groupRow.appendChild(element('th', { colspan: String(span), class: 'group' }, group[0] + ' ' + group[1]));
+  // The headings of the columns shown: a column of its own spans both
+  // lines; a level's columns share the first line.
+  var colgroup = scroller.querySelector('colgroup'), headings = [];
+  function head() {
+    shownColumns = COLUMNS.filter(function (c) { return !c[7] || c[7] === viewChoice.value; });
+    var groupRow = element('tr', {}), headingRow = element('tr', {});
+    headings = [];
+    colgroup.textContent = '';
+    thead.textContent = '';
+    scroller.querySelector('table').setAttribute('data-columns', shownColumns.map(function (c) { return c[2]; }).join(','));
+    shownColumns.forEach(function (c, k) {
+      colgroup.appendChild(element('col', c[4] ? { style: 'width: ' + c[4] + 'em' } : {}));
+      var group = c[5], full = c[6] || (group ? group[0] + c[0] + ' ' + group[1] + ' ' + c[1] : c[0] + ' ' + c[1]);
+      var th = element('th', group ? { 'data-column': c[2], title: full, class: 'within' } : { 'data-column': c[2], title: full });
+      th.appendChild(element('span', { class: 'zh' }, c[0]));
+      if (group) th.appendChild(document.createTextNode(' '));
+      th.appendChild(element('span', { class: 'en' }, c[1]));
+      headings.push(th);
+      if (!group) {
+        th.setAttribute('rowspan', '2');
+        groupRow.appendChild(th);
+      } else {
+        if (!k || shownColumns[k - 1][5] !== group) {
+          var span = shownColumns.filter(function (o) { return o[5] === group; }).length;
+          groupRow.appendChild(element('th', { colspan: String(span), class: 'group' }, group[0] + ' ' + group[1]));
+        }
+        headingRow.appendChild(th);
       }
-      headingRow.appendChild(th);
-    }
-  });
-  thead.appendChild(groupRow);
-  thead.appendChild(headingRow);
+    });
+    thead.appendChild(groupRow);
+    thead.appendChild(headingRow);
+  }
+  head();
 
   // Empty cells sort last in either direction; ties keep the folder's order.
   function sortOrder() {
@@ -197,6 +243,11 @@
       var g = r[F.segmentAgo] !== null && r[F.segmentAgo] <= within;
       if (!(level === 'stroke' ? s : level === 'segment' ? g : s || g)) return false;
     }
+    for (var k = 0; k < zoneFilters.length; k++) {
+      var z = zoneFilters[k], place = z.place.value;
+      if (place && r[z.placeField] !== (place === 'none' ? '' : place)) return false;
+      if (z.exit.value && r[z.exitField] !== z.exit.value) return false;
+    }
     var text = textFilter.value.trim().toLowerCase();
     return !text || search[i].indexOf(text) >= 0;
   }
@@ -219,7 +270,7 @@
     count.setAttribute('data-shown', shown.length);
     count.setAttribute('data-hidden', hidden);
     showHidden.style.display = hidden ? '' : 'none';
-    COLUMNS.forEach(function (c, k) {
+    shownColumns.forEach(function (c, k) {
       var th = headings[k];
       th.lastChild.textContent = c[1] + (c[2] === sortField ? (sortDown ? ' \u25bc' : ' \u25b2') : '');
       if (c[2] === sortField) th.setAttribute('aria-sort', sortDown ? 'descending' : 'ascending');
@@ -230,7 +281,7 @@
 
   function cellText(r, field) {
     var v = r[F[field]];
-    if (field === 'strokeKind' || field === 'segmentKind') return KIND_LABEL[v];
+    if (LABELS[field]) return LABELS[field][v];
     return v === null ? '' : String(v);
   }
 
@@ -246,7 +297,7 @@
 
   function spacer(height) {
     var tr = element('tr', { class: 'spacer', style: 'height: ' + height + 'px' });
-    tr.appendChild(element('td', { colspan: String(COLUMNS.length), style: 'padding: 0; height: auto' }));
+    tr.appendChild(element('td', { colspan: String(shownColumns.length), style: 'padding: 0; height: auto' }));
     return tr;
   }
 
@@ -264,7 +315,7 @@
       if (!r[F.latest]) classes.push('stale');
       if (!r[F.complete]) classes.push('unfinished');
       if (classes.length) tr.className = classes.join(' ');
-      COLUMNS.forEach(function (c) {
+      shownColumns.forEach(function (c) {
         var td, text = cellText(r, c[2]);
         if (PRICES.indexOf(c[2]) >= 0 && text) {
           td = element('td', { class: 'number' });
@@ -273,7 +324,7 @@
           td = element('td', {}, text);
           if (c[3]) td.className = 'number';
         }
-        if (c[2] === 'strokeKind' || c[2] === 'segmentKind') td.className = r[F[c[2]]];
+        if (LABELS[c[2]]) td.className = r[F[c[2]]];
         if (c[2] === 'state') td.className = 'state';
         if (c[2] === 'file' || c[2] === 'name' || c[2] === 'state') td.title = text;
         tr.appendChild(td);
@@ -342,8 +393,14 @@
     open(shown[k]);
   });
   scroller.addEventListener('scroll', render);
-  [periodFilter, strokeFilter, segmentFilter, withinLevel, currentFilter].forEach(function (s) {
+  [periodFilter, strokeFilter, segmentFilter, withinLevel, currentFilter].concat(
+    zoneFilters.map(function (z) { return z.place; }), zoneFilters.map(function (z) { return z.exit; })
+  ).forEach(function (s) {
     s.addEventListener('change', refilter);
+  });
+  viewChoice.addEventListener('change', function () {
+    head();
+    refilter();
   });
   [withinFilter, textFilter].forEach(function (s) { s.addEventListener('input', refilter); });
   showHidden.addEventListener('click', function () {

@@ -198,6 +198,12 @@ void DrawLine(const std::vector<float>& line, const std::vector<VertexKind>& kin
     out.Append("\"/>\n");
 }
 
+// `y` inside top .. bottom; top for NaN.
+double InPane(double y, double top, double bottom) {
+    if (!(y >= top)) return top;
+    return y <= bottom ? y : bottom;
+}
+
 // A triangle per vertex with its tip `gap` away from the vertex, pointing
 // at it: above a top, below a bottom.
 void DrawMarkers(const std::vector<float>& vertices, const std::vector<VertexKind>& kinds,
@@ -213,6 +219,73 @@ void DrawMarkers(const std::vector<float>& vertices, const std::vector<VertexKin
         (top ? tops : bottoms).Append(top ? topSides : bottomSides);
     }
 }
+
+}  // namespace
+
+void DrawZones(const ChartLines& lines, VertexLevel level, const Frame& f, const Theme& theme,
+               PathText& out) {
+    PathText fills, edges, open;
+    const int32_t first = f.window.first, last = f.window.Last();
+    const double paneTop = f.price.y, paneBottom = f.price.Bottom();
+    for (const Zone& zone : lines.zones) {
+        if (zone.level != level) continue;
+        const int32_t end = ZoneBoxEnd(zone, lines);
+        const int32_t a = std::max(zone.firstBar, first), b = std::min(end, last);
+        if (a >= b) continue;  // outside the window, or only its edge in it
+        const double yTop = f.Y(zone.top), yBottom = f.Y(zone.bottom);
+        const double y0 = InPane(yTop, paneTop, paneBottom),
+                     y1 = InPane(yBottom, paneTop, paneBottom);
+        if (!(y1 > y0)) continue;  // above or below the pane
+        const double x0 = f.X(a), x1 = f.X(b);
+        if (x1 - x0 < theme.zoneMinWidth) continue;
+        Box(fills, x0, y0, x1, y1);
+        // The edges clockwise from the top one, each from a corner to the next.
+        const bool isOpen = zone.exit == ZoneExit::Open, rightEdge = end <= last;
+        const bool has[4] = {yTop >= paneTop, rightEdge && !isOpen, yBottom <= paneBottom,
+                             zone.firstBar >= first};
+        const double cornerX[4] = {x0, x1, x1, x0}, cornerY[4] = {y0, y0, y1, y1};
+        if (has[0] && has[1] && has[2] && has[3]) {
+            Box(edges, x0, y0, x1, y1);
+        } else {
+            for (int k = 0; k < 4; ++k) {
+                if (!has[k] || has[(k + 3) % 4]) continue;  // not where a run of edges starts
+                MoveTo(edges, cornerX[k], cornerY[k]);
+                for (int j = k; j < k + 4 && has[j % 4]; ++j) {
+                    if (j % 2 == 0) HorizontalTo(edges, cornerX[(j + 1) % 4]);
+                    else VerticalTo(edges, cornerY[(j + 1) % 4]);
+                }
+            }
+        }
+        if (isOpen && rightEdge) {
+            MoveTo(open, x1, y0);
+            VerticalTo(open, y1);
+        }
+    }
+    const bool segment = level == VertexLevel::Segment;
+    if (!fills.View().empty()) {
+        std::string element = "<path stroke=\"none\"";
+        Attribute(element, "fill-opacity", segment ? theme.segmentZoneFill : theme.strokeZoneFill);
+        element += " d=\"";
+        out.Append(element);
+        out.Append(fills.View());
+        out.Append("\"/>\n");
+    }
+    if (!edges.View().empty()) {
+        out.Append("<path fill=\"none\" d=\"");
+        out.Append(edges.View());
+        out.Append("\"/>\n");
+    }
+    if (!open.View().empty()) {
+        std::string element = "<path fill=\"none\"";
+        Attribute(element, "stroke-dasharray", theme.provisionalDash);
+        element += " d=\"";
+        out.Append(element);
+        out.Append(open.View());
+        out.Append("\"/>\n");
+    }
+}
+
+namespace {
 
 void DrawAxes(const PictureBars& bars, const Frame& f, const Theme& theme, PictureParts& parts) {
     const double fontSize = theme.fontSize;
@@ -286,6 +359,26 @@ void WriteLegend(const Frame& f, const Theme& theme, std::string& out) {
                 out += d.View();
                 out += "\"/>\n";
                 break;
+            case Swatch::SegmentZone:
+            case Swatch::StrokeZone: {
+                Box(d, left + 2, y - 5, left + kLegendSwatch - 2, y + 5);
+                const bool segment = item.swatch == Swatch::SegmentZone;
+                const char* colour = segment ? c.segmentLine : c.strokeLine;
+                out += "<path";
+                Attribute(out, "id", segment ? "legend-segment-zone" : "legend-stroke-zone");
+                Attribute(out, "fill", colour);
+                Attribute(out, "fill-opacity",
+                          segment ? theme.segmentZoneFill : theme.strokeZoneFill);
+                Attribute(out, "stroke", colour);
+                Attribute(out, "stroke-opacity",
+                          segment ? theme.segmentZoneEdge : theme.strokeZoneEdge);
+                NumberAttribute(out, "stroke-width",
+                                segment ? theme.segmentZoneWidth : theme.strokeZoneWidth);
+                out += " d=\"";
+                out += d.View();
+                out += "\"/>\n";
+                break;
+            }
             case Swatch::SegmentLine:
             case Swatch::StrokeLine: {
                 MoveTo(d, left, y);
@@ -457,6 +550,8 @@ const PartElement kParts[] = {
     {"stroke-bottoms", true},
     {"segment-tops", true},
     {"segment-bottoms", true},
+    {"stroke-zones", false},
+    {"segment-zones", false},
     {nullptr, false},
 };
 // clang-format on
@@ -476,6 +571,8 @@ void DrawParts(const PictureBars& bars, const Frame& f, const Theme& theme, Pict
                 parts[Part::StrokeTops], parts[Part::StrokeBottoms]);
     DrawMarkers(lines.segmentVertices, lines.segmentKinds, f, theme.segmentMarker, theme.markerGap,
                 parts[Part::SegmentTops], parts[Part::SegmentBottoms]);
+    DrawZones(lines, VertexLevel::Stroke, f, theme, parts[Part::StrokeZones]);
+    DrawZones(lines, VertexLevel::Segment, f, theme, parts[Part::SegmentZones]);
 }
 
 namespace {
@@ -505,6 +602,17 @@ void LineGroup(std::string& out, Part p, const char* colour, double width,
     Attribute(attributes, "stroke", colour);
     NumberAttribute(attributes, "stroke-width", width);
     attributes += " stroke-linejoin=\"round\" stroke-linecap=\"round\"";
+    GroupElement(out, p, attributes, parts);
+}
+
+// A level's zones: their fills, borders and dashed edges in its line's colour.
+void ZoneGroup(std::string& out, Part p, const char* colour, double width, const char* edgeOpacity,
+               const PictureParts& parts) {
+    std::string attributes;
+    Attribute(attributes, "fill", colour);
+    Attribute(attributes, "stroke", colour);
+    NumberAttribute(attributes, "stroke-width", width);
+    Attribute(attributes, "stroke-opacity", edgeOpacity);
     GroupElement(out, p, attributes, parts);
 }
 
@@ -560,7 +668,14 @@ void WriteSvg(const reader::Chart& chart, const ChartLines& lines, const Picture
         out += "/>\n";
     }
     const double w = theme.barLine;
-    out += "<g id=\"plot\">\n<g id=\"volume-bars\">\n";
+    // The zones under the candles and the lines, the segment zones below the
+    // stroke zones that lie inside them.
+    out += "<g id=\"plot\">\n";
+    ZoneGroup(out, Part::SegmentZones, c.segmentLine, theme.segmentZoneWidth, theme.segmentZoneEdge,
+              parts);
+    ZoneGroup(out, Part::StrokeZones, c.strokeLine, theme.strokeZoneWidth, theme.strokeZoneEdge,
+              parts);
+    out += "<g id=\"volume-bars\">\n";
     PathPart(out, Part::VolumeUp, parts, c.background, c.up, w);
     PathPart(out, Part::VolumeDown, parts, c.down, c.down, w);
     PathPart(out, Part::VolumeFlat, parts, c.flat, c.flat, w);

@@ -75,7 +75,9 @@ struct PictureBars {
 // the element of its id: a path's data, or a group's children. The page
 // redraws them all for each window it shows. A line's group holds its
 // polylines and, dashed, its unfinished part; in a dense frame each with
-// the theme's thinner width, so that the candles show beside the lines.
+// the theme's thinner width, so that the candles show beside the lines. A
+// level's zones' group holds the fills of their boxes, their borders and,
+// dashed, the right edges of open zones (see DrawZones).
 enum class Part : uint8_t {
     Title,
     Grid,
@@ -94,6 +96,8 @@ enum class Part : uint8_t {
     StrokeBottoms,
     SegmentTops,
     SegmentBottoms,
+    StrokeZones,
+    SegmentZones,
 };
 struct PartElement {
     const char* id;  // null in the row that ends the table
@@ -101,13 +105,24 @@ struct PartElement {
 };
 // By Part, ended by a zero row.
 extern const PartElement kParts[];
-inline constexpr std::size_t kPartCount = 17;
+inline constexpr std::size_t kPartCount = 19;
 
 struct PictureParts {
     PathText part[kPartCount];
     PathText& operator[](Part p) { return part[static_cast<std::size_t>(p)]; }
     const PathText& operator[](Part p) const { return part[static_cast<std::size_t>(p)]; }
 };
+
+// The zones of `level` as boxes in the price pane, clipped to the
+// window: from the centre of a zone's first bar to that of its last (an
+// open zone's: the chart's last bar), between its bottom and its top; a box
+// narrower than the theme's zoneMinWidth is left out.
+// Appends to `out` a path of the boxes' fills, one of their borders, and
+// one of the dashed right edges of open zones, each only when it has
+// something; a border is drawn only where the box has its own edge, not
+// where the window or the pane cuts it.
+void DrawZones(const ChartLines& lines, VertexLevel level, const Frame& f, const Theme& theme,
+               PathText& out);
 
 // The parts of `f`'s window, drawn from `bars`.
 void DrawParts(const PictureBars& bars, const Frame& f, const Theme& theme, PictureParts& parts);

@@ -22,6 +22,13 @@ Theme WithLayout(const char* name, const Palette& colour) {
     theme.markerMinSlot = 2.0;
     theme.gridWidth = 1.0;
     theme.provisionalDash = "6 4";
+    theme.strokeZoneFill = "0.12";
+    theme.strokeZoneEdge = "0.6";
+    theme.strokeZoneWidth = 1.0;
+    theme.segmentZoneFill = "0.16";
+    theme.segmentZoneEdge = "0.9";
+    theme.segmentZoneWidth = 1.5;
+    theme.zoneMinWidth = 1.0;
     theme.marginLeft = 10.0;
     theme.marginRight = 64.0;
     theme.marginTop = 44.0;

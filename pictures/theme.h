@@ -41,6 +41,18 @@ struct Theme {
     double markerMinSlot;  // bars narrower than this get no vertex markers
     double gridWidth;
     const char* provisionalDash;  // the dashes of the lines' unfinished parts, as stroke-dasharray
+    // The zones' boxes, in the colour of their level's line: a translucent
+    // fill (its opacity, as fill-opacity) and a border (its opacity, as
+    // stroke-opacity, and its width), the segment zones' stronger than the
+    // stroke zones'. An open zone's right edge is dashed as the lines'
+    // unfinished parts are.
+    const char *strokeZoneFill, *strokeZoneEdge;
+    const char *segmentZoneFill, *segmentZoneEdge;
+    double strokeZoneWidth, segmentZoneWidth;
+    // A box narrower than this is not drawn (nor named by the page's
+    // tooltip): where bars are far denser than pixels, the zones too narrow
+    // to see would only blur the picture and swell it with the chart's length.
+    double zoneMinWidth;
 
     // Layout in pixels: margins around the two panes, the price pane above
     // and the volume pane below.

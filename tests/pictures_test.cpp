@@ -436,6 +436,189 @@ TEST(Svg, UnfinishedPartsRunFromTheLastVertexToTheLastBarsHighOrLow) {
             .Exists());
 }
 
+// A zigzag through `prices`: the first bar's close, then stroke vertices,
+// alternately bottoms and tops from a bottom, five bars a stroke, each bar
+// above the one before on the way up and below it on the way down, so that
+// formula 1 finds exactly these vertices at bars 5, 10, ...; the last price
+// is the last bar's, no vertex. Each bar 0.6 high, prices in hundredths.
+reader::Chart StrokeZigzag(const std::vector<double>& prices) {
+    std::vector<double> middles = {prices[0]};
+    for (std::size_t k = 1; k < prices.size(); ++k)
+        middles.push_back(prices[k] + (prices[k] > prices[k - 1] ? -0.3 : 0.3));
+    std::vector<double> path;
+    for (std::size_t k = 0; k + 1 < middles.size(); ++k) {
+        for (int step = 0; step < 5; ++step)
+            path.push_back(middles[k] + (middles[k + 1] - middles[k]) * step / 5);
+    }
+    path.push_back(middles.back());
+    auto cents = [](double v) { return static_cast<float>(std::round(v * 100) / 100); };
+    reader::Chart chart;
+    chart.symbol = "zigzag";
+    for (std::size_t k = 0; k < path.size(); ++k) {
+        const double m = path[k];
+        const bool rising = k + 1 < path.size() ? path[k + 1] > m : m > path[k - 1];
+        const double open = k == 0 ? prices[0] + (rising ? -0.1 : 0.1) : rising ? m - 0.2 : m + 0.2;
+        const double close = k == 0 ? prices[0] : rising ? m + 0.2 : m - 0.2;
+        chart.Append({20240101 + static_cast<int32_t>(k), -1}, cents(open), cents(m + 0.3),
+                     cents(m - 0.3), cents(close), 1000, 0, false);
+    }
+    return chart;
+}
+
+// The fill, the border and the dashed open edge that a zones' group holds
+// (empty for what it does not hold), and the group's attributes.
+struct ZonePaths {
+    std::string attributes, fill, edges, open;
+};
+
+ZonePaths ZonePathsOf(const std::string& svg, const std::string& id) {
+    ZonePaths paths;
+    const std::size_t group = svg.find("<g id=\"" + id + "\"");
+    EXPECT_NE(group, std::string::npos) << id;
+    const std::size_t content = svg.find('>', group) + 1, end = svg.find("</g>", group);
+    paths.attributes = svg.substr(group, content - group);
+    for (std::size_t at = svg.find("<path", content); at < end; at = svg.find("<path", at + 1)) {
+        const std::size_t d = svg.find(" d=\"", at) + 4;
+        const std::string element = svg.substr(at, d - at),
+                          data = svg.substr(d, svg.find('"', d) - d);
+        (element.find("stroke=\"none\"") != std::string::npos    ? paths.fill
+         : element.find("stroke-dasharray") != std::string::npos ? paths.open
+                                                                 : paths.edges) = data;
+    }
+    return paths;
+}
+
+// Two stroke zones worked by hand from the zigzag 12; 10 14 11 13 10.5 12.5
+// 11.5 15.5 13.5 16.5 14; 15 (vertices at bars 5, 10, .., 55, 61 bars):
+// moves 10-14, 14-11 and 11-13 open a zone from bar 5 with top 13 (their
+// lowest high) and bottom 11 (their highest low); 13-10.5 and 10.5-12.5
+// reach inside, 12.5-11.5 too, 11.5-15.5 leaves and 15.5-13.5 stays at or
+// above the top: the zone ends at bar 35, exit up. From 15.5-13.5 on,
+// 13.5-16.5 and 16.5-14 open a zone from bar 40, top 15.5 and bottom 14,
+// that takes the last move: open, its box to the last bar, 60. The one
+// segment vertex, a bottom at bar 25, makes no segment zone.
+// At 390 x 300 the price pane is 10 .. 326 x 44 .. 220, prices inside by
+// 14 (58 .. 206), 5.5 beside the slots: X(b) = 15.5 + (b - first + 0.5) *
+// slot, Y(p) = 206 - (p - low) / (high - low) * 148.
+TEST(Svg, ZonesAreBoxesFromFirstToLastBarBetweenBottomAndTopCutByTheWindow) {
+    const reader::Chart chart =
+        StrokeZigzag({12, 10, 14, 11, 13, 10.5, 12.5, 11.5, 15.5, 13.5, 16.5, 14, 15});
+    pictures::ChartLines lines;
+    pictures::ComputeLines(chart, lines);
+    ASSERT_EQ(lines.zones.size(), 2u);
+    const struct {
+        int32_t firstBar, lastBar;
+        float top, bottom, high, low;
+        int32_t moves;
+        ZoneExit exit;
+    } zones[] = {{5, 35, 13, 11, 14, 10, 6, ZoneExit::Up},
+                 {40, 55, 15.5f, 14, 16.5f, 13.5f, 3, ZoneExit::Open}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const Zone& z = lines.zones[k];
+        EXPECT_EQ(z.level, VertexLevel::Stroke) << k;
+        EXPECT_EQ(z.firstBar, zones[k].firstBar) << k;
+        EXPECT_EQ(z.lastBar, zones[k].lastBar) << k;
+        EXPECT_EQ(z.top, zones[k].top) << k;
+        EXPECT_EQ(z.bottom, zones[k].bottom) << k;
+        EXPECT_EQ(z.high, zones[k].high) << k;
+        EXPECT_EQ(z.low, zones[k].low) << k;
+        EXPECT_EQ(z.moves, zones[k].moves) << k;
+        EXPECT_EQ(z.exit, zones[k].exit) << k;
+    }
+    EXPECT_EQ(lines.lastBar, 60);
+    EXPECT_EQ(pictures::ZoneBoxEnd(lines.zones[1], lines), 60);
+
+    const struct {
+        const char* what;
+        int32_t first, count;
+        const char *fill, *edges, *open;
+    } cases[] = {
+        // All 61 bars: slot 5, prices 10 .. 16.5. Y(13) = 137.7, Y(11) =
+        // 183.2, Y(15.5) = 80.8, Y(14) = 114.9. The open zone has no solid
+        // right edge but a dashed one at the last bar.
+        {"the whole chart", 0, 0, "M43 137.7H193V183.2H43ZM218 80.8H318V114.9H218Z",
+         "M43 137.7H193V183.2H43ZM318 114.9H218V80.8H318", "M318 80.8V114.9"},
+        // Bars 20 .. 45: slot 305 / 26, prices 10.5 .. 15.5: X(20) = 21.4,
+        // X(35) = 197.3, X(40) = 256, X(45) = 314.6; Y(13) = 132, Y(11) =
+        // 191.2, Y(15.5) = 58, Y(14) = 102.4. The window cuts the first zone's
+        // left edge and the open zone's right one: neither is drawn.
+        {"bars 20 .. 45", 20, 26, "M21.4 132H197.3V191.2H21.4ZM256 58H314.6V102.4H256Z",
+         "M21.4 132H197.3V191.2H21.4M314.6 102.4H256V58H314.6", ""},
+        // Bars 30 .. 34, inside the first zone: slot 61, prices from the
+        // segment's unfinished part at bar 30 (11.19) to 12.5, so that the
+        // zone's top and bottom lie beyond the pane, which cuts the box: a
+        // fill of the pane's height and no edge.
+        {"bars 30 .. 34", 30, 5, "M46 44H290V220H46Z", "", ""},
+        // Bars 36 .. 39, between the zones, and 0 .. 5, which ends where the
+        // first zone starts: nothing.
+        {"bars 36 .. 39", 36, 4, "", "", ""},
+        {"bars 0 .. 5", 0, 6, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        pictures::PictureOptions options;
+        options.width = 390;
+        options.height = 300;
+        options.first = c.first;
+        options.last = c.count;
+        std::string svg;
+        pictures::WriteSvg(chart, lines, options, false, svg);
+        const ZonePaths stroke = ZonePathsOf(svg, "stroke-zones");
+        EXPECT_EQ(stroke.fill, c.fill) << c.what;
+        EXPECT_EQ(stroke.edges, c.edges) << c.what;
+        EXPECT_EQ(stroke.open, c.open) << c.what;
+        const ZonePaths segment = ZonePathsOf(svg, "segment-zones");
+        EXPECT_EQ(segment.fill + segment.edges + segment.open, "") << c.what;
+        // Under the candles and the lines.
+        EXPECT_LT(svg.find("<g id=\"stroke-zones\""), svg.find("<g id=\"candles\"")) << c.what;
+    }
+    // Where bars are far denser than pixels, a box narrower than a pixel is
+    // left out: at 0.04 pixels a bar the first zone's 30 bars are 1.2
+    // pixels wide, the open zone's 20 bars 0.8; at 0.03 both are narrower.
+    pictures::Frame f =
+        pictures::MakeFrame(chart, lines, {0, 61}, 390, 300, pictures::DarkTheme(), 2, false);
+    f.slot = 0.04;  // X(b) = 15.5 + (b + 0.5) * 0.04
+    pictures::PathText drawn;
+    pictures::DrawZones(lines, VertexLevel::Stroke, f, pictures::DarkTheme(), drawn);
+    EXPECT_NE(drawn.View().find("d=\"M15.7 137.7H16.9V183.2H15.7Z\""), std::string::npos)
+        << drawn.View();
+    EXPECT_EQ(drawn.View().find("stroke-dasharray"), std::string::npos) << drawn.View();
+    f.slot = 0.03;
+    pictures::PathText none;
+    pictures::DrawZones(lines, VertexLevel::Stroke, f, pictures::DarkTheme(), none);
+    EXPECT_EQ(none.View(), "");
+}
+
+// The segment zones of a real chart in the segment line's colour, beneath
+// the stroke zones, whose colour is the stroke line's.
+TEST(Svg, SegmentZonesInTheSegmentLinesColourBeneathTheStrokeZones) {
+    std::vector<std::string> warnings;
+    std::string error;
+    reader::Chart chart;
+    ASSERT_TRUE(reader::ReadChartFile(SWINGKIT_DATA_DIR "/vipdoc/sh/lday/sh600000.day", {}, chart,
+                                      warnings, error))
+        << error;
+    pictures::ChartLines lines;
+    pictures::ComputeLines(chart, lines);
+    for (const pictures::Theme* theme : {&pictures::DarkTheme(), &pictures::LightTheme()}) {
+        pictures::PictureOptions options;
+        options.theme = theme;
+        std::string svg;
+        pictures::WriteSvg(chart, lines, options, false, svg);
+        const ZonePaths stroke = ZonePathsOf(svg, "stroke-zones"),
+                        segment = ZonePathsOf(svg, "segment-zones");
+        EXPECT_NE(segment.fill, "") << theme->name;
+        EXPECT_NE(segment.open, "") << theme->name << ": its last segment zone is open";
+        EXPECT_NE(stroke.fill, "") << theme->name;
+        EXPECT_NE(segment.attributes.find(std::string("stroke=\"") + theme->colour.segmentLine),
+                  std::string::npos)
+            << segment.attributes;
+        EXPECT_NE(stroke.attributes.find(std::string("stroke=\"") + theme->colour.strokeLine),
+                  std::string::npos)
+            << stroke.attributes;
+        EXPECT_LT(svg.find("<g id=\"segment-zones\""), svg.find("<g id=\"stroke-zones\""));
+    }
+}
+
 // The page's script and data: a name never ends a script element early, and
 // the page holds a few screens of bars whatever the chart's length.
 // A text export's name follows the symbol in the title and its adjustment
@@ -570,6 +753,54 @@ TEST(Page, HoldsAFewScreensWhateverTheChartsLength) {
     }
     // Twenty times the bars: the detail is the same, one more wider view.
     EXPECT_LT(sizes[1], sizes[0] * 3 / 2);
+}
+
+// `bars` daily bars of a seeded random walk, whose strokes make a zone
+// every few dozen bars.
+reader::Chart RandomWalk(int32_t bars) {
+    reader::Chart chart = ZigZag(bars, 5, 20.0f);
+    uint64_t state = 20240101;
+    float price = 20.0f;
+    for (std::size_t i = 0; i < chart.time.size(); ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        const float step = (static_cast<float>(state >> 40) / 16777216.0f - 0.5f) * 0.4f;
+        const float open = price;
+        price = std::max(1.0f, price + step);
+        chart.open[i] = open;
+        chart.close[i] = price;
+        chart.high[i] = std::max(open, price) + 0.05f;
+        chart.low[i] = std::min(open, price) - 0.05f;
+    }
+    return chart;
+}
+
+// The page holds the zones its drawing redraws and those a wider view
+// shows at least a pixel wide: of a long chart, a few a pixel column, not
+// every zone of the chart.
+TEST(Page, HoldsTheZonesOfAFewScreensWhateverTheChartsLength) {
+    pictures::PictureOptions options;
+    options.last = 200;
+    std::size_t held[2] = {}, all[2] = {};
+    double columns = 0;
+    for (const int32_t bars : {20000, 400000}) {
+        const reader::Chart chart = RandomWalk(bars);
+        pictures::ChartLines lines;
+        pictures::ComputeLines(chart, lines);
+        std::string page;
+        pictures::WriteHtml(chart, lines, options, page);
+        const std::size_t from = page.find("\"zones\":[");
+        ASSERT_NE(from, std::string::npos);
+        const std::string zones = page.substr(from, page.find("]]", from) - from);
+        const int k = bars == 20000 ? 0 : 1;
+        held[k] = static_cast<std::size_t>(std::count(zones.begin(), zones.end(), '[')) - 1;
+        all[k] = lines.zones.size();
+        columns = pictures::PictureFrame(chart, lines, options).price.width;
+    }
+    // Nearly every zone of the shorter chart shows at least a pixel wide in
+    // the whole chart's view.
+    EXPECT_GT(held[0] * 10, all[0] * 9);
+    EXPECT_GT(all[1], 2000u);
+    EXPECT_LT(static_cast<double>(held[1]), columns) << held[1] << " of " << all[1] << " zones";
 }
 
 struct Point {

@@ -11,6 +11,11 @@
 // axes' texts and swatches as drawn; {hoverTick: true} moves the pointer onto the middle price
 // tick and records its label, the crosshair's price and the price a pixel
 // spans (pointer events have whole pixels); {hoverVertex: true} moves the pointer onto the last stroke vertex drawn;
+// {hoverZones: true} moves it into the middle of where the first stroke
+// zone's box drawn that overlaps a segment zone's box does (or of the first
+// stroke zone's box when none does, or of the first segment zone's), records
+// which levels it aimed at and the tooltip, then moves it above every box,
+// away from the zones, and records the tooltip there too;
 // {timeZoom: STEPS} times STEPS wheel steps out and back in, each with the
 // layout it forces, and a floor in the same run: one pass over the bars the
 // page holds.
@@ -24,7 +29,7 @@
     h: +pane.getAttribute('height') };
   var PARTS = ['grid', 'axis-labels', 'stroke-line', 'segment-line', 'title', 'volume-up', 'volume-down',
     'volume-flat', 'up-wicks', 'up-bodies', 'down-wicks', 'down-bodies', 'flat-bars', 'stroke-tops',
-    'stroke-bottoms', 'segment-tops', 'segment-bottoms'];
+    'stroke-bottoms', 'segment-tops', 'segment-bottoms', 'stroke-zones', 'segment-zones'];
 
   function fire(type, x, y, extra) {
     var r = svg.getBoundingClientRect();
@@ -56,6 +61,33 @@
       }
     });
     return best;
+  }
+
+  // The boxes of a level's zones as drawn: their fills' corners.
+  function zoneBoxes(id) {
+    var fill = document.querySelector('#' + id + ' path[stroke="none"]'), boxes = [], m;
+    var re = /M(-?[\d.]+) (-?[\d.]+)H(-?[\d.]+)V(-?[\d.]+)H/g, d = fill ? fill.getAttribute('d') : '';
+    while ((m = re.exec(d))) boxes.push({ left: +m[1], top: +m[2], right: +m[3], bottom: +m[4] });
+    return boxes;
+  }
+
+  // Where the pointer goes for {hoverZones}: the middle of the first overlap.
+  function zoneTarget() {
+    var strokes = zoneBoxes('stroke-zones'), segments = zoneBoxes('segment-zones');
+    for (var i = 0; i < strokes.length; i++) {
+      for (var j = 0; j < segments.length; j++) {
+        var a = strokes[i], b = segments[j];
+        var left = Math.max(a.left, b.left), right = Math.min(a.right, b.right);
+        var top = Math.max(a.top, b.top), bottom = Math.min(a.bottom, b.bottom);
+        if (right - left > 2 && bottom - top > 2) {
+          return { x: (left + right) / 2, y: (top + bottom) / 2, aimed: ['stroke', 'segment'] };
+        }
+      }
+    }
+    var only = strokes[0] || segments[0];
+    if (!only) return null;
+    return { x: (only.left + only.right) / 2, y: (only.top + only.bottom) / 2,
+      aimed: [strokes[0] ? 'stroke' : 'segment'] };
   }
 
   var tooltip = document.getElementById('tooltip');
@@ -98,6 +130,18 @@
       var v = lastStrokeVertex();
       if (v) fire('mousemove', v.x, v.y, {});
       record.tooltip = tooltip.style.display === 'block' ? tooltip.textContent : null;
+    } else if (step.hoverZones) {
+      var target = zoneTarget();
+      record.zones = null;
+      if (target) {
+        fire('mousemove', target.x, target.y, {});
+        record.zones = { aimed: target.aimed, tooltip: tooltip.style.display === 'block' ? tooltip.textContent : null };
+        var highest = zoneBoxes('stroke-zones').concat(zoneBoxes('segment-zones')).reduce(function (y, b) {
+          return Math.min(y, b.top);
+        }, P.y + P.h);
+        fire('mousemove', target.x, (P.y + highest) / 2, {});
+        record.zones.away = highest - P.y >= 4 ? tooltip.textContent : null;
+      }
     } else if (step.timeZoom) {
       var times = [];
       for (var i = 0; i < step.timeZoom; i++) {

@@ -4,9 +4,12 @@
 The sample chart's SVG and page are rendered to PNG screenshots, which must
 hold red (up) and green (down) candles and the stroke and segment line
 colours; the lines' unfinished parts show dashed, and at 5,000 bars the
-candles still show beside the lines. Then each page of the table below is driven by the probe
+candles still show beside the lines; the zones' boxes show in both levels'
+colours on both themes. Then each page of the table below is driven by the probe
 (chart_page_probe.js, injected into a copy of the page): it pans by
-dragging, zooms with the wheel and hovers a vertex, and after each step the
+dragging, zooms with the wheel and hovers a vertex and the zones' boxes
+(the tooltip names the zones under the pointer, both levels where both
+boxes hold it, as `swingkit zones` prints them), and after each step the
 page's redraw must equal, element by element, the SVG the writer draws of
 the same window (`swingkit chart --first F --last N`). The table's charts
 reach dense zooms, the wider views beyond the page's bars, prices near
@@ -76,6 +79,17 @@ PAGES = [
     ("rise_log_written", "rise.csv", ["--log", "--last", "400"],
      [{"drag": 100}, {"hoverTick": True}, {"toggleLog": True}, {"wheel": 10, "at": 0.5}], {"pan", "whole"}),
     ("huge_prices", "huge.csv", ["--last", "120"], [{"drag": 150}, {"wheel": 2, "at": 0.5}], {"pan"}),
+    # Both levels' zones in view, on either theme: the boxes as the writer
+    # draws them when panned and zoomed, and the tooltip naming the zones
+    # under the pointer, in the detail and in the wider views.
+    ("zones_sh600000", "vipdoc/sh/lday/sh600000.day", ["--last", "300"],
+     [{"hoverZones": True}, {"drag": 150}, {"wheel": 4, "at": 0.5}, {"hoverZones": True}, {"wheel": 6, "at": 0.5},
+      {"hoverZones": True}, {"toggleLog": True}, {"hoverZones": True}], {"pan", "dense", "whole", "zones"}),
+    ("zones_light", "vipdoc/sh/lday/sh600000.day", ["--last", "500", "--theme", "light"],
+     [{"hoverZones": True}, {"drag": 250}, {"hoverZones": True}], {"pan", "zones"}),
+    ("zones_long_small", "long.csv", SMALL + ["--last", "250"],
+     [{"hoverZones": True}, {"wheel": 9, "at": 0.5}, {"hoverZones": True}, {"wheel": 3, "at": 0.5},
+      {"hoverZones": True}], {"dense", "wider", "whole", "zones"}),
 ] + [
     # At the smallest size and a few between, the heading and the axes' labels
     # fit the picture without overlapping, as written and as redrawn.
@@ -146,6 +160,45 @@ def check_unfinished(swingkit, sample, work):
     return faults
 
 
+# A level's zone fill as it shows over each theme's background: the line's
+# colour at the fill's opacity (pictures/theme.cpp), and the least pixels it
+# must cover in the price pane of sh600000.day's whole chart.
+ZONE_FILLS = {
+    "dark": {"stroke zones": ((0, 0, 0), (0xFF, 0xFF, 0x00), 0.12, 5000),
+             "segment zones": ((0, 0, 0), (0xFF, 0x00, 0xFF), 0.16, 20000)},
+    "light": {"stroke zones": ((0xFF, 0xFF, 0xFF), (0xD0, 0x8C, 0x00), 0.12, 5000),
+              "segment zones": ((0xFF, 0xFF, 0xFF), (0xB0, 0x00, 0xB0), 0.16, 20000)},
+}
+
+
+def check_zone_colours(swingkit, data, work):
+    """The zones' boxes show in a screenshot in their levels' colours, on
+    both themes: the price pane of a chart with both levels' zones holds
+    many pixels of each level's fill over the background."""
+    faults = []
+    for theme, fills in ZONE_FILLS.items():
+        svg, png = work / f"zones_{theme}.svg", work / f"zones_{theme}.png"
+        subprocess.run([swingkit, "chart", str(data / "vipdoc/sh/lday/sh600000.day"), "--theme", theme,
+                        "-o", str(svg)], check=True)
+        png.unlink(missing_ok=True)
+        headless_chromium.screenshot(svg, png, WIDTH, HEIGHT)
+        price = ET.parse(svg).getroot().find(f"{SVG}rect[@id='price-pane']")
+        box = tuple(round(float(price.get(k))) for k in ("x", "y"))
+        box += (box[0] + round(float(price.get("width"))), box[1] + round(float(price.get("height"))))
+        image = Image.open(png).convert("RGB").crop(box)
+        colours = image.getcolors(image.width * image.height)
+        shown = []
+        for level, (background, colour, opacity, least) in fills.items():
+            want = [b + (c - b) * opacity for b, c in zip(background, colour)]
+            n = sum(count for count, rgb in colours if sum(abs(a - b) for a, b in zip(rgb, want)) <= 8)
+            shown.append(f"{level} {n}")
+            if n < least:
+                faults.append(f"{png}: the {level} hardly show in their colour {tuple(round(v) for v in want)} "
+                              f"({n} pixels in the price pane, not {least})")
+        print(f"{png.name}: pixels of the zones' fills in the price pane: " + ", ".join(shown))
+    return faults
+
+
 def write_fixtures(data, work):
     """The charts of the table that are not in data/, from the sample chart
     and a seeded random walk."""
@@ -197,6 +250,10 @@ def normalised(element):
     return [(child.tag.replace(SVG, ""), sorted(child.attrib.items()), child.text or "") for child in element]
 
 
+# The parts that are groups of elements, compared element by element.
+GROUPS = ("axis-labels", "stroke-line", "segment-line", "title", "stroke-zones", "segment-zones")
+
+
 def writer_parts(svg_text):
     root = ET.fromstring(svg_text)
     parts = {}
@@ -204,7 +261,7 @@ def writer_parts(svg_text):
         ident = element.get("id")
         if element.tag == f"{SVG}path" and ident:
             parts[ident] = element.get("d")
-        elif element.tag == f"{SVG}g" and ident in ("axis-labels", "stroke-line", "segment-line", "title"):
+        elif element.tag == f"{SVG}g" and ident in GROUPS:
             parts[ident] = normalised(element)
     return parts
 
@@ -213,7 +270,7 @@ def page_parts(parts):
     """The probe's record of a redraw, normalised as the writer's parts."""
     out = {}
     for ident, value in parts.items():
-        if ident in ("axis-labels", "stroke-line", "segment-line", "title"):
+        if ident in GROUPS:
             group = ET.fromstring(f'<g xmlns="http://www.w3.org/2000/svg">{value}</g>')
             out[ident] = normalised(group)
         else:
@@ -255,6 +312,10 @@ def check_page(swingkit, chart, name, options, steps, reaches, work):
         previous = (first, count)
         if "tooltip" in record:
             faults += check_tooltip(swingkit, chart, name, record["tooltip"], data["decimals"])
+        if "zones" in record:
+            faults += check_zone_tooltip(swingkit, chart, f"{name} after {record['step']}", record["zones"],
+                                         data["decimals"])
+            reached.add("zones")
         if "layout" in record:
             faults += check_layout(name, record["layout"], svg)
         if "tick" in record:
@@ -314,6 +375,47 @@ def check_tooltip(swingkit, chart, name, tooltip, decimals):
     return [f"{name}: the tooltip {tooltip!r} shows no stroke vertex as `swingkit vertices` prints it"]
 
 
+# A zone's level and exit as the tooltip names them.
+ZONE_WORDS = {"stroke": "\u7b14\u4e2d\u67a2 stroke zone", "segment": "\u7ebf\u6bb5\u4e2d\u67a2 segment zone"}
+EXIT_WORDS = {"up": "\u5411\u4e0a up", "down": "\u5411\u4e0b down", "open": "\u672a\u79bb\u5f00 open"}
+
+
+def zone_tooltip_lines(swingkit, chart, decimals):
+    """Each zone of `swingkit zones` as the tooltip names it: its two lines, by level."""
+    table = subprocess.run([swingkit, "zones", str(chart)], check=True, capture_output=True, text=True).stdout
+    named = {}
+    for row in csv.DictReader(io.StringIO(table)):
+        lines = (f"{ZONE_WORDS[row['level']]} \u9876 top {float(row['top']):.{decimals}f}  "
+                 f"\u5e95 bottom {float(row['bottom']):.{decimals}f}",
+                 f"  {row['first_time']} \u2013 {row['last_time']}  \u79bb\u5f00 exit {EXIT_WORDS[row['exit']]}")
+        named[lines] = row["level"]
+    return named
+
+
+def check_zone_tooltip(swingkit, chart, name, record, decimals):
+    """The pointer inside the boxes of the levels aimed at shows one zone of
+    each, as `swingkit zones` prints it, strokes first, after the bar's
+    lines; above every box, none."""
+    if record is None:
+        return [f"{name}: no zone's box is drawn to point at"]
+    tooltip = record["tooltip"]
+    if tooltip is None:
+        return [f"{name}: the pointer inside a zone's box showed no tooltip"]
+    lines = tooltip.split("\n")
+    first = next((k for k, line in enumerate(lines) if line.startswith(tuple(ZONE_WORDS.values()))), len(lines))
+    shown = [tuple(lines[k:k + 2]) for k in range(first, len(lines), 2)]
+    named = zone_tooltip_lines(swingkit, chart, decimals)
+    levels = [named.get(pair) for pair in shown]
+    faults = []
+    if levels != record["aimed"]:
+        faults.append(f"{name}: inside the boxes of the {record['aimed']} zones the tooltip names "
+                      f"{lines[first:]!r}, not one zone of each as `swingkit zones` prints it")
+    away = record["away"]
+    if away is not None and any(line.startswith(tuple(ZONE_WORDS.values())) for line in away.split("\n")):
+        faults.append(f"{name}: above every zone's box the tooltip still names a zone: {away!r}")
+    return faults
+
+
 def main():
     swingkit, data, work = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
     work.mkdir(parents=True, exist_ok=True)
@@ -334,6 +436,7 @@ def main():
 
     write_fixtures(data, work)
     faults += check_unfinished(swingkit, sample, work)
+    faults += check_zone_colours(swingkit, data, work)
     for name, chart, options, steps, reaches in PAGES:
         path = data / chart if (data / chart).exists() else work / chart
         faults += check_page(swingkit, path, name, options, steps, reaches, work)

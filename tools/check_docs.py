@@ -39,7 +39,8 @@ formula texts, a list item's number and file names and paths.
 
 requires the segment rule's charts and pictures in docs/segment-rule/ to be
 what tools/make_docs_segment_rule.py writes with TOOL (the SVGs byte for
-byte, the PNGs of their size).
+byte, the PNGs of their size), and the zones' in docs/zones/ what
+tools/make_docs_zones.py writes.
 
 Every fault is named by its file and line; the exit status is 1 when there
 is any.
@@ -445,7 +446,42 @@ def check_pictures(tool):
                                                                                   pictures.HEIGHT):
                 faults.append(f"{where(png, 1)}: no PNG of {pictures.WIDTH}x{pictures.HEIGHT}; "
                               "run tools/make_docs_segment_rule.py")
-    return faults, f"{len(pictures.CHARTS)} segment-rule pictures are what the tool draws"
+    faults += check_zone_pictures(tool)
+    return faults, f"{len(pictures.CHARTS)} segment-rule pictures and the zones' picture are what the tool draws"
+
+
+def png_size(path):
+    """The width and height of the PNG at `path`, or None."""
+    head = path.read_bytes()[:24] if path.exists() else b""
+    return struct.unpack(">II", head[16:24]) if head[:8] == b"\x89PNG\r\n\x1a\n" else None
+
+
+def check_zone_pictures(tool):
+    """The zones' small chart, its SVG as the tool draws it and its PNG, and
+    the picture of both levels, as tools/make_docs_zones.py writes them."""
+    import tempfile
+
+    import make_docs_zones as zones
+
+    faults = []
+    csv = zones.FOLDER / f"{zones.NAME}.csv"
+    if not csv.exists() or csv.read_text(encoding="utf-8") != zones.chart_text():
+        return [f"{where(csv, 1)}: not the chart that tools/make_docs_zones.py writes"]
+    with tempfile.TemporaryDirectory(prefix="swingkit-docs-zones-") as work:
+        drawn = Path(work) / f"{zones.NAME}.svg"
+        done = subprocess.run(zones.draw_command(Path(tool).resolve(), drawn), cwd=ROOT, capture_output=True,
+                              text=True, timeout=120)
+        svg = zones.FOLDER / f"{zones.NAME}.svg"
+        if done.returncode != 0:
+            faults.append(f"{where(csv, 1)}: the tool cannot draw it: {done.stderr.strip()}")
+        elif not svg.exists() or drawn.read_bytes() != svg.read_bytes():
+            faults.append(f"{where(svg, 1)}: not what the tool draws now; run tools/make_docs_zones.py")
+    for name, size in ((f"{zones.NAME}.png", (zones.WIDTH, zones.HEIGHT)),
+                       ("both-levels.png", (zones.BOTH_WIDTH, zones.BOTH_HEIGHT))):
+        png = zones.FOLDER / name
+        if png_size(png) != size:
+            faults.append(f"{where(png, 1)}: no PNG of {size[0]}x{size[1]}; run tools/make_docs_zones.py")
+    return faults
 
 
 def main(arguments):

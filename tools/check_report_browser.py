@@ -11,14 +11,16 @@ broken CSV (failed) into a report, and drives the report with the probe
 period and finished, counting the others as hidden, and says as of when
 each period is; the files skipped and failed are listed with their reasons;
 with every row shown, the rows must be the scan's, every cell as the scan's
-CSV gives it; a click on a heading sorts by that column, again the other
-way; the filters keep exactly the rows they name; a click on a row shows
+CSV gives it, and with the zones' columns chosen, every zone cell too; a
+click on a heading sorts by that column, again the other way; the filters
+keep exactly the rows they name, those of each zone's place and exit
+included; a click on a row shows
 that chart's page in the frame, opened on its last 250 bars and drawn as
 the writer draws them at the frame's size, whose tooltip over a stroke
 vertex shows it as `swingkit vertices` prints it; the up and
 down arrows select the row before or after and show its chart; and the
 table, the selected row and the chart all lie within the window, with no
-page to scroll.
+page to scroll, with either choice of columns.
 
 Usage: check_report_browser.py SWINGKIT DATA_DIR WORK_DIR
 """
@@ -46,6 +48,10 @@ WINDOW = (1366, 768)
 NOT_A_CHART = "tables/earlier_scan.csv"
 BROKEN = "tables/broken.csv"
 STALE, UNFINISHED = "\u975e\u6700\u65b0 stale", "\u672a\u5b8c\u6210 unfinished"
+# A zone's exit and the last close's place as the page shows them.
+EXIT = {"up": "\u5411\u4e0a up", "down": "\u5411\u4e0b down", "open": "\u672a\u79bb\u5f00 open", "": ""}
+PLACE = {"above": "\u4e0a\u65b9 above", "inside": "\u5185\u90e8 inside", "below": "\u4e0b\u65b9 below", "": ""}
+LEVELS = ("stroke", "segment")
 
 
 def expected_rows(folder, scan_csv, names):
@@ -65,7 +71,14 @@ def expected_rows(folder, scan_csv, names):
                          row["symbol"], names.get(row["file"], ""), row["period"], row["bars"], row["last_time"], state,
                          row["last_stroke_time"], kind[row["last_stroke_kind"]], row["last_stroke_price"],
                          row["stroke_turn_bars_ago"], row["last_segment_time"], kind[row["last_segment_kind"]],
-                         row["last_segment_price"], row["segment_turn_bars_ago"], row["file"]]})
+                         row["last_segment_price"], row["segment_turn_bars_ago"], row["file"]],
+                     # The cells with the zones' columns chosen: without the bar count.
+                     "zone_cells": [row["symbol"], names.get(row["file"], ""), row["period"], row["last_time"], state] +
+                     [cell for level in LEVELS for cell in (
+                         row[f"{level}_zone_top"], row[f"{level}_zone_bottom"], row[f"{level}_zone_first_time"],
+                         EXIT[row[f"{level}_zone_exit"]], PLACE[row[f"{level}_zone_place"]])] + [row["file"]],
+                     "zones": {level: {"place": row[f"{level}_zone_place"], "exit": row[f"{level}_zone_exit"],
+                                       "bottom": row[f"{level}_zone_bottom"]} for level in LEVELS}})
     return rows
 
 
@@ -178,11 +191,13 @@ def main():
          [r["file"] for r in by_stroke_ago if r["symbol"] == "sh600000"]),
         ({"set": "filter-text", "value": name[1:3]}, [f"export/{EXPORT}"]),
         ({"set": "filter-text", "value": ""}, [r["file"] for r in by_stroke_ago]),
+    ] + zone_steps(by_stroke_ago, index) + [
         ({"open": "sh/lday/sh600000.day"}, None),
         ({"open": SCRIPT_NAME}, None),
         ({"open": not_utf8_row["file"]}, None),
         ({"layout": True}, None),
-    ] + [(key, None) for key, _ in arrows] + [({"layout": True}, None)]
+    ] + [(key, None) for key, _ in arrows] + [({"layout": True}, None), ({"set": "columns", "value": "zones"}, None),
+                                               ({"layout": True}, None)]
     result = headless_chromium.probe_report(report, [s for s, _ in steps], window=WINDOW)
     records = result["steps"]
     opening = records[0]
@@ -202,6 +217,12 @@ def main():
             faults.append(f"the page shows {len(all_shown['rows'])} rows in all, not the scan's {len(rows)}")
     for (step, want), record in zip(steps, records[1:]):
         got = [r["file"] for r in record["rows"]]
+        if step == ZONE_COLUMNS:
+            want_cells = [r["zone_cells"] for r in by_stroke_ago]
+            if [r["cells"] for r in record["rows"]] != want_cells:
+                shown = next((g["cells"], w) for g, w in zip(record["rows"], want_cells) if g["cells"] != w) \
+                    if len(record["rows"]) == len(want_cells) else (len(record["rows"]), len(want_cells))
+                faults.append(f"with the zones' columns the page shows {shown[0]}, not {shown[1]}")
         if want is not None and (got != want or record["shown"] != len(want)):
             faults.append(f"after {step} the page shows {got} (counting {record['shown']}), not {want}")
         if "open" in step:
@@ -219,10 +240,46 @@ def main():
         print(fault, file=sys.stderr)
     if faults:
         sys.exit(1)
+    ways = sum(1 for step, _ in steps if "sort" in step or "set" in step or "click" in step)
     print(f"report of {len(rows)} charts ({report.stat().st_size} bytes) at {WINDOW[0]}x{WINDOW[1]}: sorted and "
-          f"filtered {len(steps) - 5 - len(arrows)} ways, 3 charts opened and {len(arrows)} arrow keys, the names "
+          f"filtered {ways} ways, 3 charts opened and {len(arrows)} arrow keys, the names "
           f"{SCRIPT_NAME!r} and {NOT_UTF8_NAME!r} included; "
           f"opened in {result['loadMs']:.0f} ms")
+
+
+ZONE_COLUMNS = {"set": "columns", "value": "zones"}
+
+
+def zone_steps(rows, index):
+    """With the zones' columns chosen (each row's cells as the scan's zone
+    columns, in `rows`' order, all shown): each place and each exit of each
+    level keeps exactly the rows the scan's CSV gives them, two together
+    keep the rows both do, and a sort by a zone's bottom puts the rows
+    without a zone last (ties in the folder's order, `index`); then the
+    vertices' columns again."""
+    files = [r["file"] for r in rows]
+    steps = [(ZONE_COLUMNS, files)]
+    for level in LEVELS:
+        for what, values in (("place", ("above", "inside", "below", "none")), ("exit", ("up", "down", "open"))):
+            control = f"filter-{level}-zone-{what}"
+            for value in values:
+                want = "" if value == "none" else value
+                steps.append(({"set": control, "value": value},
+                              [r["file"] for r in rows if r["zones"][level][what] == want]))
+            steps.append(({"set": control, "value": ""}, files))
+    both = [r["file"] for r in rows if r["zones"]["segment"]["place"] == "inside" and
+            r["zones"]["stroke"]["exit"] == "open"]
+    steps += [({"set": "filter-segment-zone-place", "value": "inside"}, None),
+              ({"set": "filter-stroke-zone-exit", "value": "open"}, both),
+              ({"set": "filter-segment-zone-place", "value": ""}, None),
+              ({"set": "filter-stroke-zone-exit", "value": ""}, files)]
+    by_bottom = sorted(rows, key=lambda r: (r["zones"]["segment"]["bottom"] == "",
+                                            float(r["zones"]["segment"]["bottom"] or 0), index[r["file"]]))
+    steps += [({"sort": "segmentZoneBottom"}, [r["file"] for r in by_bottom]),
+              ({"set": "columns", "value": "vertices"}, [r["file"] for r in by_bottom]), ({"sort": "strokeAgo"}, files)]
+    if not any(r["zones"]["segment"]["place"] == "" for r in rows) or len(both) in (0, len(rows)):
+        sys.exit("check_report_browser: the sample folder no longer has rows with and without each kind of zone")
+    return steps
 
 
 def page_url(row, run):

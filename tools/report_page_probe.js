@@ -13,7 +13,7 @@
 // chart) and records the selected row's file and the frame's page;
 // {layout: true} records the window's size, the page's, the boxes of the
 // table, of the selected row and of the frame, and where the point of each
-// price shown stands; {time: STEPS} times each of
+// price shown stands (of the columns shown); {time: STEPS} times each of
 // STEPS (sorts and filters) with the layout it forces, and a floor in the
 // same run: one pass over the page's rows.
 // A record lists the rows in the document (their file and symbol cells, in
@@ -21,10 +21,17 @@
 (function () {
   'use strict';
   var tbody = document.querySelector('#rows tbody'), frame = document.getElementById('chart-frame');
-  var columns = document.querySelector('#rows table').getAttribute('data-columns').split(',');
-  var fileColumn = columns.indexOf('file'), symbolColumn = columns.indexOf('symbol');
+  var columns, fileColumn, symbolColumn;
+  // The columns shown, which a choice of columns changes.
+  function readColumns() {
+    columns = document.querySelector('#rows table').getAttribute('data-columns').split(',');
+    fileColumn = columns.indexOf('file');
+    symbolColumn = columns.indexOf('symbol');
+  }
+  readColumns();
 
   function rowsShown() {
+    readColumns();
     var out = [];
     tbody.querySelectorAll('tr[data-index]').forEach(function (tr) {
       out.push({ file: tr.children[fileColumn].textContent, symbol: tr.children[symbolColumn].textContent,
@@ -97,6 +104,7 @@
   }
 
   function chosenFile() {
+    readColumns();
     var tr = tbody.querySelector('tr.chosen');
     return tr ? tr.children[fileColumn].textContent : null;
   }
@@ -141,6 +149,7 @@
       });
       return;
     } else if (step.layout) {
+      readColumns();
       var chosen = tbody.querySelector('tr.chosen'), rowsBox = document.getElementById('rows');
       record.layout = { width: window.innerWidth, height: window.innerHeight,
         pageWidth: document.documentElement.scrollWidth, pageHeight: document.documentElement.scrollHeight,
@@ -148,7 +157,8 @@
         rowsWidth: rowsBox.clientWidth, frame: box(frame), frameShown: getComputedStyle(frame).visibility,
         chosen: chosen ? box(chosen) : null, head: box(rowsBox.querySelector('thead')), points: {} };
       // Where each price's point stands: the left of its fraction.
-      ['strokePrice', 'segmentPrice'].forEach(function (field) {
+      ['strokePrice', 'segmentPrice', 'strokeZoneTop', 'strokeZoneBottom', 'segmentZoneTop', 'segmentZoneBottom']
+        .filter(function (field) { return columns.indexOf(field) >= 0; }).forEach(function (field) {
         var k = columns.indexOf(field);
         record.layout.points[field] = Array.prototype.map.call(tbody.querySelectorAll('tr[data-index]'), function (tr) {
           var fraction = tr.children[k].querySelector('.fraction');
