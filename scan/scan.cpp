@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <new>
@@ -314,6 +315,12 @@ void MarkLatest(std::vector<ScanRow>& rows) {
 
 const std::vector<Column>& TableColumns() {
     using T = Cell::Type;
+    // The words of the zones' exits and places, without the place's empty
+    // word for a close that is not a number.
+    const char* const* const kExits = reader::kZoneExitWords;
+    constexpr auto kExitCount = static_cast<int32_t>(std::size(reader::kZoneExitWords));
+    const char* const* const kPlaces = reader::kZonePlaceWords + 1;
+    constexpr auto kPlaceCount = static_cast<int32_t>(std::size(reader::kZonePlaceWords)) - 1;
     static const std::vector<Column> columns = {
         {"file", T::Text},
         {"symbol", T::Text},
@@ -338,13 +345,13 @@ const std::vector<Column>& TableColumns() {
         {"stroke_zone_top", T::Price},
         {"stroke_zone_bottom", T::Price},
         {"stroke_zone_first_time", T::Time},
-        {"stroke_zone_exit", T::Text},
-        {"stroke_zone_place", T::Text},
+        {"stroke_zone_exit", T::Text, kExits, kExitCount},
+        {"stroke_zone_place", T::Text, kPlaces, kPlaceCount},
         {"segment_zone_top", T::Price},
         {"segment_zone_bottom", T::Price},
         {"segment_zone_first_time", T::Time},
-        {"segment_zone_exit", T::Text},
-        {"segment_zone_place", T::Text},
+        {"segment_zone_exit", T::Text, kExits, kExitCount},
+        {"segment_zone_place", T::Text, kPlaces, kPlaceCount},
     };
     return columns;
 }

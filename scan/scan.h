@@ -156,6 +156,11 @@ struct Cell {
 struct Column {
     const char* name;
     Cell::Type type;
+    // A Text column of a fixed set of words (a zone's exit, a close's place
+    // against it): the words, in their order, none of them empty; null for
+    // free text. The Python package makes such a column a categorical.
+    const char* const* words = nullptr;
+    int32_t wordCount = 0;
 };
 
 // The columns of the scan's table, in order.

@@ -169,12 +169,17 @@ TRADER_GUIDES = [ROOT / "docs" / "guide.zh.txt", ROOT / "docs" / "guide.en.txt"]
 
 # The formulas a screening condition may use: those whose value at a bar
 # depends on that bar and the ones before only, so that they never repaint.
-# Each gives the level and the words for its values that a screen's file
-# name uses: screen-LEVEL-WORD.txt, or screen-LEVEL-turn.txt for a condition
-# on any change of the value. A formula that never repaints joins here.
+# Each gives what a screen's file name calls it and the words for its
+# values: screen-NAME-WORD.txt, or screen-NAME-turn.txt for a condition on
+# any change of the value; and its rank: a condition on formulas of
+# different ranks is named for the highest (a close above the stroke zone
+# on the bar a stroke bottom became known screens the zone place, the kind
+# only says on which bar). A formula that never repaints joins here.
 SCREENING = {
-    5: ("stroke", {1: "top", 2: "bottom"}),
-    6: ("segment", {1: "top", 2: "bottom"}),
+    5: ("stroke", {1: "top", 2: "bottom"}, 0),  # the kind of the last stroke vertex known
+    6: ("segment", {1: "top", 2: "bottom"}, 0),  # of the last segment vertex known
+    12: ("stroke-zone", {1: "above", 2: "inside", 3: "below"}, 1),  # the close against the last
+    13: ("segment-zone", {1: "above", 2: "inside", 3: "below"}, 1),  # stroke or segment zone known
 }
 
 MODULE = re.compile(r"\bswingkit(?:-plus)?\.dll\b")
@@ -281,17 +286,19 @@ def screened(text, rows):
     condition = re.search(r"^XG:(.*)$", text, re.MULTILINE)
     if condition is None:
         return None, "a screen without an XG: line"
-    names = set()
+    ranked = {}  # rank: the names its formulas give
     for variable, number in calls.items():
         number = int(number)
         if number not in SCREENING or not re.search(rf"\b{variable}\b", condition.group(1)):
             continue
-        level, words = SCREENING[number]
+        level, words, rank = SCREENING[number]
+        names = ranked.setdefault(rank, set())
         values = {int(v) for v in re.findall(rf"(?<![\w(]){variable}=(\d+)", condition.group(1))}
         if values:
             names.update(f"screen-{level}-{words.get(v, v)}.txt" for v in values)
         elif re.search(rf"\b{variable}<>REF\({variable},1\)", condition.group(1)):
             names.add(f"screen-{level}-turn.txt")
+    names = ranked[max(ranked)] if ranked else set()
     if len(names) != 1:
         return None, "a screen whose name cannot be told from its condition"
     return names.pop(), None

@@ -59,6 +59,7 @@ class FormulaTexts(unittest.TestCase):
     def test_cases(self):
         bottom = "K:=TDXDLL1(5,H,L,C);\nXG:K=2 AND REF(K,1)<>2;\n"
         indicator = "S:=TDXDLL1(1,H,L,C);\nG:=TDXDLL1(3,S,0,0);\nSEGMENT:G;\n"
+        zone = "K:=TDXDLL1(5,H,L,C);\nP:=TDXDLL1(12,H,L,C);\nN:=BARSLAST(P<>1);\nXG:K=2 AND P=1 AND REF(P,N)=2;\n"
         # (text, modules its section names, modules the binding step names,
         # file name, the fault expected, or None)
         cases = [
@@ -72,6 +73,11 @@ class FormulaTexts(unittest.TestCase):
              "screen-segment-turn.txt would say"),
             (indicator, None, None, "screen-lines.txt", "a screen without an XG: line"),
             (bottom, None, None, "bottoms.txt", "does not begin with screen-"),
+            # A zone place with a kind: named for the place, which outranks the kind.
+            (zone, None, None, "screen-stroke-zone-above.txt", None),
+            (zone, None, None, "screen-stroke-bottom.txt", "screen-stroke-zone-above.txt would say"),
+            ("P:=TDXDLL1(13,H,L,C);\nXG:P<>REF(P,1);\n", None, None, "screen-segment-zone-turn.txt", None),
+            ("Z:=TDXDLL1(7,S,0,0);\nXG:C>Z AND Z>0;\n", None, None, None, "a screen on formula 7"),
             # The guide binds swingkit.dll, and a screen's section asks for swingkit-plus.dll.
             (bottom, PLUS, {"swingkit.dll"}, None, "which the guide's binding step never binds"),
             # The binding step lets either in, and the section does not say which.

@@ -122,9 +122,14 @@ def text(path, windows):
     return data
 
 
+# The folders of docs/ whose pictures the trader's guides name, carried
+# under the same names: the segment rule's and the zones'.
+PICTURE_FOLDERS = ("segment-rule", "zones")
+
+
 def texts(version, windows):
     """(name in the package, bytes) of the guides, formulas, licence and changelog,
-    and the pictures that the guides name (segment-rule/*.png, as they are)."""
+    and the pictures that the guides name (the PNGs of PICTURE_FOLDERS, as they are)."""
     changelog = read(os.path.join(ROOT, "CHANGELOG.md")).decode("utf-8")
     if not re.search(rf"^## {re.escape(version)}\b", changelog, re.MULTILINE):
         fail(f"CHANGELOG.md has no entry for {version} (a line '## {version}')")
@@ -136,9 +141,10 @@ def texts(version, windows):
     ]
     for name in sorted(os.listdir(os.path.join(ROOT, "docs", "formulas"))):
         entries.append((f"formulas/{name}", text(f"docs/formulas/{name}", windows)))
-    for name in sorted(os.listdir(os.path.join(ROOT, "docs", "segment-rule"))):
-        if name.endswith(".png"):
-            entries.append((f"segment-rule/{name}", read(os.path.join(ROOT, "docs", "segment-rule", name))))
+    for folder in PICTURE_FOLDERS:
+        for name in sorted(os.listdir(os.path.join(ROOT, "docs", folder))):
+            if name.endswith(".png"):
+                entries.append((f"{folder}/{name}", read(os.path.join(ROOT, "docs", folder, name))))
     return entries
 
 
@@ -256,9 +262,10 @@ def check_sums(name, listing, contents, line_end):
 
 def check_named_files(path, contents):
     """Every file of the package that its guides name (formulas\\NAME.txt,
-    segment-rule\\NAME.png) is in it."""
+    segment-rule\\NAME.png, zones\\NAME.png) is in it."""
+    folders = "|".join(("formulas",) + PICTURE_FOLDERS)
     for guide in ("README-zh.txt", "README-en.txt"):
-        named = re.findall(r"\b((?:formulas|segment-rule)[\\/][\w.-]+\.(?:txt|png))",
+        named = re.findall(rf"\b((?:{folders})[\\/][\w.-]+\.(?:txt|png))",
                            contents[guide].decode("utf-8-sig"))
         for name in sorted(set(named)):
             if name.replace("\\", "/") not in contents:

@@ -1,7 +1,8 @@
-"""Runs the backtest of docs/what-the-lines-know.md (the Python block that
-calls swingkit.events) in the repository root with the installed package and
-prints its figures: the whole-history trades beside those made on what each
-bar's chart showed, and buy and hold, on data/vipdoc/sh/lday/sh600000.day.
+"""Runs the backtests of docs/what-the-lines-know.md (the Python blocks that
+call swingkit.events and swingkit.known_zones) in the repository root with
+the installed package and prints their figures: the whole-history trades
+beside those made on what each bar's chart showed, on the vertices and on
+the zones, and buy and hold, on data/vipdoc/sh/lday/sh600000.day.
 
     build/python/venv/bin/python python/bench/backtest.py
 """
@@ -15,11 +16,15 @@ sys.path.insert(0, str(ROOT / "tools"))
 
 from doc_examples import find  # noqa: E402
 
+# What the zone backtest's block alone holds.
+ZONES = 'swingkit.known_zones(chart, "strokes")["place"]'
+
 
 def main():
     os.chdir(ROOT)
-    block = find("python", "swingkit.events")
-    exec(compile(block.text, str(block.path), "exec"), {})
+    for call in ("swingkit.events", ZONES):
+        block = find("python", call)
+        exec(compile(block.text, str(block.path), "exec"), {})
 
 
 if __name__ == "__main__":

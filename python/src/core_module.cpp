@@ -11,13 +11,17 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +35,7 @@
 #include "reader/ascii.h"
 #include "reader/calendar.h"
 #include "reader/chart_reader.h"
+#include "reader/names.h"
 #include "reader/periods.h"
 #include "reader/utf8.h"
 #include "reader/words.h"
@@ -291,6 +296,276 @@ py::str FileNameText(const std::string& text) {
     return py::reinterpret_steal<py::str>(decoded);
 }
 
+// ---- Zones -------------------------------------------------------------------
+//
+// A zone's prices are vertex prices, compared and never computed, so each is
+// the float of one vertex of its level. Which vertex it is follows from the
+// zone's moves, never from the value: among the vertices that the figure is
+// taken over, the one the figure's comparisons pick, the earliest where two
+// share a float. So the package can give the chart's own value at that
+// vertex's price bar.
+
+// A vertex of a level's series: its bar, its price (above 0), whether it is
+// a top, and the bar its price came from.
+struct LevelVertex {
+    int32_t bar;
+    float price;
+    bool top;
+    int32_t priceBar;
+};
+
+// The vertices (at most four per zone) that a zone's figures came from:
+// places in the run of vertices from the zone's first.
+struct ZoneSources {
+    int32_t top, bottom, high, low;
+};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The sources of a zone's figures over `v`, its vertices from its first on,
+// of which there are `moves` + 1 (only its three opening moves' four where
+// `moves` is 0: the top and the bottom alone). A move's high is the higher
+// of its two vertices, its start where they are equal; the top is the
+// lowest of the three opening moves' highs, the earliest of equal ones; the
+// bottom likewise of the lows; the high and the low the extremes of all the
+// vertices, the earliest of equal ones.
+ZoneSources SourcesOf(const LevelVertex* v, int32_t moves) {
+    const auto moveHigh = [v](int32_t j) { return v[j + 1].price > v[j].price ? j + 1 : j; };
+    const auto moveLow = [v](int32_t j) { return v[j + 1].price < v[j].price ? j + 1 : j; };
+    ZoneSources s{moveHigh(0), moveLow(0), 0, 0};
+    for (int32_t j = 1; j < 3; ++j) {
+        if (v[moveHigh(j)].price < v[s.top].price) s.top = moveHigh(j);
+        if (v[moveLow(j)].price > v[s.bottom].price) s.bottom = moveLow(j);
+    }
+    for (int32_t j = 1; j <= moves; ++j) {
+        if (v[j].price > v[s.high].price) s.high = j;
+        if (v[j].price < v[s.low].price) s.low = j;
+    }
+    return s;
+}
+
+// The zones' fault that would mean the sources are not the zone's: raised
+// rather than giving a price of another vertex.
+[[noreturn]] void ZoneMismatch(const char* what, int32_t firstBar) {
+    throw std::logic_error(std::string("the ") + what + " of the zone from bar " +
+                           std::to_string(firstBar) + " is not its vertices'");
+}
+
+// The vertices of a vertex series of one level: its bars from 1 on whose
+// value is above 0 (bar 0, formula 1's first close, starts no move), with
+// their kinds and the price bars of the stroke vertices at those bars.
+std::vector<LevelVertex> LevelVertices(int32_t count, const float* series,
+                                       const swingkit::VertexKind* kinds,
+                                       const int32_t* priceBars) {
+    std::vector<LevelVertex> vertices;
+    for (int32_t b = 1; b < count; ++b) {
+        if (series[b] > 0.0f) {
+            vertices.push_back({b, series[b], kinds[b] == swingkit::VertexKind::Top, priceBars[b]});
+        }
+    }
+    return vertices;
+}
+
+// A 2-D array of `rows` rows of `columns` values.
+template <typename T>
+py::array_t<T> Rows(py::ssize_t rows, std::size_t columns) {
+    return py::array_t<T>({rows, static_cast<py::ssize_t>(columns)});
+}
+
+// The zones of the levels asked (VertexZones over formula 1's output), as
+// arrays in VertexZones' order: whether each is a segment zone, its first
+// and last bar, its moves and exit (ZoneExit's value), and for its top,
+// bottom, high and low (the four rows of the last three) the price, the bar
+// that price came from and whether its vertex is a top.
+// The package converts the chart's columns first, naming them in its errors.
+py::tuple Zones(const Series& high, const Series& low, const Series& close, int32_t levelMask) {
+    const int32_t n = CommonCount(high, low);
+    const float firstClose = FirstClose(close, n);
+    const std::size_t size = static_cast<std::size_t>(n);
+    if (levelMask < 1 || levelMask > 3) throw py::value_error("unknown levels");
+    const auto levels = static_cast<swingkit::VertexLevels>(levelMask);
+    std::vector<swingkit::Zone> zones;
+    std::vector<ZoneSources> sources;
+    std::vector<const LevelVertex*> firsts;
+    std::vector<LevelVertex> strokeList, segmentList;
+    {
+        py::gil_scoped_release release;
+        std::vector<float> strokes(size), segments(size);
+        std::vector<swingkit::VertexKind> strokeKinds(size), segmentKinds(size);
+        std::vector<int32_t> priceBars(size);
+        swingkit::StrokeVertices(n, strokes.data(), high.data(), low.data(), firstClose,
+                                 strokeKinds.data());
+        swingkit::SegmentVertices(n, segments.data(), strokes.data(), segmentKinds.data());
+        swingkit::StrokePriceBars(n, priceBars.data(), high.data(), low.data());
+        strokeList = LevelVertices(n, strokes.data(), strokeKinds.data(), priceBars.data());
+        segmentList = LevelVertices(n, segments.data(), segmentKinds.data(), priceBars.data());
+        // Counted first, so that the room is taken outside the pass, which
+        // may not throw: the second pass only fills it.
+        std::size_t found = 0;
+        swingkit::VertexZones(n, strokes.data(), levels,
+                              [&](const swingkit::Zone&) noexcept { ++found; });
+        zones.reserve(found);
+        swingkit::VertexZones(n, strokes.data(), levels,
+                              [&](const swingkit::Zone& zone) noexcept { zones.push_back(zone); });
+        for (const swingkit::Zone& z : zones) {
+            const std::vector<LevelVertex>& list =
+                z.level == swingkit::VertexLevel::Stroke ? strokeList : segmentList;
+            const auto first =
+                std::lower_bound(list.begin(), list.end(), z.firstBar,
+                                 [](const LevelVertex& v, int32_t bar) { return v.bar < bar; });
+            const auto at = static_cast<std::size_t>(first - list.begin());
+            if (first == list.end() || first->bar != z.firstBar || z.moves < 3 ||
+                list.size() - at <= static_cast<std::size_t>(z.moves) ||
+                first[z.moves].bar != z.lastBar) {
+                ZoneMismatch("moves", z.firstBar);
+            }
+            const ZoneSources s = SourcesOf(&*first, z.moves);
+            if (!SameBits(first[s.top].price, z.top)) ZoneMismatch("top", z.firstBar);
+            if (!SameBits(first[s.bottom].price, z.bottom)) ZoneMismatch("bottom", z.firstBar);
+            if (!SameBits(first[s.high].price, z.high)) ZoneMismatch("high", z.firstBar);
+            if (!SameBits(first[s.low].price, z.low)) ZoneMismatch("low", z.firstBar);
+            sources.push_back(s);
+            firsts.push_back(&*first);
+        }
+    }
+    const auto found = static_cast<py::ssize_t>(zones.size());
+    py::array_t<bool> segment(found);
+    py::array_t<int64_t> firstBars(found), lastBars(found), moves(found);
+    py::array_t<int8_t> exits(found);
+    auto prices = Rows<float>(4, zones.size());
+    auto priceBars = Rows<int64_t>(4, zones.size());
+    auto tops = Rows<bool>(4, zones.size());
+    auto price = prices.mutable_unchecked<2>();
+    auto priceBar = priceBars.mutable_unchecked<2>();
+    auto top = tops.mutable_unchecked<2>();
+    for (py::ssize_t k = 0; k < found; ++k) {
+        const swingkit::Zone& z = zones[static_cast<std::size_t>(k)];
+        const ZoneSources& s = sources[static_cast<std::size_t>(k)];
+        const LevelVertex* v = firsts[static_cast<std::size_t>(k)];
+        segment.mutable_data()[k] = z.level == swingkit::VertexLevel::Segment;
+        firstBars.mutable_data()[k] = z.firstBar;
+        lastBars.mutable_data()[k] = z.lastBar;
+        moves.mutable_data()[k] = z.moves;
+        exits.mutable_data()[k] = static_cast<int8_t>(z.exit);
+        const int32_t picks[4] = {s.top, s.bottom, s.high, s.low};
+        for (py::ssize_t f = 0; f < 4; ++f) {
+            const LevelVertex& source = v[picks[f]];
+            price(f, k) = source.price;
+            priceBar(f, k) = source.priceBar;
+            top(f, k) = source.top;
+        }
+    }
+    return py::make_tuple(segment, firstBars, lastBars, moves, exits, prices, priceBars, tops);
+}
+
+// The last zone of one level known at each bar (KnownZones), as its records:
+// at each bar where it changed, whether one is known, its first bar, exit,
+// and for its top and bottom (the two rows of the last three) the price, the
+// bar the price came from and whether its vertex is a top; and formula 12's
+// or 13's value at every bar. A record's vertices are those of the chart cut
+// after its bar, which the events of its level up to that bar leave.
+// The package converts the chart's columns first, naming them in its errors.
+py::tuple KnownZones(const Series& high, const Series& low, const Series& close, bool segments) {
+    const int32_t n = CommonCount(high, low);
+    if (CountOf(close, "close") != n) {
+        throw py::value_error("close has " + std::to_string(close.shape(0)) +
+                              " values but high has " + std::to_string(n));
+    }
+    const float firstClose = n > 0 ? close.data()[0] : 0.0f;
+    const swingkit::VertexLevel level =
+        segments ? swingkit::VertexLevel::Segment : swingkit::VertexLevel::Stroke;
+    const swingkit::VertexLevels levels =
+        segments ? swingkit::VertexLevels::Segments : swingkit::VertexLevels::Strokes;
+    std::vector<swingkit::KnownZone> records;
+    std::vector<swingkit::VertexEvent> events;
+    std::vector<ZoneSources> sources;
+    std::vector<std::array<LevelVertex, 4>> opening;
+    Series places = ForEveryBar(n);
+    // Only a failed allocation throws in the sinks, which must not throw: the
+    // exception is kept and raised once the call has returned.
+    std::exception_ptr failure;
+    {
+        py::gil_scoped_release release;
+        const auto keep = [&failure](auto& list, const auto& item) noexcept {
+            if (failure) return;
+            try {
+                list.push_back(item);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        };
+        swingkit::KnownZones(n, high.data(), low.data(), firstClose, levels,
+                             [&](const swingkit::KnownZone& z) noexcept { keep(records, z); });
+        swingkit::VertexEvents(n, high.data(), low.data(), firstClose, levels,
+                               [&](const swingkit::VertexEvent& e) noexcept { keep(events, e); });
+        swingkit::KnownZonePlaces(n, places.mutable_data(), high.data(), low.data(), close.data(),
+                                  level);
+    }
+    if (failure) std::rethrow_exception(failure);
+    {
+        py::gil_scoped_release release;
+        std::vector<int32_t> priceBars(static_cast<std::size_t>(n));
+        swingkit::KnownStrokePriceBars(n, priceBars.data(), high.data(), low.data());
+        // The vertices of the series known at the record's bar, by bar.
+        std::map<int32_t, LevelVertex> known;
+        std::size_t next = 0;
+        for (const swingkit::KnownZone& r : records) {
+            for (; next < events.size() && events[next].knownBar <= r.knownBar; ++next) {
+                const swingkit::VertexEvent& e = events[next];
+                if (e.change == swingkit::VertexChange::Removed) {
+                    known.erase(e.bar);
+                } else if (e.bar > 0 && e.price > 0.0f) {
+                    known[e.bar] = {e.bar, e.price, e.kind == swingkit::VertexKind::Top,
+                                    priceBars[static_cast<std::size_t>(e.bar)]};
+                }
+            }
+            std::array<LevelVertex, 4> v{};
+            ZoneSources s{0, 0, 0, 0};
+            if (r.known) {
+                auto at = known.find(r.zone.firstBar);
+                for (std::size_t k = 0; k < v.size(); ++k, ++at) {
+                    if (at == known.end()) ZoneMismatch("moves", r.zone.firstBar);
+                    v[k] = at->second;
+                }
+                s = SourcesOf(v.data(), 0);
+                if (!SameBits(v[s.top].price, r.zone.top)) ZoneMismatch("top", r.zone.firstBar);
+                if (!SameBits(v[s.bottom].price, r.zone.bottom)) {
+                    ZoneMismatch("bottom", r.zone.firstBar);
+                }
+            }
+            sources.push_back(s);
+            opening.push_back(v);
+        }
+    }
+    const auto found = static_cast<py::ssize_t>(records.size());
+    py::array_t<int64_t> knownBars(found), firstBars(found);
+    py::array_t<bool> given(found);
+    py::array_t<int8_t> exits(found);
+    auto prices = Rows<float>(2, records.size());
+    auto priceBars = Rows<int64_t>(2, records.size());
+    auto tops = Rows<bool>(2, records.size());
+    auto price = prices.mutable_unchecked<2>();
+    auto priceBar = priceBars.mutable_unchecked<2>();
+    auto top = tops.mutable_unchecked<2>();
+    for (py::ssize_t k = 0; k < found; ++k) {
+        const swingkit::KnownZone& r = records[static_cast<std::size_t>(k)];
+        const ZoneSources& s = sources[static_cast<std::size_t>(k)];
+        const std::array<LevelVertex, 4>& v = opening[static_cast<std::size_t>(k)];
+        knownBars.mutable_data()[k] = r.knownBar;
+        given.mutable_data()[k] = r.known;
+        firstBars.mutable_data()[k] = r.known ? r.zone.firstBar : -1;
+        exits.mutable_data()[k] = static_cast<int8_t>(r.zone.exit);
+        const int32_t picks[2] = {s.top, s.bottom};
+        for (py::ssize_t f = 0; f < 2; ++f) {
+            const LevelVertex& source = v[static_cast<std::size_t>(picks[f])];
+            price(f, k) = r.known ? source.price : std::numeric_limits<float>::quiet_NaN();
+            priceBar(f, k) = r.known ? source.priceBar : -1;
+            top(f, k) = source.top;
+        }
+    }
+    return py::make_tuple(knownBars, given, firstBars, exits, prices, priceBars, tops, places);
+}
+
 // ---- Times -------------------------------------------------------------------
 
 namespace reader = swingkit::reader;
@@ -400,15 +675,39 @@ const char* FaultName(reader::ReadFault fault) {
     return "invalid";
 }
 
+// Reads a list of codes and names (the tool's --names) from the file whose
+// name's bytes are `path`. Returns a dict of the reader's error message,
+// None when the list was read, and then the list; and its warnings.
+py::dict ReadNames(const py::bytes& pathBytes) {
+    const std::string path = pathBytes;
+    auto list = std::make_shared<reader::NameList>();
+    std::vector<std::string> warnings;
+    std::string error;
+    bool read;
+    {
+        py::gil_scoped_release release;
+        read = reader::ReadNameList(std::filesystem::path(path), *list, warnings, error);
+    }
+    py::dict result;
+    result["error"] = read ? py::object(py::none()) : py::object(FileNameText(error));
+    result["list"] = read ? py::cast(list) : py::object(py::none());
+    py::list warningList;
+    for (const std::string& w : warnings) warningList.append(FileNameText(w));
+    result["warnings"] = warningList;
+    return result;
+}
+
 // Reads a chart file with the reader of the command-line tool. `path` holds
 // the file name's bytes (os.fsencode). Returns a dict of the reader's error
 // message, None when the file was read, and then the symbol, the code, name,
 // period and adjustment, the warnings and the columns (times as nanoseconds,
 // prices, volume, amount when the file has it). A file read with a time past
 // what a pandas timestamp holds is an error naming its first such bar.
-py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale, const std::string& period) {
+py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale, const std::string& period,
+                   std::shared_ptr<reader::NameList> names) {
     const std::string path = pathBytes;
-    const reader::ReadOptions options = OptionsOf(priceScale, 0, {}, period);
+    reader::ReadOptions options = OptionsOf(priceScale, 0, {}, period);
+    options.names = std::move(names);
     reader::Chart chart;
     std::vector<std::string> warnings;
     reader::ReadError error;
@@ -460,18 +759,33 @@ py::dict ReadChart(const py::bytes& pathBytes, int32_t priceScale, const std::st
 // (a pending KeyboardInterrupt, looked for ten times a second with the GIL)
 // stops the scan once the files begun are done, and is raised. Returns a
 // dict: the table's columns in scan::TableColumns' order, each (name, type,
-// values, given): texts and kinds as lists with None where empty, times as
+// values, given): texts and kinds as lists with None where empty, a column
+// of words as (codes, words) with the code -1 where empty, times as
 // nanoseconds, counts as int64 and prices as float32 arrays (NaN where
 // empty), `given` a bool array; the number of rows; and the files skipped and
 // failed as (file, reason), the notes and the warnings, each a list.
+// The code of a cell of a column of words: its word's place among them, -1
+// when empty. A word the column does not list is a fault of the scan's.
+int8_t WordCode(const swingkit::scan::Column& column, const swingkit::scan::Cell& cell,
+                const std::string& file) {
+    if (cell.empty) return -1;
+    for (int32_t w = 0; w < column.wordCount; ++w) {
+        if (cell.text == column.words[w]) return static_cast<int8_t>(w);
+    }
+    throw std::logic_error(file + ": the scan's column " + column.name + " holds '" + cell.text +
+                           "', which is none of its words");
+}
+
 py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& period,
               int32_t unknownCodeScale,
-              const std::vector<std::pair<std::string, int32_t>>& symbolScales) {
+              const std::vector<std::pair<std::string, int32_t>>& symbolScales,
+              std::shared_ptr<reader::NameList> names) {
     namespace scan = swingkit::scan;
     const std::string folder = folderBytes;
     scan::ScanOptions options;
     options.jobs = jobs;
     options.read = OptionsOf(0, unknownCodeScale, symbolScales, period);
+    options.read.names = std::move(names);
     options.checkChart = [](const scan::ChartFile& file, const reader::Chart& chart,
                             std::string& error) {
         const std::size_t past = FirstBarPastTimestamps(chart);
@@ -500,8 +814,10 @@ py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& pe
     const std::vector<scan::Column>& columns = scan::TableColumns();
     std::size_t read = 0;
     for (const scan::ScanRow& r : rows) read += r.outcome == scan::Outcome::Read;
-    // Per column: a list for texts and kinds, arrays for the rest.
+    // Per column: a list for texts and kinds, the words' codes (-1 for
+    // empty) for a column of words, arrays for the rest.
     std::vector<py::list> texts(columns.size());
+    std::vector<std::vector<int8_t>> codes(columns.size());
     std::vector<std::vector<int64_t>> times(columns.size());
     std::vector<std::vector<int64_t>> counts(columns.size());
     std::vector<std::vector<uint8_t>> given(columns.size());
@@ -520,6 +836,10 @@ py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& pe
         for (std::size_t k = 0; k < cells.size(); ++k) {
             const scan::Cell& c = cells[k];
             given[k].push_back(!c.empty);
+            if (columns[k].words != nullptr) {
+                codes[k].push_back(WordCode(columns[k], c, r.file));
+                continue;
+            }
             switch (columns[k].type) {
                 case scan::Cell::Type::Text:
                     texts[k].append(c.empty ? none : py::object(FileNameText(c.text)));
@@ -548,6 +868,14 @@ py::dict Scan(const py::bytes& folderBytes, unsigned jobs, const std::string& pe
     }
     py::list table;
     for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (columns[k].words != nullptr) {
+            py::list words;
+            for (int32_t w = 0; w < columns[k].wordCount; ++w) words.append(columns[k].words[w]);
+            table.append(py::make_tuple(columns[k].name, "word",
+                                        py::make_tuple(ArrayOf(codes[k]), py::tuple(words)),
+                                        ArrayOf(given[k]).attr("astype")("bool")));
+            continue;
+        }
         py::object values;
         switch (columns[k].type) {
             case scan::Cell::Type::Text:
@@ -749,10 +1077,24 @@ PYBIND11_MODULE(_core, m) {
     m.def("events", &Events, series("high"), series("low"), series("close"),
           "(known bars, is segment, is added, bars, is top, prices, price bars) of every change "
           "of the known vertices.");
+    m.def("zones", &Zones, series("high"), series("low"), series("close"), py::arg("levels"),
+          "(is segment, first bars, last bars, moves, exits, prices, price bars, is top) of the "
+          "zones, the last three with a row for each of top, bottom, high and low.");
+    m.def("known_zones", &KnownZones, series("high"), series("low"), series("close"),
+          py::arg("segments"),
+          "(known bars, is known, first bars, exits, prices, price bars, is top) of the changes "
+          "of the last zone known, the last three with a row for each of top and bottom; and "
+          "formula 12's or 13's places.");
+    py::class_<reader::NameList, std::shared_ptr<reader::NameList>>(
+        m, "NameList", "A list of codes and names that read_names read.")
+        .def("__len__", &reader::NameList::Size);
+    m.def("read_names", &ReadNames, py::arg("path"),
+          "A list of codes and names as a dict, or the reader's message as its error.");
     m.def("read_chart", &ReadChart, py::arg("path"), py::arg("price_scale"), py::arg("period"),
+          py::arg("names").none(true),
           "The columns of a chart file as a dict, or the reader's message as its error.");
     m.def("scan", &Scan, py::arg("folder"), py::arg("jobs"), py::arg("period"),
-          py::arg("unknown_code_scale"), py::arg("symbol_scales"),
+          py::arg("unknown_code_scale"), py::arg("symbol_scales"), py::arg("names").none(true),
           "The scan of a folder: its table's columns, and the files skipped and failed.");
     m.def("build_period", &BuildPeriod, py::arg("frame"), py::arg("period"), py::arg("name"),
           "The bars of a period built from a chart's, or the reader's message as its error.");
@@ -779,6 +1121,25 @@ PYBIND11_MODULE(_core, m) {
                   static_cast<int32_t>(swingkit::VertexKind::Bottom) == reader::kBottomKind);
     m.attr("KINDS") = py::make_tuple(reader::kVertexKindWords[reader::kTopKind],
                                      reader::kVertexKindWords[reader::kBottomKind]);
+    // The words of a zone's exit by ZoneExit's value (open, up, down), and of
+    // a close's place against it by ZonePlace's value less 1 (above, inside,
+    // below); the levels VertexZones takes by their value.
+    static_assert(static_cast<int32_t>(swingkit::ZoneExit::Open) == 0 &&
+                  static_cast<int32_t>(swingkit::ZoneExit::Up) == 1 &&
+                  static_cast<int32_t>(swingkit::ZoneExit::Down) == 2);
+    static_assert(static_cast<int32_t>(swingkit::ZonePlace::Above) == 1 &&
+                  static_cast<int32_t>(swingkit::ZonePlace::Inside) == 2 &&
+                  static_cast<int32_t>(swingkit::ZonePlace::Below) == 3);
+    py::list exits, places;
+    for (const char* word : reader::kZoneExitWords) exits.append(word);
+    for (int32_t p = 1; p <= 3; ++p) places.append(reader::ZonePlaceWord(p));
+    m.attr("ZONE_EXITS") = py::tuple(exits);
+    m.attr("ZONE_PLACES") = py::tuple(places);
+    py::dict zoneLevels;
+    zoneLevels["strokes"] = static_cast<int32_t>(swingkit::VertexLevels::Strokes);
+    zoneLevels["segments"] = static_cast<int32_t>(swingkit::VertexLevels::Segments);
+    zoneLevels["all"] = static_cast<int32_t>(swingkit::VertexLevels::All);
+    m.attr("ZONE_LEVELS") = zoneLevels;
     // The first time a chart may hold, 1800-01-01, as nanoseconds.
     m.attr("FIRST_TIME") = reader::DayNumber(reader::kFirstDate) * kDayNs;
     m.attr("LAST_TIMESTAMP") = LastTimestampText();

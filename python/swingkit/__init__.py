@@ -20,6 +20,11 @@ and pandas frames:
                                         chart's index
     lines(chart)                        the lines and vertices of a DataFrame
                                         on its index, NaN where there is none
+    zones(chart, level="all")           the zones of the strokes and segments,
+                                        one row per zone
+    known_zones(chart, level="strokes") formula 12 or 13 with its zone: the
+                                        last zone known at each bar and the
+                                        close against it, on the chart's index
     to_period(chart, period)            the chart's bars built into weeks,
                                         months, 60-minute bars, ... as the
                                         terminal builds them
@@ -102,6 +107,8 @@ __all__ = [
     "vertices",
     "events",
     "lines",
+    "zones",
+    "known_zones",
     "to_period",
     "chart",
     "read_chart",
@@ -657,6 +664,184 @@ def known_kinds(chart):
     )
 
 
+# ---- Zones -----------------------------------------------------------------------
+
+# The categories of the zones' exit column and of known_zones' place column:
+# the words of the tool's outputs, from the extension.
+_EXITS = list(_core.ZONE_EXITS)
+_PLACES = list(_core.ZONE_PLACES)
+
+
+def _zone_level(level, allowed):
+    """`level` checked against the words `allowed`."""
+    if not isinstance(level, str) or level not in allowed:
+        raise ValueError(f"level must be one of {', '.join(map(repr, allowed))}, not {level!r}")
+    return level
+
+
+def _spread(values, picks):
+    """values[picks], missing where a pick is -1: NaN or NaT in a numpy dtype
+    that holds one, <NA> in pandas' nullable twin of an integer dtype (Int64
+    for int64, ...), the dtype's own missing value in a pandas dtype."""
+    import pandas as pd
+
+    if isinstance(values, pd.Index):
+        values = values.array
+    # pandas' wrapping of a numpy array (PandasArray, named NumpyExtensionArray from pandas 2.1)
+    wrapped = getattr(pd.arrays, "NumpyExtensionArray", None) or pd.arrays.PandasArray
+    if isinstance(values, wrapped) or (not isinstance(values, np.ndarray) and isinstance(values.dtype, np.dtype)):
+        values = values.to_numpy()
+    missing = picks < 0
+    if not missing.any():
+        return values[picks] if isinstance(values, np.ndarray) else values.take(picks)
+    if isinstance(values, np.ndarray):
+        if values.dtype.kind in "fc":
+            out = np.full(len(picks), np.nan, dtype=values.dtype)
+        elif values.dtype.kind in "mM":
+            out = np.full(len(picks), "NaT", dtype=values.dtype)
+        else:
+            values = pd.array(values)  # integers, which hold no NaN
+    if isinstance(values, np.ndarray):
+        out[~missing] = values[picks[~missing]]
+        return out
+    out = pd.array([None] * len(picks), dtype=values.dtype)
+    out[~missing] = values.take(picks[~missing])
+    return out
+
+
+# The figures of a zone, in the rows of the extension's prices.
+_ZONE_FIGURES = ("top", "bottom", "high", "low")
+
+
+def zones(chart, level="all"):
+    """The zones of a chart's strokes and segments, one row per zone, as the
+    command-line tool's `zones` command lists them.
+
+    A zone is the price range that three consecutive moves of one level share
+    (the lowest of their highs, its top, strictly above the highest of their
+    lows, its bottom), which the price keeps returning to: it takes each next
+    move that reaches strictly inside it, and ends at the first that does not
+    (it lies wholly at or above the top: exit "up"; at or below the bottom:
+    "down"), the move before that one having left it. A zone that still
+    takes the chart's last move is "open". The moves of the strokes run
+    between consecutive stroke vertices (not from bar 0's first close), those
+    of the segments between consecutive segment vertices.
+
+    `chart` is a DataFrame as vertices(chart) takes it, checked the same way;
+    `level` is "strokes", "segments" or "all" (the tool's --level).
+
+    Returns a DataFrame with the columns
+        level       "stroke" or "segment" (categorical)
+        first_bar, first_time
+                    where its first move starts, and that bar's time
+        last_bar, last_time
+                    where its last own move ends
+        top, bottom the range its three opening moves share
+        high, low   the highest high and the lowest low of its own moves
+        moves       how many moves are its own, 3 or more
+        exit        "open", "up" or "down" (categorical)
+        top32, bottom32, high32, low32
+                    the same four prices as the formulas compared them,
+                    float32, as the tool prints them
+    the stroke zones first, then the segment zones, each in bar order. Each
+    of top, bottom, high and low is the price of one vertex of the zone's
+    moves, and is the chart's own high (a top vertex) or low (a bottom
+    vertex) at that vertex's price bar, in the column's dtype, as
+    vertices(chart) gives it; which vertex follows from the moves (where two
+    vertices there share the figure's float32, the earlier).
+
+    These are the zones of the whole history: the open one can change as
+    bars come in, and an earlier one can too. What each bar knew is
+    known_zones(chart).
+
+    Raises ValueError for a bad level, and raises and warns as
+    vertices(chart) does.
+    """
+    import pandas as pd
+
+    _zone_level(level, ("strokes", "segments", "all"))
+    bars = _chart_bars(chart)
+    segment, first, last, moves, exits, prices, price_bars, tops = _core.zones(
+        bars.high, bars.low, bars.close, _core.ZONE_LEVELS[level])
+    data = {
+        "level": pd.Categorical.from_codes(segment.astype(np.int8), categories=_LEVELS),
+        "first_bar": first,
+        "first_time": bars.times.take(first),
+        "last_bar": last,
+        "last_time": bars.times.take(last),
+    }
+    for row, name in enumerate(_ZONE_FIGURES):
+        data[name] = _own_prices(bars, tops[row], price_bars[row])
+    data["moves"] = moves
+    data["exit"] = pd.Categorical.from_codes(exits, categories=_EXITS)
+    for row, name in enumerate(_ZONE_FIGURES):
+        data[f"{name}32"] = prices[row]
+    return pd.DataFrame(data)
+
+
+def known_zones(chart, level="strokes"):
+    """The last zone of one level known at each bar, and where the bar's close
+    stands against it, as a DataFrame on the chart's index: formula 12
+    (strokes) or 13 (segments) with the zone it compares with.
+
+    The zone known at bar t is the last zone of the chart cut after bar t
+    (bars 0 to t only): what zones(chart.iloc[:t + 1]) ends with for the
+    level, bit for bit. So the row at t depends on bars 0 to t only and never
+    changes when later bars come: a condition on it at bar t could have been
+    acted on at bar t.
+
+    `chart` is a DataFrame as vertices(chart) takes it, checked the same way,
+    and it needs its close column (each bar's close is placed); `level` is
+    "strokes" or "segments".
+
+    Returns a DataFrame on the chart's index with the columns
+        top, bottom     the zone's, the chart's own values as zones(chart)
+                        gives them (the vertices of the chart cut after t)
+        first_time      the time of its first bar
+        exit            "open", "up" or "down" (categorical): as the chart
+                        cut after t has it
+        place           the bar's close against it: "above" its top,
+                        "inside" (bottom <= close <= top) or "below" its
+                        bottom (categorical), compared in float32 as the
+                        formula compares, as the tool's scan writes it;
+                        missing for a NaN close
+        top32, bottom32 top and bottom as the formulas compared them (float32)
+    each missing (NaN, NaT, or <NA> for integer and nullable price dtypes)
+    at the bars before the first zone of the level is known, and wherever
+    none is. The row at the chart's last bar is the scan's zone columns.
+
+    Raises ValueError for a bad level or a chart without a close column, and
+    raises and warns as vertices(chart) does.
+    """
+    import pandas as pd
+
+    _zone_level(level, ("strokes", "segments"))
+    bars = _chart_bars(chart)
+    close_column, close_label = _chart_column(chart, "close")
+    close = _price_series(close_column, close_label, bars.times)
+    known_bars, given, first, exits, prices, price_bars, tops, places = _core.known_zones(
+        bars.high, bars.low, close, level == "segments")
+    # The record that holds at each bar; before the first, -1 takes the
+    # entry appended for none.
+    record = np.searchsorted(known_bars, np.arange(len(bars.high)), side="right") - 1
+    given, first, exits = np.append(given, False), np.append(first, -1), np.append(exits, -1)
+    has = given[record]
+    knowing = np.flatnonzero(given)
+    among = np.full(len(given), -1)
+    among[knowing] = np.arange(len(knowing))
+    picks = among[record]  # each bar's place among the records that know a zone
+    data = {}
+    for row, name in enumerate(_ZONE_FIGURES[:2]):
+        data[name] = _spread(_own_prices(bars, tops[row][knowing], price_bars[row][knowing]), picks)
+    data["first_time"] = _spread(bars.times, np.where(has, first[record], -1))
+    data["exit"] = pd.Categorical.from_codes(np.where(has, exits[record], -1).astype(np.int8),
+                                             categories=_EXITS)
+    data["place"] = pd.Categorical.from_codes(places.astype(np.int8) - 1, categories=_PLACES)
+    for row, name in enumerate(_ZONE_FIGURES[:2]):
+        data[f"{name}32"] = _spread(prices[row][knowing], picks)
+    return pd.DataFrame(data, index=chart.index)
+
+
 def lines(chart):
     """The lines and vertices of a chart as the terminal draws them, on its index.
 
@@ -980,7 +1165,8 @@ class ChartFileError(ValueError):
 class ChartFileWarning(UserWarning):
     """Something in a chart file that is read anyway: an open or close outside
     its bar's low and high, or a partial record at the end (the terminal
-    writes its files while it downloads)."""
+    writes its files while it downloads); or in a list of names, codes that
+    name no chart for want of their market."""
 
 
 class ScanWarning(UserWarning):
@@ -1039,7 +1225,27 @@ def _open_error(file_name):
     return 0
 
 
-def read_chart(path, price_scale=None, period=None):
+def _name_list(names):
+    """The list of codes and names at the file name `names` (None: none),
+    read as the tool's --names reads it. Raises FileNotFoundError,
+    IsADirectoryError or PermissionError for a file that cannot be opened
+    and ValueError for one that is not such a list, with the reader's
+    message naming the file and the line; warns with ChartFileWarning."""
+    if names is None:
+        return None
+    file_name = _file_name(names)
+    found = _core.read_names(file_name)
+    for message in found["warnings"]:
+        warnings.warn(message, ChartFileWarning, stacklevel=_warning_level())
+    if found["error"] is not None:
+        code = _open_error(file_name)
+        if code:
+            raise OSError(code, found["error"])
+        raise ValueError(found["error"])
+    return found["list"]
+
+
+def read_chart(path, price_scale=None, period=None, names=None):
     """Reads a chart file into a DataFrame indexed by time.
 
     `path` is a str, bytes or os.PathLike file name; any name that os.listdir
@@ -1072,6 +1278,11 @@ def read_chart(path, price_scale=None, period=None):
     thousandths for funds and bonds); give it, a whole number from 1 to
     1000000, for a code the table does not know.
 
+    `names` is the file name of a list of codes and names, as the tool's
+    --names takes it (the terminal's exported code table, or a CSV with code
+    and name columns): a chart whose file names no security (a .day file,
+    say) gets attrs["name"] from it; a name the file has stays.
+
     Raises FileNotFoundError, IsADirectoryError or PermissionError (as open()
     does, with the reader's message) for a file that is missing, a folder or
     not readable; ChartFileError (a ValueError) with the reader's message for
@@ -1079,13 +1290,16 @@ def read_chart(path, price_scale=None, period=None):
     (the last time a pandas timestamp holds; the reader takes dates to 2999),
     naming the file and the bar; ValueError for a bad price_scale or period or
     a name holding a NUL character, TypeError for a path that is not a file
-    name. Issues a ChartFileWarning for each warning of the reader.
+    name. A names list that cannot be opened raises as a chart file does,
+    one that is not such a list ValueError naming its file and line.
+    Issues a ChartFileWarning for each warning of the reader.
     """
     import pandas as pd
 
     file_name = _file_name(path)
     scale = _price_scale(price_scale, "price_scale", "the scale from the file name")
-    columns = _core.read_chart(file_name, scale, _period_word(period))
+    word = _period_word(period)
+    columns = _core.read_chart(file_name, scale, word, _name_list(names))
     if columns["error"] is not None:
         message = _in_python_words(columns["error"], "price_scale=")
         code = _open_error(file_name) if columns["fault"] == "invalid" else 0
@@ -1121,7 +1335,8 @@ def _symbol_scales(price_scale_for):
     return pairs
 
 
-def scan(folder, period=None, jobs=None, price_scale=None, price_scale_for=None, strict=False):
+def scan(folder, period=None, jobs=None, price_scale=None, price_scale_for=None, strict=False,
+         names=None):
     """The command-line tool's scan of a folder, as a DataFrame.
 
     Every chart file under `folder` (the terminal's vipdoc folder, say) is
@@ -1136,6 +1351,9 @@ def scan(folder, period=None, jobs=None, price_scale=None, price_scale_for=None,
                        {"sh204001": 1000}, for those files whatever the table
                        says (symbols in any case)
       strict           --strict: the files that are skipped otherwise fail
+      names            --names: the file name of a list of codes and names
+                       that names the charts whose files name none, as
+                       read_chart takes it
 
     Returns one row per file read, in the order of the tool's CSV (by path),
     with its columns: file (the path from the folder, "/" between names),
@@ -1146,9 +1364,16 @@ def scan(folder, period=None, jobs=None, price_scale=None, price_scale_for=None,
     last_segment_kind, last_segment_price), and the bar at which the kind of
     the last known stroke and segment vertex last changed, with how many bars
     before the last bar that was (stroke_turn_time, stroke_turn_bars_ago,
-    segment_turn_time, segment_turn_bars_ago). Times are timestamps (NaT where
-    there is none), counts Int64 (<NA> where none), prices float32 (NaN where
-    none) and kinds categoricals of "top" and "bottom".
+    segment_turn_time, segment_turn_bars_ago), whether the row's last bar is
+    the latest of its period in the scan and finishes its period (latest,
+    last_complete: "yes" or "no"), and the last zone of each level, the one
+    known on the last bar (stroke_zone_top, stroke_zone_bottom,
+    stroke_zone_first_time, stroke_zone_exit, stroke_zone_place, and the same
+    five for segment_), with where the last close stands against it. Times
+    are timestamps (NaT where there is none), counts Int64 (<NA> where none),
+    prices float32 (NaN where none), kinds categoricals of "top" and
+    "bottom", exits of "open", "up" and "down", places of "above", "inside"
+    and "below" (NaN where none).
 
     A file that cannot be read is no row: `attrs` holds what the tool writes
     on stderr, "skipped" and "failed" (each a dict of file to reason: a file
@@ -1164,7 +1389,8 @@ def scan(folder, period=None, jobs=None, price_scale=None, price_scale_for=None,
 
     Raises FileNotFoundError for a folder that does not exist,
     NotADirectoryError for a file, PermissionError for a folder that cannot
-    be listed, and ValueError for bad arguments.
+    be listed, and ValueError for bad arguments; a names list raises as
+    read_chart's does.
     """
     import pandas as pd
 
@@ -1188,7 +1414,9 @@ def scan(folder, period=None, jobs=None, price_scale=None, price_scale_for=None,
     symbol_scales = _symbol_scales(price_scale_for)
     if not isinstance(strict, (bool, np.bool_)):
         raise ValueError(f"strict must be True or False, not {strict!r}")
-    found = _core.scan(folder_name, int(jobs), _period_word(period), unknown_scale, symbol_scales)
+    name_list = _name_list(names)
+    found = _core.scan(folder_name, int(jobs), _period_word(period), unknown_scale, symbol_scales,
+                       name_list)
     data = {}
     for name, kind, values, given in found["columns"]:
         if kind == "time":
@@ -1200,6 +1428,9 @@ def scan(folder, period=None, jobs=None, price_scale=None, price_scale_for=None,
             data[name][~given] = pd.NA
         elif kind == "kind":
             data[name] = pd.Categorical(values, categories=_KINDS)
+        elif kind == "word":
+            codes, words = values
+            data[name] = pd.Categorical.from_codes(codes, categories=list(words))
         else:
             data[name] = values
     table = pd.DataFrame(data, index=pd.RangeIndex(found["rows"]))

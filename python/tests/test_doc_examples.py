@@ -3,6 +3,7 @@ tools/doc_examples.py), run from the repository root with the installed
 package: each runs, and prints exactly the output block under it where it
 has one; the plot draws the lines its picture shows."""
 
+import re
 import sys
 from pathlib import Path
 
@@ -55,6 +56,21 @@ def test_the_plot_draws_the_lines_and_vertices(monkeypatch):
 
 def test_the_tools_find_their_examples():
     """python/bench/backtest.py and tools/make_docs_lines.py run the one
-    block that holds their call."""
-    for call in ("swingkit.events", "swingkit.lines"):
+    block that holds each of their calls."""
+    for call in ("swingkit.events", 'swingkit.known_zones(chart, "strokes")["place"]', "swingkit.lines"):
         doc_examples.find("python", call)
+
+
+def test_the_trader_guides_give_the_zone_backtests_figures():
+    """The guides restate the figures that the zone backtest of
+    what-the-lines-know.md prints, which its test checks: a change there
+    must reach them."""
+    block = doc_examples.find("python", 'known_zones(chart, "strokes")["place"]')
+    figures = [re.fullmatch(r".+? +(\d+) trades, +(\d+%) winners, (x[\d.]+)", line).groups()
+               for line in block.output.strip("\n").splitlines()]
+    assert len(figures) == 2
+    for guide, word in (("guide.en.txt", "trades"), ("guide.zh.txt", "次交易")):
+        text = " ".join((REPO / "docs" / guide).read_text(encoding="utf-8").split())
+        for trades, winners, total in figures:
+            for figure in (f"{trades} {word}", winners, total):
+                assert figure in text, (guide, figure)

@@ -122,7 +122,7 @@ def test_the_prices_of_events_are_those_of_the_chart_cut_at_their_known_bar():
 
 
 CHART_CALLS = [swingkit.vertices, swingkit.events, swingkit.lines, swingkit.known_kinds, swingkit.stroke_vertices,
-               swingkit.known_stroke_kinds, swingkit.known_segment_kinds]
+               swingkit.known_stroke_kinds, swingkit.known_segment_kinds, swingkit.zones, swingkit.known_zones]
 
 
 @pytest.mark.parametrize("call", CHART_CALLS, ids=lambda c: c.__name__)
@@ -191,11 +191,11 @@ def test_a_datetime_column_beside_a_range_index_gives_the_times():
     chart = with_open(float64_chart(3))
     read = chart.reset_index().rename(columns={"time": "Date"})
     assert isinstance(read.index, pd.RangeIndex)
-    for call in (swingkit.vertices, swingkit.events):
+    for call in (swingkit.vertices, swingkit.events, swingkit.zones):
         pd.testing.assert_frame_equal(call(read), call(chart), check_names=False)
     table = swingkit.vertices(read)
     assert (table.time == read.Date[table.bar].to_numpy()).all()
-    for call in (swingkit.lines, swingkit.known_kinds):
+    for call in (swingkit.lines, swingkit.known_kinds, swingkit.known_zones):
         assert call(read).index.equals(read.index)
         assert (call(read).to_numpy() == call(chart).to_numpy()).sum() > 0
     weekly = swingkit.to_period(read, "week")

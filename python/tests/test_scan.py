@@ -112,6 +112,10 @@ def test_scan_equals_the_tools_csv_on_the_shipped_samples(tool):
     assert len(table) == 9 and table.attrs["skipped"] == {} and table.attrs["failed"] == {}
     assert table["last_time"].dtype == "datetime64[ns]"
     assert table["bars"].dtype == "Int64" and table["last_stroke_kind"].dtype == "category"
+    for level in ("stroke", "segment"):  # the zones' words as categoricals, as the kinds are
+        assert table[f"{level}_zone_exit"].cat.categories.tolist() == ["open", "up", "down"]
+        assert table[f"{level}_zone_place"].cat.categories.tolist() == ["above", "inside", "below"]
+        assert table[f"{level}_zone_exit"].notna().any() and table[f"{level}_zone_place"].notna().any()
 
 
 @pytest.mark.filterwarnings("ignore::swingkit.ScanWarning")
