@@ -1,7 +1,7 @@
 # The formula core for C++ programs: lib/libswingkit_core.a (the core's
 # objects, as the modules link them), the public header and a CMake package,
 # so that a program's CMakeLists.txt says
-#   find_package(swingkit 0.1 CONFIG REQUIRED)
+#   find_package(swingkit 0.2 CONFIG REQUIRED)
 #   target_link_libraries(program PRIVATE swingkit::core)
 # Installed as the component `library`; tests/consumer is such a program.
 # The modules are built from the same objects and stay as they are: they

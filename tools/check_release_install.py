@@ -161,15 +161,17 @@ def check_tarball(package, version, work):
         checked.append(name)
     if len(checked) < 2:
         raise Failure(f"{where}: no module in lib/")
-    checked.append(build_consumer(top, os.path.join(work, "consumer"), where))
+    checked.append(build_consumer(top, version, os.path.join(work, "consumer"), where))
     return checked
 
 
-def build_consumer(top, tree, where):
-    """tests/consumer built against the unpacked tarball at `top`, and run."""
+def build_consumer(top, version, tree, where):
+    """tests/consumer built against the unpacked tarball at `top`, asking for
+    the package's own version, and run."""
     source = os.path.join(ROOT, "tests", "consumer")
     environment = dict(os.environ)
-    run(["cmake", "-S", source, "-B", tree, f"-DCMAKE_PREFIX_PATH={top}"], environment,
+    run(["cmake", "-S", source, "-B", tree, f"-DCMAKE_PREFIX_PATH={top}",
+         f"-DSWINGKIT_WANTED={version}"], environment,
         what=f"{where}: cmake -S tests/consumer (find_package(swingkit) in the tarball)")
     run(["cmake", "--build", tree], environment, what=f"{where}: building tests/consumer")
     printed = run([os.path.join(tree, "consumer")], environment, what=f"{where}: tests/consumer")
