@@ -19,6 +19,7 @@
 #include "harness/random_charts.h"
 #include "plugin/formula_list.h"
 #include "plugin/fp_control.h"
+#include "rounds.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const int rounds = swingkit::bench::RoundsArgument(argc, argv, 200);
     // A chart long enough for the largest count, from seeded charts end to end.
     harness::Chart chart;
     for (uint64_t seed = 1; chart.high.size() < 1001; ++seed) {

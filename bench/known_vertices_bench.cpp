@@ -23,6 +23,7 @@
 
 #include "harness/chart_shapes.h"
 #include "harness/counting_new.h"
+#include "rounds.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ struct Timing {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    const int rounds = swingkit::bench::RoundsArgument(argc, argv, 5);
     const harness::ChartShape shapes[] = {harness::ChartShape::Realistic,
                                           harness::ChartShape::InsideBars,
                                           harness::ChartShape::TiesAndZeros};

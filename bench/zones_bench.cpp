@@ -33,6 +33,7 @@
 #include "harness/counting_new.h"
 #include "lines/vertex_scan.h"
 #include "plugin/formula_list.h"
+#include "rounds.h"
 #include "segments/segment_pass.h"
 #include "zones/zone_stream.h"
 
@@ -101,7 +102,7 @@ struct Timed {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    const int rounds = swingkit::bench::RoundsArgument(argc, argv, 5);
     const harness::ChartShape shapes[] = {harness::ChartShape::Realistic,
                                           harness::ChartShape::InsideBars,
                                           harness::ChartShape::TiesAndZeros};
