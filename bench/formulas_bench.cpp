@@ -156,12 +156,9 @@ void BM_Formula(benchmark::State& state, const FormulaInfo* info, bool plain,
 }  // namespace
 
 int main(int argc, char** argv) {
-    const harness::ChartShape shapes[] = {harness::ChartShape::Realistic,
-                                          harness::ChartShape::InsideBars,
-                                          harness::ChartShape::TiesAndZeros};
     for (const FormulaInfo* f = kFormulaList; f->number != 0; ++f) {
         for (const bool plain : {false, true}) {
-            for (const harness::ChartShape shape : shapes) {
+            for (const harness::ChartShape shape : harness::kTimedChartShapes) {
                 const std::string name = std::string(f->name) + (plain ? "/plain/" : "/module/") +
                                          harness::ShapeName(shape);
                 // A plain reference only on as many bars as it takes.

@@ -19,7 +19,7 @@
 #include "harness/random_charts.h"
 #include "plugin/formula_list.h"
 #include "plugin/fp_control.h"
-#include "rounds.h"
+#include "timing.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 
 #include "harness/chart_shapes.h"
 #include "harness/counting_new.h"
-#include "rounds.h"
+#include "timing.h"
 
 namespace {
 
@@ -59,15 +59,11 @@ struct Timing {
 
 int main(int argc, char** argv) {
     const int rounds = swingkit::bench::RoundsArgument(argc, argv, 5);
-    const harness::ChartShape shapes[] = {harness::ChartShape::Realistic,
-                                          harness::ChartShape::InsideBars,
-                                          harness::ChartShape::TiesAndZeros};
-    const int32_t sizes[] = {10000, 1000000, 10000000};
     std::printf("%-13s %9s %12s %12s %14s %12s %14s %14s %12s\n", "shape", "bars", "1+3 ns/bar",
                 "1 ns/bar", "stroke events", "all events", "stroke kinds", "segment kinds",
                 "peak heap");
-    for (const harness::ChartShape shape : shapes) {
-        for (const int32_t count : sizes) {
+    for (const harness::ChartShape shape : harness::kTimedChartShapes) {
+        for (const int32_t count : bench::kTimedBars) {
             const harness::Chart chart = harness::MakeChart(shape, 42, count);
             const float* high = chart.high.data();
             const float* low = chart.low.data();

@@ -33,8 +33,8 @@
 #include "harness/counting_new.h"
 #include "lines/vertex_scan.h"
 #include "plugin/formula_list.h"
-#include "rounds.h"
 #include "segments/segment_pass.h"
+#include "timing.h"
 #include "zones/zone_stream.h"
 
 namespace {
@@ -103,15 +103,11 @@ struct Timed {
 
 int main(int argc, char** argv) {
     const int rounds = swingkit::bench::RoundsArgument(argc, argv, 5);
-    const harness::ChartShape shapes[] = {harness::ChartShape::Realistic,
-                                          harness::ChartShape::InsideBars,
-                                          harness::ChartShape::TiesAndZeros};
-    const int32_t sizes[] = {10000, 1000000, 10000000};
     std::printf("%-13s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %9s %10s\n", "shape",
                 "bars", "3 ns/bar", "3/stream", "7/3", "8/3", "list/3", "9/3", "10/3", "segs/3",
                 "1 ns/bar", "11/1", "5 ns/bar", "12/5", "6 ns/bar", "13/6", "peak heap");
-    for (const harness::ChartShape shape : shapes) {
-        for (const int32_t count : sizes) {
+    for (const harness::ChartShape shape : harness::kTimedChartShapes) {
+        for (const int32_t count : bench::kTimedBars) {
             const harness::Chart chart = harness::MakeChart(shape, 42, count);
             const std::size_t n = static_cast<std::size_t>(count);
             std::vector<float> strokes(n), out(n);

@@ -21,6 +21,11 @@ enum class ChartShape {
 inline constexpr ChartShape kChartShapes[] = {ChartShape::Realistic, ChartShape::InsideBars,
                                               ChartShape::TiesAndZeros, ChartShape::OddValues};
 
+// The shapes that the benchmarks time: odd values test what is computed, not
+// how fast.
+inline constexpr ChartShape kTimedChartShapes[] = {ChartShape::Realistic, ChartShape::InsideBars,
+                                                   ChartShape::TiesAndZeros};
+
 const char* ShapeName(ChartShape shape);
 
 // `count` bars of `shape`, each close equal to its low.

@@ -1,11 +1,16 @@
-// The optional ROUNDS argument of the benchmarks that time their own rounds.
+// What the benchmarks that time their own rounds share: their optional
+// ROUNDS argument and the chart lengths they time.
 #pragma once
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 namespace swingkit::bench {
+
+// The chart lengths, in bars, that each shape is timed at.
+inline constexpr int32_t kTimedBars[] = {10000, 1000000, 10000000};
 
 // ROUNDS as given (a whole number from 1 to 100000), or `fallback` when
 // there is none. Anything else, --help included, prints the usage and
