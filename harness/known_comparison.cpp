@@ -10,62 +10,15 @@
 namespace swingkit::harness {
 namespace {
 
-void Collect(void* context, const VertexEvent& event) {
-    static_cast<std::vector<VertexEvent>*>(context)->push_back(event);
+// A sink that appends each record to the std::vector<Record> at `context`.
+template <typename Record>
+void Collect(void* context, const Record& record) {
+    static_cast<std::vector<Record>*>(context)->push_back(record);
 }
 
 bool SameEvent(const VertexEvent& a, const VertexEvent& b) {
     return a.knownBar == b.knownBar && a.level == b.level && a.change == b.change &&
            a.bar == b.bar && a.kind == b.kind && BitsOf(a.price) == BitsOf(b.price);
-}
-
-// The first place where two event lists differ, or empty.
-std::string FirstEventDifference(const std::string& what, const std::vector<VertexEvent>& actual,
-                                 const std::vector<VertexEvent>& plain) {
-    const std::size_t n = actual.size() < plain.size() ? actual.size() : plain.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!SameEvent(actual[i], plain[i])) {
-            return what + ": event " + std::to_string(i) + " is " + DescribeEvent(actual[i]) +
-                   ", plain " + DescribeEvent(plain[i]);
-        }
-    }
-    if (actual.size() != plain.size()) {
-        const bool more = actual.size() > plain.size();
-        return what + ": " + std::to_string(actual.size()) + " events, plain " +
-               std::to_string(plain.size()) + "; the first extra one " +
-               DescribeEvent(more ? actual[n] : plain[n]);
-    }
-    return {};
-}
-
-std::vector<VertexEvent> OfLevel(const std::vector<VertexEvent>& events, VertexLevel level) {
-    std::vector<VertexEvent> kept;
-    for (const VertexEvent& e : events) {
-        if (e.level == level) kept.push_back(e);
-    }
-    return kept;
-}
-
-void Add(std::vector<std::string>& differences, std::string difference) {
-    if (!difference.empty()) differences.push_back(std::move(difference));
-}
-
-void CollectKnownZone(void* context, const KnownZone& known) {
-    static_cast<std::vector<KnownZone>*>(context)->push_back(known);
-}
-
-bool SameZone(const Zone& a, const Zone& b) {
-    return a.level == b.level && a.firstBar == b.firstBar && a.lastBar == b.lastBar &&
-           BitsOf(a.top) == BitsOf(b.top) && BitsOf(a.bottom) == BitsOf(b.bottom) &&
-           BitsOf(a.high) == BitsOf(b.high) && BitsOf(a.low) == BitsOf(b.low) &&
-           a.moves == b.moves && a.exit == b.exit;
-}
-
-std::string DescribeKnownZone(const KnownZone& k) {
-    return "known " + std::to_string(k.knownBar) + ": " +
-           (k.known ? DescribeZone(k.zone)
-                    : std::string(k.level == VertexLevel::Stroke ? "stroke" : "segment") +
-                          " zone none");
 }
 
 // The first place where two lists differ, or empty.
@@ -88,12 +41,40 @@ std::string FirstRecordDifference(const std::string& what, const std::vector<Rec
     return {};
 }
 
-std::vector<KnownZone> OfLevel(const std::vector<KnownZone>& zones, VertexLevel level) {
-    std::vector<KnownZone> kept;
-    for (const KnownZone& z : zones) {
-        if (z.level == level) kept.push_back(z);
+// The first place where two event lists differ, or empty.
+std::string FirstEventDifference(const std::string& what, const std::vector<VertexEvent>& actual,
+                                 const std::vector<VertexEvent>& plain) {
+    const std::string difference =
+        FirstRecordDifference("event", actual, plain, SameEvent, DescribeEvent);
+    return difference.empty() ? difference : what + ": " + difference;
+}
+
+// The records of one level (events or known zones).
+template <typename Record>
+std::vector<Record> OfLevel(const std::vector<Record>& records, VertexLevel level) {
+    std::vector<Record> kept;
+    for (const Record& r : records) {
+        if (r.level == level) kept.push_back(r);
     }
     return kept;
+}
+
+void Add(std::vector<std::string>& differences, std::string difference) {
+    if (!difference.empty()) differences.push_back(std::move(difference));
+}
+
+bool SameZone(const Zone& a, const Zone& b) {
+    return a.level == b.level && a.firstBar == b.firstBar && a.lastBar == b.lastBar &&
+           BitsOf(a.top) == BitsOf(b.top) && BitsOf(a.bottom) == BitsOf(b.bottom) &&
+           BitsOf(a.high) == BitsOf(b.high) && BitsOf(a.low) == BitsOf(b.low) &&
+           a.moves == b.moves && a.exit == b.exit;
+}
+
+std::string DescribeKnownZone(const KnownZone& k) {
+    return "known " + std::to_string(k.knownBar) + ": " +
+           (k.known ? DescribeZone(k.zone)
+                    : std::string(k.level == VertexLevel::Stroke ? "stroke" : "segment") +
+                          " zone none");
 }
 
 }  // namespace
@@ -115,7 +96,7 @@ std::vector<KnownZone> ListKnownZones(const Chart& chart, VertexLevels levels) {
     std::vector<KnownZone> zones;
     const int32_t count = static_cast<int32_t>(chart.high.size());
     KnownZones(count, chart.high.data(), chart.low.data(), count > 0 ? chart.close[0] : 0.0f,
-               levels, &CollectKnownZone, &zones);
+               levels, &Collect<KnownZone>, &zones);
     return zones;
 }
 
@@ -123,7 +104,7 @@ std::vector<KnownZone> PlainKnownZones(const Chart& chart, VertexLevels levels) 
     std::vector<KnownZone> zones;
     const int32_t count = static_cast<int32_t>(chart.high.size());
     (void)reference::KnownZones(count, chart.high.data(), chart.low.data(),
-                                count > 0 ? chart.close[0] : 0.0f, levels, &CollectKnownZone,
+                                count > 0 ? chart.close[0] : 0.0f, levels, &Collect<KnownZone>,
                                 &zones);
     return zones;
 }
@@ -143,7 +124,7 @@ std::vector<VertexEvent> ListVertexEvents(const Chart& chart, VertexLevels level
     std::vector<VertexEvent> events;
     const int32_t count = static_cast<int32_t>(chart.high.size());
     VertexEvents(count, chart.high.data(), chart.low.data(), count > 0 ? chart.close[0] : 0.0f,
-                 levels, &Collect, &events);
+                 levels, &Collect<VertexEvent>, &events);
     return events;
 }
 
@@ -151,7 +132,8 @@ std::vector<VertexEvent> PlainVertexEvents(const Chart& chart, VertexLevels leve
     std::vector<VertexEvent> events;
     const int32_t count = static_cast<int32_t>(chart.high.size());
     (void)reference::VertexEvents(count, chart.high.data(), chart.low.data(),
-                                  count > 0 ? chart.close[0] : 0.0f, levels, &Collect, &events);
+                                  count > 0 ? chart.close[0] : 0.0f, levels, &Collect<VertexEvent>,
+                                  &events);
     return events;
 }
 

@@ -14,18 +14,9 @@
 namespace swingkit::reader {
 namespace {
 
-enum class Format { Unknown, Day, Lc1, Lc5, Old1, Old5, Csv };
+using detail::BaseName;
 
-// The file name without its folder. Only the platform's own separators split
-// a path: on Linux a backslash is part of a name.
-std::string_view BaseName(std::string_view name) {
-#if defined(_WIN32)
-    const std::size_t slash = name.find_last_of("/\\");
-#else
-    const std::size_t slash = name.find_last_of('/');
-#endif
-    return slash == std::string_view::npos ? name : name.substr(slash + 1);
-}
+enum class Format { Unknown, Day, Lc1, Lc5, Old1, Old5, Csv };
 
 // The extension of the base name, without the dot; empty when there is none.
 std::string_view Extension(std::string_view base) {

@@ -7,6 +7,17 @@
 
 namespace swingkit::reader::detail {
 
+// The file name without its folder. Only the platform's own separators split
+// a path: on Linux a backslash is part of a name.
+std::string_view BaseName(std::string_view name) {
+#if defined(_WIN32)
+    const std::size_t slash = name.find_last_of("/\\");
+#else
+    const std::size_t slash = name.find_last_of('/');
+#endif
+    return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
 std::string At(const Place& place) {
     std::string text = place.name;
     if (place.number == 0) {

@@ -17,6 +17,10 @@
 
 namespace swingkit::reader::detail {
 
+// The file name without its folder. Only the platform's own separators split
+// a path: on Linux a backslash is part of a name.
+std::string_view BaseName(std::string_view name);
+
 // Where a message points: "NAME: record N: " for binary files, "NAME:N: " for
 // text files, "NAME: " when `number` is 0.
 struct Place {

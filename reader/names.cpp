@@ -91,12 +91,7 @@ bool ParseMarket(std::string_view text, std::string& market) {
 
 // The list's own market, from its file name: sh.txt, SZ_names.csv, bj-codes.txt.
 std::string ListMarket(std::string_view path) {
-#if defined(_WIN32)
-    const std::size_t slash = path.find_last_of("/\\");
-#else
-    const std::size_t slash = path.find_last_of('/');
-#endif
-    const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::string_view base = detail::BaseName(path);
     if (base.size() < 2) return std::string();
     const std::string market = MarketOf(base.substr(0, 2));
     if (market.empty() || base.size() == 2) return market;

@@ -13,21 +13,13 @@
 
 #include <swingkit/swingkit.h>
 
+#include "simd/overlap.h"
 #include "strokes/merge_bars.h"
 #include "strokes/select_stroke_vertices.h"
 
 namespace swingkit {
 
 namespace {
-
-// True when the `aCount` values at `a` share a byte with the `bCount` at `b`.
-bool Overlap(const void* a, int32_t aCount, std::size_t aSize, const void* b, int32_t bCount,
-             std::size_t bSize) {
-    const std::uintptr_t aFirst = reinterpret_cast<std::uintptr_t>(a);
-    const std::uintptr_t bFirst = reinterpret_cast<std::uintptr_t>(b);
-    return aFirst < bFirst + static_cast<std::size_t>(bCount) * bSize &&
-           bFirst < aFirst + static_cast<std::size_t>(aCount) * aSize;
-}
 
 template <typename Value>
 void Fill(Value* values, int32_t first, int32_t end, Value value) {
@@ -48,14 +40,10 @@ void StrokePass(int32_t count, float* out, const float* high, const float* low, 
     // Every vertex that a block's selection writes stands before its end, so
     // an output that starts at or before an input it overlaps (`out` being
     // `high` itself, say) is written only where the merge has read.
-    const std::size_t f = sizeof(float);
-    bool clearFirst =
-        Overlap(out, count, f, high, count, f) || Overlap(out, count, f, low, count, f);
+    bool clearFirst = Overlap(out, count, high, count) || Overlap(out, count, low, count);
     if (kinds != nullptr) {
-        const std::size_t k = sizeof(VertexKind);
-        clearFirst = clearFirst || Overlap(kinds, count, k, high, count, f) ||
-                     Overlap(kinds, count, k, low, count, f) ||
-                     Overlap(kinds, count, k, out, count, f);
+        clearFirst = clearFirst || Overlap(kinds, count, high, count) ||
+                     Overlap(kinds, count, low, count) || Overlap(kinds, count, out, count);
     }
     const int32_t clearedAhead = clearFirst ? count : 1;
     Fill(out, 0, clearedAhead, 0.0f);

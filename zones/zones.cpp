@@ -7,6 +7,7 @@
 
 #include "lines/vertex_scan.h"
 #include "segments/segment_pass.h"
+#include "simd/overlap.h"
 #include "simd/sse2.h"
 #include "zones/zone_stream.h"
 
@@ -52,14 +53,6 @@ void EachZone(int32_t count, const float* strokeVertices, VertexLevel level, Zon
     }
     Zone open;
     if (stream.OpenZone(open)) zones(open);
-}
-
-// True when the `count` values at `a` share a byte with those at `b`.
-bool Overlap(const float* a, const float* b, int32_t count) {
-    const std::uintptr_t aFirst = reinterpret_cast<std::uintptr_t>(a);
-    const std::uintptr_t bFirst = reinterpret_cast<std::uintptr_t>(b);
-    const std::uintptr_t bytes = static_cast<std::uintptr_t>(count) * sizeof(float);
-    return aFirst < bFirst + bytes && bFirst < aFirst + bytes;
 }
 
 struct SinkZones {
@@ -157,7 +150,7 @@ void FillZones(int32_t count, float* out, const float* strokeVertices, VertexLev
     const auto settle = [](ZoneFill& fill) {
         return [&fill](const ZoneStream& s, int32_t end) { fill.Settle(s, end); };
     };
-    if (level == VertexLevel::Stroke && !Overlap(out, strokeVertices, count)) {
+    if (level == VertexLevel::Stroke && !Overlap(out, count, strokeVertices, count)) {
         // Each stretch cleared as it is listed; the zones then write only
         // their own bars.
         ZoneFill fill{out, count, tops, true, 0};
@@ -166,7 +159,7 @@ void FillZones(int32_t count, float* out, const float* strokeVertices, VertexLev
         if (stream.OpenZone(open)) fill(open);
         return;
     }
-    if (level == VertexLevel::Segment && !Overlap(out, strokeVertices, count)) {
+    if (level == VertexLevel::Segment && !Overlap(out, count, strokeVertices, count)) {
         // The same for the segment zones: each stretch cleared as formula
         // 3's pass lists it, and the bars decided so far settled.
         ZoneFill fill{out, count, tops, true, 0};
